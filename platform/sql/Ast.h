@@ -1,0 +1,154 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sql/Catalog.h"
+#include "platform/sql/ColumnType.h"
+
+namespace r08::sql::ast {
+
+struct Query;
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+using QueryPtr = std::unique_ptr<Query>;
+
+struct Position {
+    int line = 1, column = 1;
+    std::size_t begin = 0, end = 0; // source span, for names of unnamed result columns
+};
+
+struct OrderItem {
+    ExprPtr expr;
+    bool descending = false;
+    enum class Nulls { Default, First, Last } nulls = Nulls::Default;
+};
+
+// One expression node. Which members matter depends on `kind`; the analyser fills the members
+// below "resolved".
+struct Expr {
+    enum class Kind {
+        Number,   // text: the literal as written
+        String,   // text: the value
+        Null,     // NULL, or the literal '' (an empty text is NULL)
+        DateLiteral, // DATE 'YYYY-MM-DD'; text: the canonical date text
+        Column,   // names: 1 to 3 parts; outerJoin: carries "(+)"
+        Star,     // names: optional qualifier parts (select lists and COUNT(*) only)
+        Bind,     // text: the parameter name in upper case
+        Unary,    // text: "-", "+" or "NOT"; args[0]
+        Binary,   // text: operator ("+", "||", "=", "AND", ...); args[0], args[1]
+        Function, // text: the dotted name in upper case; args; distinct; over
+        Case,     // args: [operand if hasOperand], when1, then1, ..., [else if hasElse]
+        In,       // args[0] IN (args[1..]) or IN (subquery); negated
+        Exists,   // subquery; negated
+        Between,  // args[0] BETWEEN args[1] AND args[2]; negated
+        Like,     // args[0] LIKE args[1] [ESCAPE args[2]]; negated
+        IsNull,   // args[0] IS [NOT] NULL; negated
+        Subquery, // a scalar sub-select
+    };
+
+    Kind kind;
+    Position pos;
+    std::string text;
+    std::vector<std::string> names;
+    std::vector<ExprPtr> args;
+    QueryPtr subquery;
+    bool negated = false;
+    bool distinct = false;
+    bool outerJoin = false;
+    bool hasOperand = false; // CASE x WHEN ...
+    bool hasElse = false;
+    // Analytic clause: OVER (PARTITION BY partition ORDER BY order)
+    bool analytic = false;
+    std::vector<ExprPtr> partition;
+    std::vector<OrderItem> order;
+
+    // resolved
+    ColumnType type;
+    std::string sourceAlias;  // Column: the SQLite alias of the row source
+    std::string columnName;   // Column: the column's name in that source
+    int sourceIndex = -1;     // Column: index of the source in its select's FROM list
+    int scopeDepth = 0;       // Column: 0 = own select, 1 = the enclosing one, ...
+    const RoutineInfo *routine = nullptr; // Function or Column that calls a server routine
+    std::string pseudo;       // Column: "SYSDATE" or "USER"
+    std::string conversion;   // a conversion function the printer wraps around this node
+
+    explicit Expr(Kind k) : kind(k) {}
+};
+
+struct SelectItem {
+    ExprPtr expr;
+    std::string alias; // empty when none; folded to upper case unless it was quoted
+    // resolved: the output columns this item yields (a star yields several)
+    struct Output {
+        std::string name;
+        ColumnType type;
+        std::string sourceAlias; // star expansion: the source and column printed
+        std::string columnName;
+    };
+    std::vector<Output> outputs;
+};
+
+struct FromItem {
+    std::string schema, table; // a named table or view
+    QueryPtr subquery;         // or a sub-select
+    std::string alias;         // as written (upper-cased unless quoted); empty when none
+    enum class Join { Comma, Inner, Left, Cross } join = Join::Comma;
+    ExprPtr on;
+    Position pos;
+
+    // resolved
+    const TableInfo *info = nullptr;
+    std::string sqliteAlias;
+    std::vector<ColumnInfo> columns;
+
+    // The name by which columns refer to this source: its alias, or the table's own name.
+    const std::string &refName() const { return alias.empty() ? table : alias; }
+};
+
+struct Select {
+    bool distinct = false;
+    std::vector<SelectItem> items;
+    std::vector<FromItem> from; // empty for FROM DUAL
+    bool fromDual = false;
+    ExprPtr where;
+    std::vector<ExprPtr> groupBy;
+    ExprPtr having;
+    Position pos;
+};
+
+struct Query {
+    std::vector<Select> selects;
+    std::vector<std::string> setOperators; // between selects: "UNION", "UNION ALL", "INTERSECT", "MINUS"
+    std::vector<OrderItem> orderBy;
+    Position pos;
+
+    // resolved: the result columns (names from the first select)
+    std::vector<ColumnInfo> columns;
+};
+
+struct RoutineCall {
+    std::string name;
+    std::vector<ExprPtr> args;
+    Position pos;
+    const RoutineInfo *routine = nullptr;
+};
+
+struct Statement {
+    enum class Kind { Select, Insert, Update, Delete, Call, SetRole };
+    Kind kind = Kind::Select;
+    QueryPtr query; // Select; Insert ... SELECT
+
+    // Insert / Update / Delete
+    FromItem target;
+    std::vector<std::string> columns;     // Insert column list, Update SET columns
+    std::vector<ExprPtr> values;          // Insert VALUES, Update SET values
+    ExprPtr where;
+
+    std::vector<RoutineCall> calls; // Call
+
+    std::string role, rolePassword; // SetRole
+};
+
+} // namespace r08::sql::ast

@@ -1,0 +1,36 @@
+#include "platform/sql/Catalog.h"
+
+namespace r08::sql {
+
+const ColumnInfo *TableInfo::findColumn(std::string_view column) const {
+    for (const auto &c : columns)
+        if (c.name == column)
+            return &c;
+    return nullptr;
+}
+
+TableInfo &MemoryCatalog::addTable(std::string schema, std::string name, std::vector<ColumnInfo> columns,
+                                   std::string sqliteName) {
+    const std::string key = schema.empty() ? name : schema + "." + name;
+    TableInfo info{std::move(schema), std::move(name), sqliteName.empty() ? key : std::move(sqliteName),
+                   std::move(columns)};
+    return tables_[key] = std::move(info);
+}
+
+void MemoryCatalog::addRoutine(RoutineInfo routine) {
+    std::string key = routine.name;
+    routines_[key] = std::move(routine);
+}
+
+const TableInfo *MemoryCatalog::findTable(std::string_view schema, std::string_view name) const {
+    const std::string key = schema.empty() ? std::string(name) : std::string(schema) + "." + std::string(name);
+    const auto it = tables_.find(key);
+    return it == tables_.end() ? nullptr : &it->second;
+}
+
+const RoutineInfo *MemoryCatalog::findRoutine(std::string_view qualifiedName) const {
+    const auto it = routines_.find(std::string(qualifiedName));
+    return it == routines_.end() ? nullptr : &it->second;
+}
+
+} // namespace r08::sql

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sql/ColumnType.h"
+
+namespace r08::sql {
+
+struct ColumnInfo {
+    std::string name; // as the database names it (upper case for ordinary names)
+    ColumnType type;
+};
+
+struct TableInfo {
+    std::string schema;     // "TALVO_PEC"; empty for objects every user sees (DUAL)
+    std::string name;       // "LOTE_ABATE"
+    std::string sqliteName; // the name of the table or view in the SQLite database
+    std::vector<ColumnInfo> columns;
+
+    const ColumnInfo *findColumn(std::string_view column) const;
+};
+
+// A server routine callable from SQL: a function (used in expressions) or a procedure (called in a
+// BEGIN ... END block).
+struct RoutineInfo {
+    std::string name; // fully qualified: "TALVO.PKG_TALVO.GET_EMPRESA"
+    bool isProcedure = false;
+    int minArguments = 0;
+    int maxArguments = 0;
+    ColumnType returnType;                 // functions only
+    std::vector<ColumnType> argumentTypes; // arguments are converted to these as Oracle would
+};
+
+// What the translator knows of the database: tables, views and routines with their Oracle types.
+// Names arrive in upper case unless they were quoted in the statement.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    // `schema` is empty when the statement did not name one.
+    virtual const TableInfo *findTable(std::string_view schema, std::string_view name) const = 0;
+    virtual const RoutineInfo *findRoutine(std::string_view qualifiedName) const = 0;
+};
+
+// A catalog held in memory, filled by its owner.
+class MemoryCatalog : public Catalog {
+public:
+    // `sqliteName` defaults to "SCHEMA.NAME".
+    TableInfo &addTable(std::string schema, std::string name, std::vector<ColumnInfo> columns,
+                        std::string sqliteName = {});
+    void addRoutine(RoutineInfo routine);
+
+    const TableInfo *findTable(std::string_view schema, std::string_view name) const override;
+    const RoutineInfo *findRoutine(std::string_view qualifiedName) const override;
+
+    const std::map<std::string, TableInfo> &tables() const { return tables_; }
+
+private:
+    std::map<std::string, TableInfo> tables_;     // key "SCHEMA.NAME"
+    std::map<std::string, RoutineInfo> routines_; // key qualified name
+};
+
+} // namespace r08::sql

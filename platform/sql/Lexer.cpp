@@ -1,0 +1,205 @@
+#include "platform/sql/Lexer.h"
+
+#include <cctype>
+
+#include "platform/sql/TranslateError.h"
+
+namespace r08::sql {
+
+namespace {
+
+bool isIdentStart(unsigned char c) { return std::isalpha(c) || c >= 0x80; }
+bool isIdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view sql) : s_(sql) {}
+
+    std::vector<Token> run() {
+        std::vector<Token> out;
+        for (;;) {
+            skipBlanksAndComments();
+            Token t;
+            t.begin = pos_;
+            t.line = line_;
+            t.column = column();
+            if (pos_ >= s_.size()) {
+                t.kind = Token::Kind::End;
+                t.end = pos_;
+                out.push_back(std::move(t));
+                return out;
+            }
+            read(t);
+            t.end = pos_;
+            out.push_back(std::move(t));
+        }
+    }
+
+private:
+    int column() const { return static_cast<int>(pos_ - lineStart_) + 1; }
+    unsigned char at(std::size_t i) const { return i < s_.size() ? static_cast<unsigned char>(s_[i]) : 0; }
+
+    void advance() {
+        if (s_[pos_] == '\n') {
+            ++line_;
+            lineStart_ = pos_ + 1;
+        }
+        ++pos_;
+    }
+
+    [[noreturn]] void fail(const std::string &what, int line, int col) {
+        throw TranslateError("SQL syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) +
+                                 ": " + what,
+                             line, col);
+    }
+
+    void skipBlanksAndComments() {
+        while (pos_ < s_.size()) {
+            const unsigned char c = at(pos_);
+            if (std::isspace(c)) {
+                advance();
+            } else if (c == '-' && at(pos_ + 1) == '-') {
+                while (pos_ < s_.size() && s_[pos_] != '\n')
+                    advance();
+            } else if (c == '/' && at(pos_ + 1) == '*') {
+                const int line = line_, col = column();
+                advance();
+                advance();
+                while (pos_ < s_.size() && !(s_[pos_] == '*' && at(pos_ + 1) == '/'))
+                    advance();
+                if (pos_ >= s_.size())
+                    fail("comment not closed", line, col);
+                advance();
+                advance();
+            } else {
+                return;
+            }
+        }
+    }
+
+    void read(Token &t) {
+        const unsigned char c = at(pos_);
+        if (isIdentStart(c)) {
+            t.kind = Token::Kind::Identifier;
+            while (pos_ < s_.size() && isIdentPart(at(pos_))) {
+                const unsigned char ch = at(pos_);
+                t.text += ch < 0x80 ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+                advance();
+            }
+            return;
+        }
+        if (c == '"') {
+            t.kind = Token::Kind::QuotedIdentifier;
+            advance();
+            while (pos_ < s_.size() && s_[pos_] != '"') {
+                t.text += s_[pos_];
+                advance();
+            }
+            if (pos_ >= s_.size())
+                fail("quoted name not closed", t.line, t.column);
+            advance();
+            if (t.text.empty())
+                fail("empty quoted name", t.line, t.column);
+            return;
+        }
+        if (c == '\'') {
+            t.kind = Token::Kind::String;
+            advance();
+            for (;;) {
+                if (pos_ >= s_.size())
+                    fail("text literal not closed", t.line, t.column);
+                if (s_[pos_] == '\'') {
+                    if (at(pos_ + 1) == '\'') {
+                        t.text += '\'';
+                        advance();
+                        advance();
+                        continue;
+                    }
+                    advance();
+                    return;
+                }
+                t.text += s_[pos_];
+                advance();
+            }
+        }
+        if (std::isdigit(c) || (c == '.' && std::isdigit(at(pos_ + 1)))) {
+            t.kind = Token::Kind::Number;
+            while (std::isdigit(at(pos_)))
+                t.text += s_[pos_], advance();
+            if (at(pos_) == '.' && at(pos_ + 1) != '.') {
+                t.text += '.', advance();
+                while (std::isdigit(at(pos_)))
+                    t.text += s_[pos_], advance();
+            }
+            if ((at(pos_) == 'e' || at(pos_) == 'E') &&
+                (std::isdigit(at(pos_ + 1)) ||
+                 ((at(pos_ + 1) == '+' || at(pos_ + 1) == '-') && std::isdigit(at(pos_ + 2))))) {
+                t.text += 'E', advance();
+                if (at(pos_) == '+' || at(pos_) == '-')
+                    t.text += s_[pos_], advance();
+                while (std::isdigit(at(pos_)))
+                    t.text += s_[pos_], advance();
+            }
+            if (isIdentStart(at(pos_)) && at(pos_) < 0x80)
+                fail("invalid number", t.line, t.column);
+            return;
+        }
+        if (c == ':' && (isIdentStart(at(pos_ + 1)) || std::isdigit(at(pos_ + 1)) || at(pos_ + 1) == '"')) {
+            t.kind = Token::Kind::Bind;
+            advance();
+            if (at(pos_) == '"') {
+                advance();
+                while (pos_ < s_.size() && s_[pos_] != '"')
+                    t.text += s_[pos_], advance();
+                if (pos_ >= s_.size())
+                    fail("quoted name not closed", t.line, t.column);
+                advance();
+            } else {
+                while (pos_ < s_.size() && isIdentPart(at(pos_))) {
+                    const unsigned char ch = at(pos_);
+                    t.text += ch < 0x80 ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+                    advance();
+                }
+            }
+            return;
+        }
+        static const char *const kTwoChar[] = {"||", "<=", ">=", "<>", "!=", "^=", ":="};
+        for (const char *op : kTwoChar) {
+            if (s_.substr(pos_, 2) == op) {
+                t.kind = Token::Kind::Symbol;
+                t.text = op;
+                advance();
+                advance();
+                if (t.text == "!=" || t.text == "^=")
+                    t.text = "<>";
+                return;
+            }
+        }
+        if (std::string_view("(),.;+-*/=<>@").find(static_cast<char>(c)) != std::string_view::npos) {
+            t.kind = Token::Kind::Symbol;
+            t.text = static_cast<char>(c);
+            advance();
+            return;
+        }
+        std::string shown = c >= 0x20 && c < 0x7f ? std::string(1, static_cast<char>(c)) : "\\x" + [&] {
+            static const char *hex = "0123456789ABCDEF";
+            return std::string{hex[c >> 4], hex[c & 15]};
+        }();
+        fail("unexpected character '" + shown + "'", t.line, t.column);
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    std::size_t lineStart_ = 0;
+    int line_ = 1;
+};
+
+} // namespace
+
+std::vector<Token> tokenize(std::string_view sql) { return Lexer(sql).run(); }
+
+std::string describePosition(const Token &token) {
+    return "line " + std::to_string(token.line) + ", column " + std::to_string(token.column);
+}
+
+} // namespace r08::sql

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace r08::sql {
+
+struct Token {
+    enum class Kind { Identifier, QuotedIdentifier, String, Number, Bind, Symbol, End };
+    Kind kind = Kind::End;
+    std::string text; // identifiers folded to upper case; quoted ones and strings as written (unescaped)
+    std::size_t begin = 0, end = 0; // byte offsets in the statement
+    int line = 1, column = 1;
+
+    bool is(std::string_view symbolOrWord) const {
+        return (kind == Kind::Symbol || kind == Kind::Identifier) && text == symbolOrWord;
+    }
+};
+
+// Splits Oracle SQL text into tokens; comments are dropped. Throws TranslateError on a character
+// or literal it cannot read.
+std::vector<Token> tokenize(std::string_view sql);
+
+// "line 2, column 14" of a token, for error messages.
+std::string describePosition(const Token &token);
+
+} // namespace r08::sql

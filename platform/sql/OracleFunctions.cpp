@@ -1,0 +1,475 @@
+#include "platform/sql/OracleFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "platform/core/Exception.h"
+#include "platform/sql/OracleDates.h"
+#include "platform/sql/OracleError.h"
+#include "platform/sql/OracleNumbers.h"
+
+namespace r08::sql {
+
+namespace {
+
+// Positions and lengths far beyond any text; clamping keeps the cast to an integer defined.
+constexpr double kIntegerLimit = 1e15;
+
+long long truncateToInteger(double value) {
+    return static_cast<long long>(std::trunc(std::clamp(value, -kIntegerLimit, kIntegerLimit)));
+}
+
+// Lengths and positions count characters, so texts are cut as code points.
+std::u32string toCharacters(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU32String();
+}
+
+std::string toUtf8(const std::u32string &characters) {
+    return QString::fromStdU32String(characters).toStdString();
+}
+
+[[noreturn]] void invalidNumber() {
+    throw OracleError(1722, "invalid number");
+}
+
+// One call of a registered function: its arguments read with Oracle's rules, and its result.
+class Call {
+public:
+    Call(sqlite3_context *context, int argc, sqlite3_value **argv)
+        : context_(context), argv_(argv, static_cast<std::size_t>(argc)) {}
+
+    const SessionContext &session() const {
+        return *static_cast<const SessionContext *>(sqlite3_user_data(context_));
+    }
+    NumericCharacters numericCharacters() const {
+        return NumericCharacters::fromNls(session().numericCharacters());
+    }
+
+    std::size_t count() const { return argv_.size(); }
+    int type(std::size_t i) const { return sqlite3_value_type(argv_[i]); }
+
+    // The argument as text: numbers the way Oracle writes them; NULL and '' give nullopt.
+    std::optional<std::string> text(std::size_t i) const {
+        switch (type(i)) {
+        case SQLITE_NULL:
+            return std::nullopt;
+        case SQLITE_INTEGER:
+            return oracleNumberText(sqlite3_value_int64(argv_[i]));
+        case SQLITE_FLOAT:
+            return oracleNumberText(sqlite3_value_double(argv_[i]), numericCharacters().decimal);
+        default: {
+            const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(argv_[i]));
+            const int size = sqlite3_value_bytes(argv_[i]);
+            if (!data || size == 0)
+                return std::nullopt;
+            return std::string(data, static_cast<std::size_t>(size));
+        }
+        }
+    }
+
+    // The argument as a number; a text must read as one (ORA-01722). NULL and '' give nullopt.
+    std::optional<double> number(std::size_t i) const {
+        switch (type(i)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(argv_[i]);
+        default: {
+            const auto t = text(i);
+            if (!t)
+                return std::nullopt;
+            const auto value = parseOracleNumber(*t, numericCharacters().decimal);
+            if (!value)
+                invalidNumber();
+            return value;
+        }
+        }
+    }
+
+    // A DATE argument: canonical text, or a day count when it was bound as a parameter.
+    std::optional<core::TDateTime> date(std::size_t i) const {
+        if (type(i) == SQLITE_INTEGER || type(i) == SQLITE_FLOAT)
+            return sqlite3_value_double(argv_[i]);
+        const auto t = text(i);
+        if (!t)
+            return std::nullopt;
+        const auto value = parseCanonicalDateText(*t);
+        if (!value)
+            throw OracleError(1861, "literal does not match format string");
+        return value;
+    }
+
+    // The format argument `i` when present, else the session's date format.
+    std::optional<std::string> dateFormat(std::size_t i) const {
+        return count() > i ? text(i) : std::optional<std::string>(session().dateFormat());
+    }
+
+    void setNull() { sqlite3_result_null(context_); }
+    // Oracle has no empty text: '' is NULL.
+    void setText(const std::string &value) {
+        if (value.empty())
+            setNull();
+        else
+            sqlite3_result_text64(context_, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    void setText(const std::optional<std::string> &value) {
+        if (value)
+            setText(*value);
+        else
+            setNull();
+    }
+    void setBool(bool value) { sqlite3_result_int(context_, value ? 1 : 0); }
+    // NUMBER has one type; integral values go out as INTEGER so that they compare and print as such.
+    void setNumber(double value) {
+        if (value == std::trunc(value) && value >= -9223372036854775808.0 && value < 9223372036854775808.0)
+            sqlite3_result_int64(context_, static_cast<sqlite3_int64>(value));
+        else
+            sqlite3_result_double(context_, value);
+    }
+    void setArgument(std::size_t i) { sqlite3_result_value(context_, argv_[i]); }
+    void setTooBig() { sqlite3_result_error_toobig(context_); }
+    long long lengthLimit() const {
+        return sqlite3_limit(sqlite3_context_db_handle(context_), SQLITE_LIMIT_LENGTH, -1);
+    }
+
+private:
+    sqlite3_context *context_;
+    std::span<sqlite3_value *> argv_;
+};
+
+void fail(sqlite3_context *context, const std::exception &e) {
+    sqlite3_result_error(context, e.what(), -1);
+}
+
+// Adapts a function body to SQLite's C callback: no exception may cross into SQLite.
+template <void (*Body)(Call &)> void scalar(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    try {
+        Call call(context, argc, argv);
+        Body(call);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception &e) {
+        fail(context, e);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+void concat(Call &c) {
+    c.setText(c.text(0).value_or("") + c.text(1).value_or(""));
+}
+
+void substr(Call &c) {
+    const auto s = c.text(0);
+    const auto position = c.number(1);
+    const auto length = c.count() > 2 ? c.number(2) : std::optional<double>(kIntegerLimit);
+    if (!s || !position || !length)
+        return c.setNull();
+    const std::u32string characters = toCharacters(*s);
+    const auto size = static_cast<long long>(characters.size());
+    long long start = truncateToInteger(*position);
+    if (start == 0)
+        start = 1;
+    else if (start < 0)
+        start += size + 1; // from the end: -1 is the last character
+    const long long take = truncateToInteger(*length);
+    if (start < 1 || start > size || take < 1)
+        return c.setNull();
+    c.setText(toUtf8(characters.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(take))));
+}
+
+template <bool Left, bool Right> void trim(Call &c) {
+    const auto s = c.text(0);
+    if (!s)
+        return c.setNull();
+    std::string_view v = *s;
+    if (Left)
+        v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
+    if (Right)
+        v.remove_suffix(v.size() - std::min(v.find_last_not_of(' ') + 1, v.size()));
+    c.setText(std::string(v));
+}
+
+template <bool Left> void pad(Call &c) {
+    const auto s = c.text(0);
+    const auto n = c.number(1);
+    const auto padding = c.count() > 2 ? c.text(2) : std::optional<std::string>(" ");
+    if (!s || !n || !padding)
+        return c.setNull();
+    const long long width = truncateToInteger(*n);
+    if (width < 1)
+        return c.setNull();
+    if (width > c.lengthLimit())
+        return c.setTooBig();
+    std::u32string characters = toCharacters(*s);
+    const auto size = static_cast<std::size_t>(width);
+    if (characters.size() >= size) {
+        characters.resize(size); // a longer text is cut to the width, on the right for both sides
+        return c.setText(toUtf8(characters));
+    }
+    const std::u32string cycle = toCharacters(*padding);
+    std::u32string filler;
+    for (std::size_t i = 0; filler.size() + characters.size() < size; ++i)
+        filler += cycle[i % cycle.size()];
+    c.setText(toUtf8(Left ? filler + characters : characters + filler));
+}
+
+template <bool Upper> void changeCase(Call &c) {
+    const auto s = c.text(0);
+    if (!s)
+        return c.setNull();
+    const QString text = QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size()));
+    c.setText((Upper ? text.toUpper() : text.toLower()).toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIKE
+
+struct PatternItem {
+    enum Kind { Character, One, Run } kind;
+    char32_t character = 0;
+};
+
+std::vector<PatternItem> compilePattern(const std::u32string &pattern, std::optional<char32_t> escape) {
+    std::vector<PatternItem> items;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char32_t c = pattern[i];
+        if (escape && c == *escape) {
+            if (i + 1 == pattern.size() ||
+                (pattern[i + 1] != U'%' && pattern[i + 1] != U'_' && pattern[i + 1] != c))
+                throw OracleError(1424, "missing or illegal character following the escape character");
+            items.push_back({PatternItem::Character, pattern[++i]});
+        } else if (c == U'%') {
+            items.push_back({PatternItem::Run, 0});
+        } else if (c == U'_') {
+            items.push_back({PatternItem::One, 0});
+        } else {
+            items.push_back({PatternItem::Character, c});
+        }
+    }
+    return items;
+}
+
+// Greedy match that backtracks only to the last '%'.
+bool matches(const std::u32string &s, const std::vector<PatternItem> &pattern) {
+    std::size_t si = 0, pi = 0;
+    std::optional<std::size_t> runAt;
+    std::size_t runFrom = 0;
+    while (si < s.size()) {
+        if (pi < pattern.size() &&
+            (pattern[pi].kind == PatternItem::One ||
+             (pattern[pi].kind == PatternItem::Character && pattern[pi].character == s[si]))) {
+            ++pi;
+            ++si;
+        } else if (pi < pattern.size() && pattern[pi].kind == PatternItem::Run) {
+            runAt = pi++;
+            runFrom = si;
+        } else if (runAt) {
+            pi = *runAt + 1;
+            si = ++runFrom;
+        } else {
+            return false;
+        }
+    }
+    while (pi < pattern.size() && pattern[pi].kind == PatternItem::Run)
+        ++pi;
+    return pi == pattern.size();
+}
+
+void like(Call &c) {
+    const auto s = c.text(0);
+    const auto pattern = c.text(1);
+    std::optional<char32_t> escape;
+    if (c.count() > 2) {
+        const auto e = c.text(2);
+        if (!e)
+            return c.setNull();
+        const std::u32string characters = toCharacters(*e);
+        if (characters.size() != 1)
+            throw OracleError(1425, "escape character must be character string of length 1");
+        escape = characters[0];
+    }
+    if (!s || !pattern)
+        return c.setNull();
+    c.setBool(matches(toCharacters(*s), compilePattern(toCharacters(*pattern), escape)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+void toChar(Call &c) {
+    if (c.count() == 1)
+        return c.setText(c.text(0));
+    const auto format = c.text(1);
+    const auto value = c.number(0);
+    if (!format || !value)
+        return c.setNull();
+    c.setText(formatOracleNumber(*value, *format, c.numericCharacters()));
+}
+
+void dateToChar(Call &c) {
+    const auto value = c.date(0);
+    const auto format = c.dateFormat(1);
+    if (!value || !format)
+        return c.setNull();
+    c.setText(formatOracleDate(*value, *format));
+}
+
+void toDate(Call &c) {
+    const auto text = c.text(0);
+    const auto format = c.dateFormat(1);
+    if (!text || !format)
+        return c.setNull();
+    c.setText(canonicalDateText(parseOracleDate(*text, *format)));
+}
+
+void asDate(Call &c) {
+    if (c.type(0) == SQLITE_INTEGER || c.type(0) == SQLITE_FLOAT)
+        return c.setText(canonicalDateText(*c.date(0)));
+    const auto text = c.text(0);
+    if (!text)
+        return c.setNull();
+    // A value that is already a DATE passes through, so the conversion is safe to repeat.
+    if (const auto canonical = parseCanonicalDateText(*text))
+        return c.setText(canonicalDateText(*canonical));
+    c.setText(canonicalDateText(parseOracleDate(*text, c.session().dateFormat())));
+}
+
+void toNumber(Call &c) {
+    const bool formatted = c.count() > 1;
+    const auto format = formatted ? c.text(1) : std::nullopt;
+    if (formatted && !format)
+        return c.setNull();
+    if (c.type(0) == SQLITE_INTEGER)
+        return c.setArgument(0);
+    if (c.type(0) == SQLITE_FLOAT)
+        return c.setNumber(*c.number(0));
+    const auto text = c.text(0);
+    if (!text)
+        return c.setNull();
+    const auto value = formatted ? parseOracleNumber(*text, *format, c.numericCharacters())
+                                 : parseOracleNumber(*text, c.numericCharacters().decimal);
+    if (!value)
+        invalidNumber();
+    c.setNumber(*value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session
+
+void sysdate(Call &c) {
+    c.setText(canonicalDateText(c.session().sysdate()));
+}
+
+void user(Call &c) {
+    c.setText(c.session().userName());
+}
+
+// ---------------------------------------------------------------------------------------------
+// WM_CONCAT: the joined text lives behind a pointer in SQLite's aggregate context; the final
+// step takes it back. SQLite runs the final step even when a statement stops early.
+
+void wmConcatStep(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    try {
+        const auto value = Call(context, argc, argv).text(0);
+        if (!value)
+            return;
+        auto **joined =
+            static_cast<std::string **>(sqlite3_aggregate_context(context, sizeof(std::string *)));
+        if (!joined)
+            return sqlite3_result_error_nomem(context);
+        if (*joined) {
+            **joined += ',';
+            **joined += *value;
+        } else {
+            *joined = new std::string(*value);
+        }
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception &e) {
+        fail(context, e);
+    }
+}
+
+void wmConcatFinal(sqlite3_context *context) {
+    auto **slot = static_cast<std::string **>(sqlite3_aggregate_context(context, 0));
+    const std::unique_ptr<std::string> joined(slot ? *slot : nullptr);
+    if (joined)
+        sqlite3_result_text64(context, joined->data(), joined->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    else
+        sqlite3_result_null(context);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using ScalarFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+struct Registration {
+    const char *name;
+    int arguments;
+    ScalarFunction function;
+    bool deterministic = true;
+};
+
+// One entry per accepted argument count, so that SQLite refuses any other count.
+const Registration kFunctions[] = {
+    {"ora_concat", 2, scalar<concat>},
+    {"ora_substr", 2, scalar<substr>},
+    {"ora_substr", 3, scalar<substr>},
+    {"ora_trim", 1, scalar<trim<true, true>>},
+    {"ora_ltrim", 1, scalar<trim<true, false>>},
+    {"ora_rtrim", 1, scalar<trim<false, true>>},
+    {"ora_lpad", 2, scalar<pad<true>>},
+    {"ora_lpad", 3, scalar<pad<true>>},
+    {"ora_rpad", 2, scalar<pad<false>>},
+    {"ora_rpad", 3, scalar<pad<false>>},
+    {"ora_upper", 1, scalar<changeCase<true>>},
+    {"ora_lower", 1, scalar<changeCase<false>>},
+    {"ora_like", 2, scalar<like>},
+    {"ora_like", 3, scalar<like>},
+    {"ora_to_char", 1, scalar<toChar>},
+    {"ora_to_char", 2, scalar<toChar>},
+    {"ora_date_to_char", 1, scalar<dateToChar>},
+    {"ora_date_to_char", 2, scalar<dateToChar>},
+    {"ora_to_date", 1, scalar<toDate>},
+    {"ora_to_date", 2, scalar<toDate>},
+    {"ora_as_date", 1, scalar<asDate>},
+    {"ora_to_number", 1, scalar<toNumber>},
+    {"ora_to_number", 2, scalar<toNumber>},
+    {"ora_sysdate", 0, scalar<sysdate>, false},
+    {"ora_user", 0, scalar<user>, false},
+};
+
+void check(sqlite3 *db, int rc, const char *name) {
+    if (rc != SQLITE_OK)
+        throw core::Exception(std::string("Cannot register the SQL function ") + name + ": " +
+                              sqlite3_errmsg(db));
+}
+
+} // namespace
+
+void registerOracleFunctions(sqlite3 *db, const SessionContext &session) {
+    // SQLite hands the pointer back through sqlite3_user_data and never writes through it.
+    void *data = const_cast<SessionContext *>(&session);
+    for (const Registration &r : kFunctions) {
+        const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
+        check(db,
+              sqlite3_create_function_v2(db, r.name, r.arguments, flags, data, r.function, nullptr, nullptr,
+                                         nullptr),
+              r.name);
+    }
+    check(db,
+          sqlite3_create_function_v2(db, "wm_concat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data, nullptr,
+                                     wmConcatStep, wmConcatFinal, nullptr),
+          "wm_concat");
+}
+
+} // namespace r08::sql

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include <sqlite3.h>
+
+#include "platform/core/DateTime.h"
+
+namespace r08::sql {
+
+// What the registered functions need from the database session.
+class SessionContext {
+public:
+    virtual ~SessionContext() = default;
+    virtual std::string userName() const = 0;          // USER
+    virtual std::string dateFormat() const = 0;        // NLS_DATE_FORMAT, e.g. "DD-MON-RR"
+    virtual std::string numericCharacters() const = 0; // NLS_NUMERIC_CHARACTERS, e.g. ".," (decimal, group)
+    virtual core::TDateTime sysdate() const = 0;       // SYSDATE: local time, whole seconds
+};
+
+// Registers on `db` the functions that translated Oracle SQL calls where SQLite lacks the
+// function or behaves differently: ora_concat, ora_substr, ora_trim, ora_ltrim, ora_rtrim,
+// ora_lpad, ora_rpad, ora_upper, ora_lower, ora_like, ora_to_char, ora_date_to_char,
+// ora_to_date, ora_as_date, ora_to_number, ora_sysdate, ora_user and the aggregate wm_concat.
+// Dates go in and out as "YYYY-MM-DD HH:MM:SS"; an empty text result is NULL; errors carry
+// the ORA message. `session` must outlive the connection. Throws core::Exception when SQLite
+// refuses a registration.
+void registerOracleFunctions(sqlite3 *db, const SessionContext &session);
+
+} // namespace r08::sql

@@ -1,0 +1,797 @@
+#include "platform/sql/Parser.h"
+
+#include <cctype>
+#include <regex>
+#include <set>
+
+#include "platform/sql/Lexer.h"
+#include "platform/sql/TranslateError.h"
+
+namespace r08::sql {
+
+using namespace ast;
+
+namespace {
+
+// Words that never name a column, table or alias in the statements we read.
+const std::set<std::string, std::less<>> kReserved = {
+    "ALL",    "AND",   "AS",      "ASC",       "BETWEEN", "BY",     "CASE",  "CONNECT", "CROSS", "DELETE",
+    "DESC",   "DISTINCT", "ELSE", "END",       "ESCAPE",  "EXISTS", "FOR",   "FROM",    "FULL",  "GROUP",
+    "HAVING", "IN",    "INNER",   "INSERT",    "INTERSECT", "INTO", "IS",    "JOIN",    "LEFT",  "LIKE",
+    "MINUS",  "NATURAL", "NOT",   "NULL",      "ON",      "OR",     "ORDER", "OUTER",   "PRIOR", "RIGHT",
+    "SELECT", "SET",   "START",   "THEN",      "UNION",   "UNIQUE", "UPDATE", "USING",  "VALUES", "WHEN",
+    "WHERE",  "WITH",  "MODEL",   "PIVOT",     "UNPIVOT", "RETURNING", "SAMPLE", "PARTITION"};
+
+class Parser {
+public:
+    explicit Parser(std::string_view sql) : sql_(sql), tokens_(tokenize(sql)) {}
+
+    Statement statement() {
+        Statement st;
+        const Token &first = peek();
+        if (first.is("SELECT") || first.is("(")) {
+            st.kind = Statement::Kind::Select;
+            st.query = query();
+        } else if (first.is("INSERT")) {
+            insert(st);
+        } else if (first.is("UPDATE")) {
+            update(st);
+        } else if (first.is("DELETE")) {
+            remove(st);
+        } else if (first.is("BEGIN")) {
+            block(st);
+        } else if (first.is("WITH")) {
+            unsupported(first, "WITH clause");
+        } else if (first.kind == Token::Kind::End) {
+            syntax(first, "empty statement");
+        } else {
+            unsupported(first, "statement " + shown(first));
+        }
+        if (st.kind != Statement::Kind::Call && peek().is(";"))
+            syntax(peek(), "unexpected ';' (statements are sent without a closing semicolon)");
+        if (peek().kind != Token::Kind::End)
+            syntax(peek(), "unexpected " + shown(peek()));
+        return st;
+    }
+
+private:
+    // ---- token helpers
+    const Token &peek(std::size_t ahead = 0) const {
+        const std::size_t i = std::min(pos_ + ahead, tokens_.size() - 1);
+        return tokens_[i];
+    }
+    const Token &next() {
+        const Token &t = tokens_[pos_];
+        if (pos_ + 1 < tokens_.size())
+            ++pos_;
+        return t;
+    }
+    bool accept(std::string_view word) {
+        if (peek().is(word)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+    const Token &expect(std::string_view word) {
+        if (!peek().is(word))
+            syntax(peek(), "expected '" + std::string(word) + "' but found " + shown(peek()));
+        return next();
+    }
+    static std::string shown(const Token &t) {
+        switch (t.kind) {
+        case Token::Kind::End:
+            return "end of statement";
+        case Token::Kind::String:
+            return "text literal";
+        case Token::Kind::QuotedIdentifier:
+            return "\"" + t.text + "\"";
+        case Token::Kind::Bind:
+            return ":" + t.text;
+        default:
+            return "'" + t.text + "'";
+        }
+    }
+    [[noreturn]] static void syntax(const Token &t, const std::string &what) {
+        throw TranslateError("SQL syntax error at " + describePosition(t) + ": " + what, t.line, t.column);
+    }
+    [[noreturn]] static void unsupported(const Token &t, const std::string &construct) {
+        throw TranslateError("SQL construct not supported at " + describePosition(t) + ": " + construct, t.line,
+                             t.column);
+    }
+    static Position positionOf(const Token &t) { return Position{t.line, t.column, t.begin, t.end}; }
+    void finish(Position &p) const { p.end = pos_ > 0 ? tokens_[pos_ - 1].end : p.begin; }
+
+    bool isName(const Token &t) const {
+        return t.kind == Token::Kind::QuotedIdentifier ||
+               (t.kind == Token::Kind::Identifier && !kReserved.contains(t.text));
+    }
+    std::string name(const char *what) {
+        if (!isName(peek()))
+            syntax(peek(), std::string("expected ") + what + " but found " + shown(peek()));
+        return next().text;
+    }
+
+    // ---- queries
+    QueryPtr query() {
+        auto q = std::make_unique<Query>();
+        q->pos = positionOf(peek());
+        for (;;) {
+            if (peek().is("("))
+                unsupported(peek(), "query branch in parentheses");
+            q->selects.push_back(select());
+            std::string op;
+            if (accept("UNION"))
+                op = accept("ALL") ? "UNION ALL" : "UNION";
+            else if (accept("INTERSECT"))
+                op = "INTERSECT";
+            else if (accept("MINUS"))
+                op = "MINUS";
+            else
+                break;
+            q->setOperators.push_back(op);
+        }
+        if (peek().is("ORDER")) {
+            next();
+            expect("BY");
+            q->orderBy = orderList();
+        }
+        if (peek().is("FOR"))
+            unsupported(peek(), "FOR UPDATE");
+        finish(q->pos);
+        return q;
+    }
+
+    std::vector<OrderItem> orderList() {
+        std::vector<OrderItem> items;
+        do {
+            OrderItem item;
+            item.expr = expr();
+            if (accept("DESC"))
+                item.descending = true;
+            else
+                accept("ASC");
+            if (peek().is("NULLS")) {
+                next();
+                if (accept("FIRST"))
+                    item.nulls = OrderItem::Nulls::First;
+                else if (accept("LAST"))
+                    item.nulls = OrderItem::Nulls::Last;
+                else
+                    syntax(peek(), "expected FIRST or LAST after NULLS");
+            }
+            items.push_back(std::move(item));
+        } while (accept(","));
+        return items;
+    }
+
+    Select select() {
+        Select s;
+        s.pos = positionOf(peek());
+        expect("SELECT");
+        if (accept("DISTINCT") || accept("UNIQUE"))
+            s.distinct = true;
+        else
+            accept("ALL");
+        do
+            s.items.push_back(selectItem());
+        while (accept(","));
+        expect("FROM");
+        fromList(s);
+        if (accept("WHERE"))
+            s.where = expr();
+        if (peek().is("CONNECT") || peek().is("START"))
+            unsupported(peek(), "hierarchical query (CONNECT BY)");
+        if (peek().is("GROUP")) {
+            next();
+            expect("BY");
+            do
+                s.groupBy.push_back(expr());
+            while (accept(","));
+        }
+        if (accept("HAVING"))
+            s.having = expr();
+        finish(s.pos);
+        return s;
+    }
+
+    SelectItem selectItem() {
+        SelectItem item;
+        // * or qualifier.*
+        if (peek().is("*")) {
+            auto star = std::make_unique<Expr>(Expr::Kind::Star);
+            star->pos = positionOf(next());
+            item.expr = std::move(star);
+            return item;
+        }
+        {
+            std::size_t k = 0;
+            while (isName(peek(k)) && peek(k + 1).is("."))
+                k += 2;
+            if (k > 0 && peek(k).is("*")) {
+                auto star = std::make_unique<Expr>(Expr::Kind::Star);
+                star->pos = positionOf(peek());
+                while (!peek().is("*")) {
+                    star->names.push_back(next().text);
+                    next(); // '.'
+                }
+                next();
+                finish(star->pos);
+                item.expr = std::move(star);
+                return item;
+            }
+        }
+        item.expr = expr();
+        if (accept("AS"))
+            item.alias = name("column alias");
+        else if (isName(peek()))
+            item.alias = next().text;
+        return item;
+    }
+
+    void fromList(Select &s) {
+        s.from.push_back(fromItem());
+        for (;;) {
+            FromItem::Join join;
+            if (accept(",")) {
+                join = FromItem::Join::Comma;
+            } else if (peek().is("JOIN") || peek().is("INNER")) {
+                accept("INNER");
+                expect("JOIN");
+                join = FromItem::Join::Inner;
+            } else if (peek().is("LEFT")) {
+                next();
+                accept("OUTER");
+                expect("JOIN");
+                join = FromItem::Join::Left;
+            } else if (peek().is("CROSS")) {
+                next();
+                expect("JOIN");
+                join = FromItem::Join::Cross;
+            } else if (peek().is("RIGHT") || peek().is("FULL") || peek().is("NATURAL")) {
+                unsupported(peek(), peek().text + " JOIN");
+            } else {
+                break;
+            }
+            FromItem item = fromItem();
+            item.join = join;
+            if (join == FromItem::Join::Inner || join == FromItem::Join::Left) {
+                if (peek().is("USING"))
+                    unsupported(peek(), "JOIN ... USING");
+                expect("ON");
+                item.on = expr();
+            }
+            s.from.push_back(std::move(item));
+        }
+        if (s.from.size() == 1 && !s.from[0].subquery && s.from[0].schema.empty() && s.from[0].table == "DUAL")
+            s.fromDual = true;
+    }
+
+    FromItem fromItem() {
+        FromItem item;
+        item.pos = positionOf(peek());
+        if (accept("(")) {
+            if (!peek().is("SELECT"))
+                unsupported(peek(), "parenthesised join");
+            item.subquery = query();
+            expect(")");
+        } else {
+            std::string first = name("table name");
+            if (accept(".")) {
+                item.schema = std::move(first);
+                item.table = name("table name");
+                if (peek().is("."))
+                    unsupported(peek(), "three-part table name");
+            } else {
+                item.table = std::move(first);
+            }
+            if (peek().is("@"))
+                unsupported(peek(), "database link");
+        }
+        if (peek().is("AS"))
+            syntax(peek(), "'AS' is not allowed before a table alias");
+        if (isName(peek()))
+            item.alias = next().text;
+        finish(item.pos);
+        return item;
+    }
+
+    // ---- expressions
+    ExprPtr expr() { return orExpr(); }
+
+    ExprPtr binary(std::string op, ExprPtr left, ExprPtr right, const Position &pos) {
+        auto e = std::make_unique<Expr>(Expr::Kind::Binary);
+        e->text = std::move(op);
+        e->pos = pos;
+        e->pos.end = right->pos.end;
+        e->args.push_back(std::move(left));
+        e->args.push_back(std::move(right));
+        return e;
+    }
+
+    ExprPtr orExpr() {
+        auto left = andExpr();
+        while (peek().is("OR")) {
+            next();
+            const Position p = left->pos;
+            left = binary("OR", std::move(left), andExpr(), p);
+        }
+        return left;
+    }
+
+    ExprPtr andExpr() {
+        auto left = notExpr();
+        while (peek().is("AND")) {
+            next();
+            const Position p = left->pos;
+            left = binary("AND", std::move(left), notExpr(), p);
+        }
+        return left;
+    }
+
+    ExprPtr notExpr() {
+        if (peek().is("NOT")) {
+            auto e = std::make_unique<Expr>(Expr::Kind::Unary);
+            e->pos = positionOf(next());
+            e->text = "NOT";
+            e->args.push_back(notExpr());
+            finish(e->pos);
+            return e;
+        }
+        return comparison();
+    }
+
+    ExprPtr comparison() {
+        auto left = additive();
+        const Position p = left->pos;
+        bool negated = false;
+        if (peek().is("NOT") && (peek(1).is("IN") || peek(1).is("BETWEEN") || peek(1).is("LIKE"))) {
+            next();
+            negated = true;
+        }
+        const Token &t = peek();
+        if (t.is("IN")) {
+            next();
+            auto e = std::make_unique<Expr>(Expr::Kind::In);
+            e->pos = p;
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            expect("(");
+            if (peek().is("SELECT")) {
+                e->subquery = query();
+            } else {
+                do
+                    e->args.push_back(expr());
+                while (accept(","));
+            }
+            expect(")");
+            finish(e->pos);
+            return e;
+        }
+        if (t.is("BETWEEN")) {
+            next();
+            auto e = std::make_unique<Expr>(Expr::Kind::Between);
+            e->pos = p;
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            e->args.push_back(additive());
+            expect("AND");
+            e->args.push_back(additive());
+            finish(e->pos);
+            return e;
+        }
+        if (t.is("LIKE")) {
+            next();
+            auto e = std::make_unique<Expr>(Expr::Kind::Like);
+            e->pos = p;
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            e->args.push_back(additive());
+            if (accept("ESCAPE"))
+                e->args.push_back(additive());
+            finish(e->pos);
+            return e;
+        }
+        if (t.is("IS")) {
+            next();
+            auto e = std::make_unique<Expr>(Expr::Kind::IsNull);
+            e->pos = p;
+            e->negated = accept("NOT");
+            expect("NULL");
+            e->args.push_back(std::move(left));
+            finish(e->pos);
+            return e;
+        }
+        if (t.kind == Token::Kind::Symbol &&
+            (t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=")) {
+            const std::string op = next().text;
+            if (peek().is("ANY") || peek().is("ALL") || peek().is("SOME"))
+                unsupported(peek(), "comparison with " + peek().text);
+            auto right = additive();
+            return binary(op, std::move(left), std::move(right), p);
+        }
+        return left;
+    }
+
+    ExprPtr additive() {
+        auto left = multiplicative();
+        while (peek().kind == Token::Kind::Symbol &&
+               (peek().text == "+" || peek().text == "-" || peek().text == "||")) {
+            const std::string op = next().text;
+            const Position p = left->pos;
+            left = binary(op, std::move(left), multiplicative(), p);
+        }
+        return left;
+    }
+
+    ExprPtr multiplicative() {
+        auto left = unary();
+        while (peek().kind == Token::Kind::Symbol && (peek().text == "*" || peek().text == "/")) {
+            const std::string op = next().text;
+            const Position p = left->pos;
+            left = binary(op, std::move(left), unary(), p);
+        }
+        return left;
+    }
+
+    ExprPtr unary() {
+        if (peek().kind == Token::Kind::Symbol && (peek().text == "-" || peek().text == "+")) {
+            auto e = std::make_unique<Expr>(Expr::Kind::Unary);
+            e->pos = positionOf(peek());
+            e->text = next().text;
+            e->args.push_back(unary());
+            finish(e->pos);
+            return e;
+        }
+        if (peek().is("PRIOR"))
+            unsupported(peek(), "PRIOR");
+        return primary();
+    }
+
+    ExprPtr primary() {
+        const Token &t = peek();
+        const Position p = positionOf(t);
+        switch (t.kind) {
+        case Token::Kind::Number: {
+            auto e = std::make_unique<Expr>(Expr::Kind::Number);
+            e->text = next().text;
+            e->pos = p;
+            return e;
+        }
+        case Token::Kind::String: {
+            auto e = std::make_unique<Expr>(t.text.empty() ? Expr::Kind::Null : Expr::Kind::String);
+            e->text = next().text;
+            e->pos = p;
+            return e;
+        }
+        case Token::Kind::Bind: {
+            auto e = std::make_unique<Expr>(Expr::Kind::Bind);
+            e->text = next().text;
+            e->pos = p;
+            return e;
+        }
+        case Token::Kind::End:
+            syntax(t, "expected an expression but found end of statement");
+        default:
+            break;
+        }
+        if (t.is("(")) {
+            next();
+            ExprPtr e;
+            if (peek().is("SELECT")) {
+                e = std::make_unique<Expr>(Expr::Kind::Subquery);
+                e->subquery = query();
+            } else {
+                e = expr();
+                if (peek().is(","))
+                    unsupported(peek(), "list of values in parentheses");
+            }
+            expect(")");
+            e->pos.begin = p.begin;
+            e->pos.line = p.line;
+            e->pos.column = p.column;
+            finish(e->pos);
+            return e;
+        }
+        if (t.is("NULL")) {
+            next();
+            auto e = std::make_unique<Expr>(Expr::Kind::Null);
+            e->pos = p;
+            return e;
+        }
+        if (t.is("CASE"))
+            return caseExpr();
+        if (t.is("EXISTS")) {
+            next();
+            auto e = std::make_unique<Expr>(Expr::Kind::Exists);
+            e->pos = p;
+            expect("(");
+            e->subquery = query();
+            expect(")");
+            finish(e->pos);
+            return e;
+        }
+        if (t.kind == Token::Kind::Identifier && t.text == "DATE" && peek(1).kind == Token::Kind::String) {
+            next();
+            return dateLiteral(p);
+        }
+        if (t.kind == Token::Kind::Identifier && (t.text == "TIMESTAMP" || t.text == "INTERVAL") &&
+            peek(1).kind == Token::Kind::String)
+            unsupported(t, t.text + " literal");
+        if (!isName(t))
+            syntax(t, "expected an expression but found " + shown(t));
+        return nameExpr();
+    }
+
+    ExprPtr dateLiteral(const Position &p) {
+        const Token &lit = next();
+        static const std::regex kDate(R"(\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*)");
+        std::smatch m;
+        const std::string text = lit.text;
+        if (!std::regex_match(text, m, kDate))
+            throw TranslateError("ORA-01861: literal does not match format string", lit.line, lit.column);
+        auto e = std::make_unique<Expr>(Expr::Kind::DateLiteral);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", std::stoi(m[1]), std::stoi(m[2]),
+                      std::stoi(m[3]));
+        e->text = buf;
+        e->pos = p;
+        finish(e->pos);
+        return e;
+    }
+
+    ExprPtr caseExpr() {
+        auto e = std::make_unique<Expr>(Expr::Kind::Case);
+        e->pos = positionOf(next());
+        if (!peek().is("WHEN")) {
+            e->hasOperand = true;
+            e->args.push_back(expr());
+        }
+        if (!peek().is("WHEN"))
+            syntax(peek(), "expected WHEN but found " + shown(peek()));
+        while (accept("WHEN")) {
+            e->args.push_back(expr());
+            expect("THEN");
+            e->args.push_back(expr());
+        }
+        if (accept("ELSE")) {
+            e->hasElse = true;
+            e->args.push_back(expr());
+        }
+        expect("END");
+        finish(e->pos);
+        return e;
+    }
+
+    ExprPtr nameExpr() {
+        const Position p = positionOf(peek());
+        std::vector<std::string> names;
+        std::vector<bool> quoted;
+        quoted.push_back(peek().kind == Token::Kind::QuotedIdentifier);
+        names.push_back(next().text);
+        while (peek().is(".") && isName(peek(1))) {
+            next();
+            quoted.push_back(peek().kind == Token::Kind::QuotedIdentifier);
+            names.push_back(next().text);
+        }
+        const std::string &last = names.back();
+        if (!quoted.back() && (last == "NEXTVAL" || last == "CURRVAL"))
+            unsupported(tokens_[pos_ - 1], "sequence " + last);
+        if (names.size() == 1 && !quoted[0] && (last == "ROWNUM" || last == "LEVEL" || last == "ROWID"))
+            unsupported(tokens_[pos_ - 1], last);
+        if (peek().is("(") && !(peek(1).is("+") && peek(2).is(")"))) {
+            auto e = std::make_unique<Expr>(Expr::Kind::Function);
+            e->pos = p;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                e->text += (i ? "." : "") + names[i];
+            e->names = std::move(names);
+            next(); // '('
+            if (peek().is("*")) {
+                auto star = std::make_unique<Expr>(Expr::Kind::Star);
+                star->pos = positionOf(next());
+                e->args.push_back(std::move(star));
+            } else if (!peek().is(")")) {
+                if (accept("DISTINCT") || accept("UNIQUE"))
+                    e->distinct = true;
+                else
+                    accept("ALL");
+                do
+                    e->args.push_back(expr());
+                while (accept(","));
+            }
+            expect(")");
+            if (peek().is("OVER"))
+                over(*e);
+            else if (peek().is("KEEP") || peek().is("WITHIN"))
+                unsupported(peek(), peek().text + " clause");
+            finish(e->pos);
+            return e;
+        }
+        auto e = std::make_unique<Expr>(Expr::Kind::Column);
+        e->pos = p;
+        e->names = std::move(names);
+        if (peek().is("(") && peek(1).is("+") && peek(2).is(")")) {
+            next();
+            next();
+            next();
+            e->outerJoin = true;
+        }
+        finish(e->pos);
+        return e;
+    }
+
+    void over(Expr &e) {
+        next(); // OVER
+        e.analytic = true;
+        expect("(");
+        if (peek().is("PARTITION")) {
+            next();
+            expect("BY");
+            do
+                e.partition.push_back(expr());
+            while (accept(","));
+        }
+        if (peek().is("ORDER")) {
+            next();
+            expect("BY");
+            e.order = orderList();
+        }
+        if (peek().is("ROWS") || peek().is("RANGE"))
+            unsupported(peek(), "window frame");
+        expect(")");
+    }
+
+    // ---- other statements
+    FromItem target() {
+        FromItem item;
+        item.pos = positionOf(peek());
+        std::string first = name("table name");
+        if (accept(".")) {
+            item.schema = std::move(first);
+            item.table = name("table name");
+        } else {
+            item.table = std::move(first);
+        }
+        if (isName(peek()))
+            item.alias = next().text;
+        finish(item.pos);
+        return item;
+    }
+
+    void insert(Statement &st) {
+        st.kind = Statement::Kind::Insert;
+        next();
+        expect("INTO");
+        st.target = target();
+        if (accept("(")) {
+            do
+                st.columns.push_back(name("column name"));
+            while (accept(","));
+            expect(")");
+        }
+        if (accept("VALUES")) {
+            expect("(");
+            do
+                st.values.push_back(expr());
+            while (accept(","));
+            expect(")");
+        } else if (peek().is("SELECT")) {
+            st.query = query();
+        } else {
+            syntax(peek(), "expected VALUES or SELECT but found " + shown(peek()));
+        }
+        if (peek().is("RETURNING"))
+            unsupported(peek(), "RETURNING");
+    }
+
+    void update(Statement &st) {
+        st.kind = Statement::Kind::Update;
+        next();
+        st.target = target();
+        expect("SET");
+        do {
+            st.columns.push_back(name("column name"));
+            expect("=");
+            st.values.push_back(expr());
+        } while (accept(","));
+        if (accept("WHERE"))
+            st.where = expr();
+    }
+
+    void remove(Statement &st) {
+        st.kind = Statement::Kind::Delete;
+        next();
+        accept("FROM");
+        st.target = target();
+        if (accept("WHERE"))
+            st.where = expr();
+    }
+
+    void block(Statement &st) {
+        st.kind = Statement::Kind::Call;
+        next(); // BEGIN
+        while (!peek().is("END")) {
+            if (!isName(peek()))
+                unsupported(peek(), "block statement " + shown(peek()));
+            RoutineCall call;
+            call.pos = positionOf(peek());
+            call.name = next().text;
+            while (accept("."))
+                call.name += "." + name("routine name");
+            if (accept("(")) {
+                if (!peek().is(")")) {
+                    do
+                        call.args.push_back(expr());
+                    while (accept(","));
+                }
+                expect(")");
+            }
+            if (peek().is(":="))
+                unsupported(peek(), "assignment in a block");
+            expect(";");
+            finish(call.pos);
+            st.calls.push_back(std::move(call));
+        }
+        next(); // END
+        expect(";");
+        if (st.calls.empty())
+            syntax(peek(), "empty block");
+    }
+
+    std::string_view sql_;
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+};
+
+// SET ROLE is read from the raw text, never tokenised as SQL, so that nothing of the password can
+// reach an error message; the password keeps its letter case.
+bool parseSetRole(std::string_view sql, Statement &st) {
+    std::size_t i = 0;
+    auto blanks = [&] {
+        const std::size_t start = i;
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+            ++i;
+        return i > start;
+    };
+    auto word = [&](std::string_view w) {
+        if (sql.size() - i < w.size())
+            return false;
+        for (std::size_t k = 0; k < w.size(); ++k)
+            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != w[k])
+                return false;
+        i += w.size();
+        return true;
+    };
+    blanks();
+    if (!word("SET") || !blanks() || !word("ROLE") || (i < sql.size() && !std::isspace(static_cast<unsigned char>(sql[i]))))
+        return false;
+    const std::string text(sql);
+    static const std::regex kFull(R"(^\s*SET\s+ROLE\s+("[^"]+"|[A-Za-z][A-Za-z0-9_$#]*)\s+IDENTIFIED\s+BY\s+("[^"]+"|[A-Za-z0-9_$#]+)\s*$)",
+                                  std::regex::icase);
+    std::smatch m;
+    if (!std::regex_match(text, m, kFull))
+        throw TranslateError("SQL construct not supported: SET ROLE must read SET ROLE <role> IDENTIFIED BY <password>");
+    auto unquote = [](std::string s, bool fold) {
+        if (s.size() >= 2 && s.front() == '"')
+            return s.substr(1, s.size() - 2);
+        if (fold)
+            for (char &c : s)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    st.kind = Statement::Kind::SetRole;
+    st.role = unquote(m[1].str(), true);
+    st.rolePassword = unquote(m[2].str(), false);
+    return true;
+}
+
+} // namespace
+
+Statement parseStatement(std::string_view sql) {
+    Statement st;
+    if (parseSetRole(sql, st))
+        return st;
+    return Parser(sql).statement();
+}
+
+} // namespace r08::sql

@@ -1,0 +1,428 @@
+#include "platform/sql/SqlitePrinter.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/sql/TranslateError.h"
+
+namespace r08::sql {
+
+using namespace ast;
+
+namespace {
+
+// Oracle functions and the SQLite functions that carry their semantics.
+const std::map<std::string, std::string, std::less<>> kFunctionNames = {
+    {"UPPER", "ora_upper"},   {"LOWER", "ora_lower"},   {"SUBSTR", "ora_substr"},   {"TRIM", "ora_trim"},
+    {"LTRIM", "ora_ltrim"},   {"RTRIM", "ora_rtrim"},   {"LPAD", "ora_lpad"},       {"RPAD", "ora_rpad"},
+    {"TO_CHAR", "ora_to_char"}, {"TO_DATE", "ora_to_date"}, {"TO_NUMBER", "ora_to_number"},
+    {"NVL", "coalesce"},      {"COALESCE", "coalesce"}, {"ABS", "abs"},             {"ROUND", "round"},
+    {"LENGTH", "length"},     {"INSTR", "instr"},       {"COUNT", "count"},         {"SUM", "sum"},
+    {"MIN", "min"},           {"MAX", "max"},           {"AVG", "avg"},             {"WM_CONCAT", "wm_concat"},
+    {"ROW_NUMBER", "row_number"},
+};
+
+// Writes into one buffer: the printer runs for every new statement text, so it avoids building
+// and copying a string per node.
+class Printer {
+public:
+    explicit Printer(std::vector<std::string> &parameters) : params_(parameters) {}
+
+    std::string statement(const Statement &st) {
+        switch (st.kind) {
+        case Statement::Kind::Select:
+            query(*st.query);
+            break;
+        case Statement::Kind::Insert:
+            out_ += "INSERT INTO ";
+            name(st.target.info->sqliteName);
+            out_ += " (";
+            for (std::size_t i = 0; i < st.columns.size(); ++i) {
+                out_ += i ? ", " : "";
+                name(st.columns[i]);
+            }
+            out_ += ")";
+            if (st.query) {
+                out_ += "\n";
+                query(*st.query);
+            } else {
+                out_ += " VALUES (";
+                list(st.values);
+                out_ += ")";
+            }
+            break;
+        case Statement::Kind::Update:
+            out_ += "UPDATE ";
+            table(st.target);
+            out_ += " SET ";
+            for (std::size_t i = 0; i < st.columns.size(); ++i) {
+                out_ += i ? ", " : "";
+                name(st.columns[i]);
+                out_ += " = ";
+                expr(*st.values[i]);
+            }
+            where(st.where);
+            break;
+        case Statement::Kind::Delete:
+            out_ += "DELETE FROM ";
+            table(st.target);
+            where(st.where);
+            break;
+        case Statement::Kind::Call:
+        case Statement::Kind::SetRole:
+            break;
+        }
+        return std::move(out_);
+    }
+
+    // "SELECT a, b" evaluating a routine call's arguments.
+    std::string arguments(const RoutineCall &call) {
+        if (call.args.empty())
+            return {};
+        out_ += "SELECT ";
+        list(call.args);
+        return std::move(out_);
+    }
+
+private:
+    void name(const std::string &n) {
+        out_ += '"';
+        for (char c : n) {
+            if (c == '"')
+                out_ += '"';
+            out_ += c;
+        }
+        out_ += '"';
+    }
+
+    void text(const std::string &t) {
+        out_ += '\'';
+        for (char c : t) {
+            if (c == '\'')
+                out_ += '\'';
+            out_ += c;
+        }
+        out_ += '\'';
+    }
+
+    void table(const FromItem &item) {
+        name(item.info->sqliteName);
+        out_ += " AS ";
+        name(item.sqliteAlias);
+    }
+
+    void where(const ExprPtr &condition) {
+        if (!condition)
+            return;
+        out_ += "\nWHERE ";
+        expr(*condition);
+    }
+
+    void query(const Query &q) {
+        for (std::size_t i = 0; i < q.selects.size(); ++i) {
+            if (i > 0) {
+                const std::string &op = q.setOperators[i - 1];
+                out_ += "\n";
+                out_ += op == "MINUS" ? std::string("EXCEPT") : op;
+                out_ += "\n";
+            }
+            select(q.selects[i]);
+        }
+        if (!q.orderBy.empty()) {
+            out_ += "\nORDER BY ";
+            orderList(q.orderBy);
+        }
+    }
+
+    void orderList(const std::vector<OrderItem> &items) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const OrderItem &o = items[i];
+            out_ += i ? ", " : "";
+            expr(*o.expr);
+            out_ += o.descending ? " DESC" : " ASC";
+            // Oracle sorts NULL as the highest value unless told otherwise.
+            const bool nullsFirst = o.nulls == OrderItem::Nulls::First ||
+                                    (o.nulls == OrderItem::Nulls::Default && o.descending);
+            out_ += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+        }
+    }
+
+    void select(const Select &s) {
+        out_ += s.distinct ? "SELECT DISTINCT " : "SELECT ";
+        bool firstItem = true;
+        for (const auto &item : s.items) {
+            if (item.expr->kind == Expr::Kind::Star) {
+                for (const auto &o : item.outputs) {
+                    out_ += firstItem ? "" : ", ";
+                    name(o.sourceAlias);
+                    out_ += ".";
+                    name(o.columnName);
+                    out_ += " AS ";
+                    name(o.name);
+                    firstItem = false;
+                }
+                continue;
+            }
+            out_ += firstItem ? "" : ", ";
+            expr(*item.expr);
+            out_ += " AS ";
+            name(item.outputs[0].name);
+            firstItem = false;
+        }
+        out_ += "\nFROM ";
+        for (std::size_t i = 0; i < s.from.size(); ++i) {
+            const FromItem &f = s.from[i];
+            if (i > 0) {
+                switch (f.join) {
+                case FromItem::Join::Comma:
+                    out_ += ", ";
+                    break;
+                case FromItem::Join::Inner:
+                    out_ += "\nJOIN ";
+                    break;
+                case FromItem::Join::Left:
+                    out_ += "\nLEFT JOIN ";
+                    break;
+                case FromItem::Join::Cross:
+                    out_ += "\nCROSS JOIN ";
+                    break;
+                }
+            }
+            if (f.subquery) {
+                out_ += "(\n";
+                query(*f.subquery);
+                out_ += "\n) AS ";
+                name(f.sqliteAlias);
+            } else if (!f.info) {
+                out_ += "(SELECT 'X' AS \"DUMMY\") AS ";
+                name(f.sqliteAlias);
+            } else {
+                table(f);
+            }
+            if (f.on) {
+                out_ += " ON ";
+                expr(*f.on);
+            }
+        }
+        where(s.where);
+        if (!s.groupBy.empty()) {
+            out_ += "\nGROUP BY ";
+            list(s.groupBy);
+        }
+        if (s.having) {
+            out_ += "\nHAVING ";
+            expr(*s.having);
+        }
+    }
+
+    void parameter(const std::string &n) {
+        if (std::find(params_.begin(), params_.end(), n) == params_.end())
+            params_.push_back(n);
+    }
+
+    void expr(const Expr &e) {
+        if (e.conversion.empty()) {
+            bare(e);
+            return;
+        }
+        out_ += e.conversion;
+        out_ += "(";
+        bare(e);
+        out_ += ")";
+    }
+
+    void list(const std::vector<ExprPtr> &args, std::size_t from = 0) {
+        for (std::size_t i = from; i < args.size(); ++i) {
+            out_ += i > from ? ", " : "";
+            expr(*args[i]);
+        }
+    }
+
+    void call(const char *function, const std::vector<ExprPtr> &args) {
+        out_ += function;
+        out_ += "(";
+        list(args);
+        out_ += ")";
+    }
+
+    void bare(const Expr &e) {
+        switch (e.kind) {
+        case Expr::Kind::Number:
+            out_ += e.text;
+            return;
+        case Expr::Kind::String:
+        case Expr::Kind::DateLiteral:
+            text(e.text);
+            return;
+        case Expr::Kind::Null:
+            out_ += "NULL";
+            return;
+        case Expr::Kind::Column:
+            if (e.pseudo == "SYSDATE") {
+                out_ += "ora_sysdate()";
+            } else if (e.pseudo == "USER") {
+                out_ += "ora_user()";
+            } else if (e.pseudo == "OUTPUT") {
+                name(e.columnName);
+            } else {
+                name(e.sourceAlias);
+                out_ += ".";
+                name(e.columnName);
+            }
+            return;
+        case Expr::Kind::Star:
+            out_ += "*";
+            return;
+        case Expr::Kind::Bind:
+            parameter(e.text);
+            out_ += ":";
+            out_ += e.text;
+            return;
+        case Expr::Kind::Unary:
+            if (e.text == "NOT") {
+                out_ += "NOT ";
+                expr(*e.args[0]);
+            } else {
+                out_ += "(" + e.text;
+                expr(*e.args[0]);
+                out_ += ")";
+            }
+            return;
+        case Expr::Kind::Binary:
+            if (e.text == "||") {
+                call("ora_concat", e.args);
+                return;
+            }
+            out_ += "(";
+            expr(*e.args[0]);
+            out_ += " " + e.text + " ";
+            expr(*e.args[1]);
+            out_ += ")";
+            return;
+        case Expr::Kind::Function:
+            function(e);
+            return;
+        case Expr::Kind::Case: {
+            out_ += "CASE";
+            std::size_t i = 0;
+            if (e.hasOperand) {
+                out_ += " ";
+                expr(*e.args[i++]);
+            }
+            const std::size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+            for (; i + 1 < pairsEnd; i += 2) {
+                out_ += " WHEN ";
+                expr(*e.args[i]);
+                out_ += " THEN ";
+                expr(*e.args[i + 1]);
+            }
+            if (e.hasElse) {
+                out_ += " ELSE ";
+                expr(*e.args.back());
+            }
+            out_ += " END";
+            return;
+        }
+        case Expr::Kind::In:
+            out_ += "(";
+            expr(*e.args[0]);
+            out_ += e.negated ? " NOT IN (" : " IN (";
+            if (e.subquery)
+                query(*e.subquery);
+            else
+                list(e.args, 1);
+            out_ += "))";
+            return;
+        case Expr::Kind::Exists:
+            out_ += e.negated ? "NOT EXISTS (" : "EXISTS (";
+            query(*e.subquery);
+            out_ += ")";
+            return;
+        case Expr::Kind::Between:
+            out_ += "(";
+            expr(*e.args[0]);
+            out_ += e.negated ? " NOT BETWEEN " : " BETWEEN ";
+            expr(*e.args[1]);
+            out_ += " AND ";
+            expr(*e.args[2]);
+            out_ += ")";
+            return;
+        case Expr::Kind::Like:
+            out_ += e.negated ? "NOT " : "";
+            call("ora_like", e.args);
+            return;
+        case Expr::Kind::IsNull:
+            out_ += "(";
+            expr(*e.args[0]);
+            out_ += e.negated ? " IS NOT NULL)" : " IS NULL)";
+            return;
+        case Expr::Kind::Subquery:
+            out_ += "(";
+            query(*e.subquery);
+            out_ += ")";
+            return;
+        }
+    }
+
+    void function(const Expr &e) {
+        if (e.routine) {
+            name(e.routine->name);
+            out_ += "(";
+            list(e.args);
+            out_ += ")";
+            return;
+        }
+        if (e.text == "DECODE") {
+            // DECODE matches NULL with NULL, which IS does and = does not.
+            out_ += "CASE";
+            const std::size_t argc = e.args.size();
+            std::size_t i = 1;
+            for (; i + 1 < argc; i += 2) {
+                out_ += " WHEN ";
+                expr(*e.args[0]);
+                out_ += " IS ";
+                expr(*e.args[i]);
+                out_ += " THEN ";
+                expr(*e.args[i + 1]);
+            }
+            if (i < argc) {
+                out_ += " ELSE ";
+                expr(*e.args[i]);
+            }
+            out_ += " END";
+            return;
+        }
+        const bool dateToChar = e.text == "TO_CHAR" && e.args[0]->type.kind == ColumnType::Kind::Date;
+        out_ += dateToChar ? std::string("ora_date_to_char") : kFunctionNames.at(e.text);
+        out_ += e.distinct ? "(DISTINCT " : "(";
+        list(e.args);
+        out_ += ")";
+        if (e.analytic) {
+            out_ += " OVER (";
+            if (!e.partition.empty()) {
+                out_ += "PARTITION BY ";
+                list(e.partition);
+            }
+            if (!e.order.empty()) {
+                out_ += e.partition.empty() ? "ORDER BY " : " ORDER BY ";
+                orderList(e.order);
+            }
+            out_ += ")";
+        }
+    }
+
+    std::vector<std::string> &params_;
+    std::string out_;
+};
+
+} // namespace
+
+std::string printSqlite(const Statement &statement, std::vector<std::string> &parameters) {
+    return Printer(parameters).statement(statement);
+}
+
+std::string printCallArguments(const RoutineCall &call, std::vector<std::string> &parameters) {
+    return Printer(parameters).arguments(call);
+}
+
+} // namespace r08::sql

@@ -1,0 +1,59 @@
+#include "platform/sql/Translator.h"
+
+#include "platform/sql/Analyzer.h"
+#include "platform/sql/Parser.h"
+#include "platform/sql/SqlitePrinter.h"
+
+namespace r08::sql {
+
+Translation translateStatement(std::string_view oracleSql, const Catalog &catalog) {
+    ast::Statement st = parseStatement(oracleSql);
+    Translation t;
+    if (st.kind == ast::Statement::Kind::SetRole) {
+        t.kind = Translation::Kind::SetRole;
+        t.role = std::move(st.role);
+        t.rolePassword = std::move(st.rolePassword);
+        return t;
+    }
+    analyze(st, catalog, oracleSql);
+    switch (st.kind) {
+    case ast::Statement::Kind::Select:
+        t.kind = Translation::Kind::Query;
+        t.columns = st.query->columns;
+        t.sqlite = printSqlite(st, t.parameters);
+        break;
+    case ast::Statement::Kind::Call:
+        t.kind = Translation::Kind::Call;
+        for (const auto &call : st.calls)
+            t.calls.push_back({call.routine, printCallArguments(call, t.parameters)});
+        break;
+    default:
+        t.kind = Translation::Kind::Modify;
+        t.sqlite = printSqlite(st, t.parameters);
+        break;
+    }
+    return t;
+}
+
+Translator::Translator(const Catalog &catalog, std::size_t cacheCapacity)
+    : catalog_(catalog), capacity_(cacheCapacity) {}
+
+std::shared_ptr<const Translation> Translator::translate(std::string_view oracleSql) {
+    std::string key(oracleSql);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = cache_.find(key); it != cache_.end())
+            return it->second;
+    }
+    auto t = std::make_shared<const Translation>(translateStatement(oracleSql, catalog_));
+    if (t->kind == Translation::Kind::SetRole)
+        return t;
+    std::lock_guard lock(mutex_);
+    // Search dialogs make texts without end; a full cache starts over rather than grow.
+    if (cache_.size() >= capacity_)
+        cache_.clear();
+    cache_.emplace(std::move(key), t);
+    return t;
+}
+
+} // namespace r08::sql

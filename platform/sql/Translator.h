@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sql/Catalog.h"
+
+namespace r08::sql {
+
+// One Oracle statement made ready for SQLite.
+struct Translation {
+    enum class Kind {
+        Query,  // a SELECT: `sqlite` returns rows named and typed as `columns`
+        Modify, // INSERT, UPDATE or DELETE
+        Call,   // BEGIN routine(args); ...; END; run by the database driver itself
+        SetRole // SET ROLE role IDENTIFIED BY password; run by the database driver itself
+    };
+    struct RoutineCall {
+        const RoutineInfo *routine = nullptr;
+        std::string argumentsSql; // "SELECT a, b" evaluating the arguments; empty without arguments
+    };
+
+    Kind kind = Kind::Query;
+    std::string sqlite;
+    std::vector<ColumnInfo> columns;     // Query only
+    std::vector<std::string> parameters; // bind names in upper case, in order of first use, each once
+    std::vector<RoutineCall> calls;      // Call only
+    std::string role;                    // SetRole only
+    std::string rolePassword;            // SetRole only; a secret: never log or show it
+};
+
+// Translates Oracle statements against one catalog and keeps the translations of the texts it
+// has seen (SET ROLE excepted, so that no password stays in memory longer than its statement).
+// Safe to share between threads.
+class Translator {
+public:
+    explicit Translator(const Catalog &catalog, std::size_t cacheCapacity = 512);
+
+    // Throws TranslateError.
+    std::shared_ptr<const Translation> translate(std::string_view oracleSql);
+
+private:
+    const Catalog &catalog_;
+    std::size_t capacity_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> cache_;
+};
+
+// Translates without a cache.
+Translation translateStatement(std::string_view oracleSql, const Catalog &catalog);
+
+} // namespace r08::sql
