@@ -6,8 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <sstream>
 
 #include "database/EnterpriseCatalog.h"
@@ -34,9 +32,9 @@ std::string longestReportStatement(std::string *name) {
     return best;
 }
 
-std::string statementName;
 const std::string &statement() {
-    static const std::string text = longestReportStatement(&statementName);
+    static std::string name;
+    static const std::string text = longestReportStatement(&name);
     return text;
 }
 
@@ -49,7 +47,7 @@ struct Session : sql::SessionContext {
 
 void routine(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_null(ctx); }
 
-void BM_Floor_SqliteCompilesTranslatedText(benchmark::State &state) {
+void Translate_Floor_SqliteCompilesTranslatedText(benchmark::State &state) {
     static Session session;
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
@@ -75,50 +73,21 @@ void BM_Floor_SqliteCompilesTranslatedText(benchmark::State &state) {
     }
     sqlite3_close(db);
 }
-BENCHMARK(BM_Floor_SqliteCompilesTranslatedText);
+BENCHMARK(Translate_Floor_SqliteCompilesTranslatedText);
 
-void BM_TranslateUncached(benchmark::State &state) {
+void Translate_Uncached(benchmark::State &state) {
     const auto &catalog = database::enterpriseCatalog();
     for (auto _ : state)
         benchmark::DoNotOptimize(sql::translateStatement(statement(), catalog));
 }
-BENCHMARK(BM_TranslateUncached);
+BENCHMARK(Translate_Uncached);
 
-void BM_TranslateCached(benchmark::State &state) {
+void Translate_Cached(benchmark::State &state) {
     sql::Translator translator(database::enterpriseCatalog());
     translator.translate(statement());
     for (auto _ : state)
         benchmark::DoNotOptimize(translator.translate(statement()));
 }
-BENCHMARK(BM_TranslateCached);
-
-// Prints the usual table, then each figure as a ratio to the floor of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto &r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double floor = times_["BM_Floor_SqliteCompilesTranslatedText"];
-        std::cout << "\nstatement: " << statementName << " (" << statement().size() << " bytes)\n";
-        for (const auto &[name, time] : times_)
-            std::cout << name << ": " << time / 1000.0 << " us, " << time / floor << " x floor\n";
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+BENCHMARK(Translate_Cached);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}

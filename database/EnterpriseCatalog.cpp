@@ -14,20 +14,26 @@ sql::MemoryCatalog build() {
     c.addTable("TALVO", "CLAUSULA_IN",
                {col("CHAVE", "NUMBER(10)"), col("NUMERO", "NUMBER"), col("DATA", "DATE"),
                 col("CARACTER", "VARCHAR2(200)")});
+    // Which companies each database user may work with.
+    c.addTable("TALVO", "USUARIO_EMPRESA", {col("USUARIO", "VARCHAR2(30)"), col("CODIGO_EMPRESA", "NUMBER(5)")});
     c.addTable("TALVO_FIS", "EMPRESA",
-               {col("CODIGO_EMPRESA", "NUMBER(5)"), col("SIF", "VARCHAR2(10)"), col("CIDADE", "VARCHAR2(60)"),
-                col("UF", "VARCHAR2(2)"), col("LOGOTIPO", "BLOB")});
+               {col("CODIGO_EMPRESA", "NUMBER(5)"), col("NOME", "VARCHAR2(80)"), col("SIF", "VARCHAR2(10)"),
+                col("CIDADE", "VARCHAR2(60)"), col("UF", "VARCHAR2(2)"), col("LOGOTIPO", "BLOB")});
     c.addTable("TALVO_PCP", "LINHA_PRODUCAO",
                {col("ID_LINHA_PRODUCAO", "NUMBER(10)"), col("CODIGO_EMPRESA", "NUMBER(5)"),
                 col("DESCRICAO", "VARCHAR2(60)"), col("ATIVA", "NUMBER(1)"), col("TIPO_PROCESSO", "VARCHAR2(1)"),
                 col("SIF", "VARCHAR2(10)"), col("LOCAL_PRODUCAO", "VARCHAR2(60)")});
+    c.addTable("TALVO_PEC", "PECUARISTA", {col("ID_PECUARISTA", "NUMBER(10)"), col("NOME", "VARCHAR2(80)")});
+    c.addTable("TALVO_PEC", "PROPRIEDADE_RURAL",
+               {col("ID_PROPRIEDADE_RURAL", "NUMBER(10)"), col("ID_PECUARISTA", "NUMBER(10)"),
+                col("NOME", "VARCHAR2(80)"), col("MUNICIPIO", "VARCHAR2(60)"), col("UF", "VARCHAR2(2)")});
     c.addTable("TALVO_PEC", "ORDEM_COMPRA_GADO",
                {col("ID_ORDEM_COMPRA_GADO", "NUMBER(10)"), col("CODIGO_EMPRESA", "NUMBER(5)"),
-                col("ID_LINHA_PRODUCAO", "NUMBER(10)")});
+                col("ID_LINHA_PRODUCAO", "NUMBER(10)"), col("ID_PECUARISTA", "NUMBER(10)"),
+                col("ID_PROPRIEDADE_RURAL", "NUMBER(10)")});
     c.addTable("TALVO_PEC", "LOTE_ABATE",
                {col("ID_LOTE_ABATE", "NUMBER(10)"), col("ID_ORDEM_COMPRA_GADO", "NUMBER(10)"),
-                col("ID_DESTINO_ABATE", "NUMBER(10)"), col("SEQUENCIA", "NUMBER(6)"), col("DATA", "DATE"),
-                col("NOME_PECUARISTA", "VARCHAR2(80)"), col("PROPRIEDADE_RURAL", "VARCHAR2(80)")});
+                col("ID_DESTINO_ABATE", "NUMBER(10)"), col("SEQUENCIA", "NUMBER(6)"), col("DATA", "DATE")});
     c.addTable("TALVO_PEC", "REGISTRO_ABATE",
                {col("ID_REGISTRO_ABATE", "NUMBER(12)"), col("ID_LOTE_ABATE", "NUMBER(10)"),
                 col("CODIGO_EMPRESA", "NUMBER(5)"), col("DATA_ABATE", "DATE"), col("SEQUENCIA_ABATE", "NUMBER(6)"),
@@ -41,6 +47,9 @@ sql::MemoryCatalog build() {
                {col("ID_DESTINO_ABATE", "NUMBER(10)"), col("SIGLA", "VARCHAR2(10)"), col("DESCRICAO", "VARCHAR2(60)"),
                 col("LIMITE_PH", "NUMBER(4,2)"), col("TIPO_DESTINO", "VARCHAR2(1)"), col("PRIORIDADE", "NUMBER(5)"),
                 col("ATIVO", "NUMBER(1)")});
+    // The destinations each side of a carcass record conforms to.
+    c.addTable("TALVO_PEC", "REGISTRO_ABATE_CONFORMIDADE",
+               {col("ID_REGISTRO_ABATE", "NUMBER(12)"), col("BANDA", "VARCHAR2(2)"), col("ID_DESTINO_ABATE", "NUMBER(10)")});
     c.addTable("TALVO_PEC", "DIA",
                {col("ID_DIA", "NUMBER(12)"), col("NUMERO_DIA", "VARCHAR2(20)"), col("DESCLASSIFICADO", "NUMBER(1)")});
     c.addTable("TALVO_PEC", "TIPIFICACAO_GADO",
@@ -58,6 +67,8 @@ sql::MemoryCatalog build() {
                {col("ID_HISTORICO_ANOMALIA", "NUMBER(12)"), col("ID_REGISTRO_ABATE", "NUMBER(12)"),
                 col("PONTO_CONTROLE", "VARCHAR2(10)"), col("RESULTADO_CLASSIFICACAO", "VARCHAR2(2)"),
                 col("BANDA", "VARCHAR2(2)"), col("CODIGO_MOTIVO", "NUMBER(5)")});
+    c.addTable("TALVO_PEC", "PONTO_CONTROLE",
+               {col("PONTO_CONTROLE", "VARCHAR2(10)"), col("DESCRICAO", "VARCHAR2(60)"), col("ORDEM", "NUMBER(3)")});
     c.addTable("TALVO_PEC", "V_DESCRICAO_PONTO_CONTROLE",
                {col("PONTO_CONTROLE", "VARCHAR2(10)"), col("DESCRICAO", "VARCHAR2(60)"), col("ORDEM", "NUMBER(3)")});
     c.addTable("TALVO_MAT", "ENDERECO_ALMOXARIFADO",

@@ -96,13 +96,19 @@ private:
     std::string uniqueAlias(std::string wanted, const std::vector<FromItem> &siblings, const Scope *outer) {
         if (wanted.empty())
             wanted = "%sq" + std::to_string(++generated_);
+        // SQLite matches names without regard to (ASCII) case: "c" and C are one alias there.
+        auto same = [](const std::string &a, const std::string &b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+            });
+        };
         auto taken = [&](const std::string &alias) {
             for (const auto &s : siblings)
-                if (s.sqliteAlias == alias)
+                if (same(s.sqliteAlias, alias))
                     return true;
             for (const Scope *sc = outer; sc; sc = sc->parent)
                 for (const auto &s : *sc->from)
-                    if (s.sqliteAlias == alias)
+                    if (same(s.sqliteAlias, alias))
                         return true;
             return false;
         };
@@ -187,6 +193,8 @@ private:
     void select(Select &s, Scope *outer, Query *single) {
         Scope scope{&s, &s.from, outer, nullptr};
         bool ansi = false;
+        for (std::size_t i = 0; i < s.from.size(); ++i)
+            s.from[i].writtenIndex = static_cast<int>(i);
         for (auto &item : s.from) {
             source(item, s.from, outer);
             ansi = ansi || item.join == FromItem::Join::Inner || item.join == FromItem::Join::Left;
@@ -275,8 +283,15 @@ private:
 
     void expandStar(SelectItem &item, Scope &scope) {
         const Expr &star = *item.expr;
+        // The (+) rewrite may have moved sources; a star lists them as the statement wrote them.
+        std::vector<const FromItem *> written;
+        for (const auto &src : *scope.from)
+            written.push_back(&src);
+        std::sort(written.begin(), written.end(),
+                  [](const FromItem *a, const FromItem *b) { return a->writtenIndex < b->writtenIndex; });
         bool found = false;
-        for (auto &src : *scope.from) {
+        for (const FromItem *source : written) {
+            const FromItem &src = *source;
             bool match = star.names.empty();
             if (star.names.size() == 1)
                 match = src.refName() == star.names[0];
@@ -286,7 +301,7 @@ private:
                 continue;
             found = true;
             for (const auto &col : src.columns)
-                item.outputs.push_back({col.name, col.type, src.sqliteAlias, col.name});
+                item.outputs.push_back({col.name, col.type, src.sqliteAlias, col.name, {}});
         }
         if (!found)
             oraError("ORA-00904: " + quotedPath(star.names) + ": invalid identifier", star.pos);
@@ -452,9 +467,7 @@ private:
                 subquery(*e.subquery, scope);
                 if (e.subquery->columns.size() != 1)
                     oraError("ORA-00913: too many values", e.subquery->pos);
-                Expr probe(Expr::Kind::Bind);
-                probe.type = e.subquery->columns[0].type;
-                compare(*e.args[0], probe);
+                inSubquery(*e.args[0], *e.subquery);
             } else {
                 for (std::size_t i = 1; i < e.args.size(); ++i)
                     compare(*e.args[0], *e.args[i]);
@@ -500,40 +513,84 @@ private:
             e.conversion = "ora_date_to_char";
     }
 
-    // Oracle's implicit conversions between the two sides of a comparison.
-    static void compare(Expr &a, Expr &b) {
-        auto convert = [](Expr &from, const Expr &to) {
-            if (from.kind == Expr::Kind::Null)
-                return;
-            const Kind t = to.type.kind;
-            const Kind f = from.type.kind;
-            if (t == Kind::Date && (f == Kind::Unknown || f == Kind::Varchar2 || f == Kind::Char || f == Kind::Clob))
-                from.conversion = "ora_as_date";
-            else if (t == Kind::Date && f == Kind::Number)
-                oraError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER", from.pos);
-            else if (t == Kind::Number && (f == Kind::Varchar2 || f == Kind::Char || f == Kind::Clob))
-                from.conversion = "ora_to_number";
-        };
-        if (a.type.kind == Kind::Date || a.type.kind == Kind::Number)
-            convert(b, a);
-        if (b.type.kind == Kind::Date || b.type.kind == Kind::Number)
-            convert(a, b);
+    static bool isNumberOrDate(const ColumnType &t) { return t.kind == Kind::Number || t.kind == Kind::Date; }
+
+    // The conversion that brings a value of type `from` to type `to` where Oracle makes the two
+    // agree before comparing them; empty when none is needed. A bind (Unknown) becomes a DATE
+    // the way a text does; a NUMBER and a DATE are refused (ORA-00932).
+    static std::string comparable(const ColumnType &from, const ColumnType &to, const Position &pos) {
+        const Kind f = from.kind;
+        const bool text = from.isText();
+        switch (to.kind) {
+        case Kind::Date:
+            if (f == Kind::Number)
+                oraError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER", pos);
+            return text || f == Kind::Unknown ? "ora_as_date" : "";
+        case Kind::Number:
+            if (f == Kind::Date)
+                oraError("ORA-00932: inconsistent datatypes: expected NUMBER got DATE", pos);
+            return text ? "ora_to_number" : "";
+        case Kind::Varchar2:
+        case Kind::Char:
+        case Kind::Clob:
+            return f == Kind::Number ? "ora_to_char" : f == Kind::Date ? "ora_date_to_char" : "";
+        default:
+            return {};
+        }
     }
 
-    // A value that must take the type of `target` (NVL's second argument, DECODE's results, an
-    // inserted value).
+    static void convertTo(Expr &value, const ColumnType &target) {
+        if (value.kind == Expr::Kind::Null)
+            return;
+        if (std::string c = comparable(value.type, target, value.pos); !c.empty())
+            value.conversion = std::move(c);
+    }
+
+    // Oracle's implicit conversions between the two sides of a comparison: the text side takes
+    // the type of the NUMBER or DATE side.
+    static void compare(Expr &a, Expr &b) {
+        if (isNumberOrDate(a.type))
+            convertTo(b, a.type);
+        if (isNumberOrDate(b.type))
+            convertTo(a, b.type);
+    }
+
+    // x IN (SELECT y ...): as x = y, with y converted in every branch of the sub-select.
+    static void inSubquery(Expr &probe, Query &q) {
+        if (isNumberOrDate(q.columns[0].type))
+            convertTo(probe, q.columns[0].type);
+        if (!isNumberOrDate(probe.type))
+            return;
+        for (auto &branch : q.selects) {
+            for (auto &item : branch.items) {
+                for (auto &out : item.outputs)
+                    if (item.expr->kind != Expr::Kind::Null)
+                        if (std::string c = comparable(out.type, probe.type, item.expr->pos); !c.empty())
+                            out.conversion = std::move(c);
+            }
+        }
+    }
+
+    // The conversion that makes a value of type `from` fit `target` (NVL's second argument,
+    // DECODE's results, an inserted value); empty when none is needed.
+    static std::string assignment(const ColumnType &from, const ColumnType &target) {
+        const Kind f = from.kind;
+        if (target.kind == Kind::Date && f != Kind::Date && f != Kind::Number)
+            return "ora_as_date";
+        if (target.kind == Kind::Number && from.isText())
+            return "ora_to_number";
+        if (target.isText() && f == Kind::Date)
+            return "ora_date_to_char";
+        if (target.isText() && f == Kind::Number)
+            return "ora_to_char";
+        return {};
+    }
+
     static void assignTo(Expr &value, const ColumnType &target) {
         if (value.kind == Expr::Kind::Null)
             return;
-        const Kind f = value.type.kind;
-        if (target.kind == Kind::Date && f != Kind::Date && f != Kind::Number)
-            value.conversion = "ora_as_date";
-        else if (target.kind == Kind::Number && (f == Kind::Varchar2 || f == Kind::Char || f == Kind::Clob))
-            value.conversion = "ora_to_number";
-        else if (target.isText() && f == Kind::Date)
-            value.conversion = "ora_date_to_char";
-        else if (target.isText() && f == Kind::Number)
-            value.conversion = "ora_to_char";
+        if (std::string c = assignment(value.type, target); !c.empty())
+            value.conversion = std::move(c);
     }
 
     void binary(Expr &e, Scope &scope) {
@@ -683,6 +740,8 @@ private:
             unsupported("OVER on WM_CONCAT", e.pos);
         if (e.distinct && !b.aggregate)
             oraError("ORA-30482: DISTINCT option not allowed for this function", e.pos);
+        if (e.distinct && e.analytic)
+            unsupported("DISTINCT in an analytic function", e.pos);
 
         auto &args = e.args;
         auto textLength = [](const Expr &a) {
@@ -725,36 +784,23 @@ private:
                     e.type = ColumnType::merge(e.type, args[i]->type);
             }
         } else if (f == "DECODE") {
-            // DECODE(expr, search1, result1, ..., [default]): results take the first result's type.
-            std::vector<Expr *> results;
-            for (int i = 1; i + 1 < argc; i += 2) {
-                compare(*args[0], *args[i]);
-                results.push_back(args[i + 1].get());
-            }
-            if (argc % 2 == 0)
-                results.push_back(args[argc - 1].get());
-            ColumnType result;
-            for (Expr *r : results) {
-                if (result.kind == Kind::Unknown)
-                    result = r->type;
-                else
-                    assignTo(*r, result);
-                if (result.isText() && r->type.isText())
-                    result = ColumnType::merge(result, r->type);
-            }
-            if (result.kind == Kind::Char)
-                result = ColumnType::varchar2(result.length);
-            e.type = result;
+            e.type = decode(args);
         } else if (f == "COUNT" || f == "ROW_NUMBER") {
             e.type = ColumnType::number();
-        } else if (f == "SUM" || f == "AVG" || f == "ABS" || f == "ROUND" || f == "LENGTH" || f == "INSTR") {
-            if (f == "LENGTH" || f == "INSTR")
-                for (auto &a : args)
-                    toText(*a);
-            else
-                for (auto &a : args)
-                    if (a->type.isText())
-                        a->conversion = "ora_to_number";
+        } else if (f == "LENGTH" || f == "INSTR") {
+            // Numbers count as the text Oracle writes for them: LENGTH(0.5) is 2 (".5").
+            for (auto &a : args)
+                if (a->type.kind == Kind::Date)
+                    a->conversion = "ora_date_to_char";
+                else if (!a->type.isText() && a->kind != Expr::Kind::Null)
+                    a->conversion = "ora_to_char";
+            e.type = ColumnType::number();
+        } else if (f == "SUM" || f == "AVG" || f == "ABS" || f == "ROUND") {
+            for (auto &a : args) {
+                noDate(*a, (f + " of a DATE").c_str());
+                if (a->type.isText())
+                    a->conversion = "ora_to_number";
+            }
             e.type = ColumnType::number();
         } else if (f == "MIN" || f == "MAX") {
             e.type = args[0]->type;
@@ -762,6 +808,52 @@ private:
             toText(*args[0]);
             e.type = ColumnType::clob();
         }
+    }
+
+    // DECODE(expr, search1, result1, ..., [default]). Oracle brings expr and every search to the type
+    // of the first search that is not NULL (when that is a bind, to expr's type), and every result to
+    // the type of the first result: text when that one is NULL. Returns the result type.
+    static ColumnType decode(std::vector<ExprPtr> &args) {
+        const std::size_t argc = args.size();
+        ColumnType searchType;
+        for (std::size_t i = 1; i + 1 < argc; i += 2)
+            if (args[i]->kind != Expr::Kind::Null) {
+                searchType = args[i]->type;
+                break;
+            }
+        if (searchType.kind == Kind::Unknown)
+            searchType = args[0]->type;
+        convertTo(*args[0], searchType);
+        std::vector<Expr *> results;
+        for (std::size_t i = 1; i + 1 < argc; i += 2) {
+            convertTo(*args[i], searchType);
+            results.push_back(args[i + 1].get());
+        }
+        if (argc % 2 == 0)
+            results.push_back(args[argc - 1].get());
+
+        ColumnType result;
+        if (results[0]->kind == Expr::Kind::Null) {
+            int length = 0;
+            for (const Expr *r : results)
+                if (r->kind != Expr::Kind::Null)
+                    length = std::max(length, r->type.isText()              ? r->type.length
+                                              : r->type.kind == Kind::Date   ? 75
+                                              : r->type.kind == Kind::Number ? 40
+                                                                             : 0);
+            result = ColumnType::varchar2(length);
+        }
+        for (Expr *r : results) {
+            if (result.kind == Kind::Unknown)
+                result = r->type;
+            else
+                assignTo(*r, result);
+            if (result.isText() && r->type.isText())
+                result = ColumnType::merge(result, r->type);
+        }
+        if (result.kind == Kind::Char)
+            result = ColumnType::varchar2(result.length);
+        return result;
     }
 
     // ---------------------------------------------------------------- other statements
@@ -793,6 +885,16 @@ private:
                 oraError(st.query->columns.size() > targets.size() ? "ORA-00913: too many values"
                                                                    : "ORA-00947: not enough values",
                          st.query->pos);
+            // Each selected value is stored as its column's type, in every branch.
+            for (auto &branch : st.query->selects) {
+                std::size_t k = 0;
+                for (auto &item : branch.items)
+                    for (auto &out : item.outputs) {
+                        if (item.expr->kind != Expr::Kind::Null)
+                            out.conversion = assignment(out.type, targets[k]->type);
+                        ++k;
+                    }
+            }
             return;
         }
         if (st.values.size() != targets.size())

@@ -86,6 +86,7 @@ struct SelectItem {
         ColumnType type;
         std::string sourceAlias; // star expansion: the source and column printed
         std::string columnName;
+        std::string conversion;  // wraps the value when its consumer wants another type (IN, INSERT)
     };
     std::vector<Output> outputs;
 };
@@ -102,6 +103,7 @@ struct FromItem {
     const TableInfo *info = nullptr;
     std::string sqliteAlias;
     std::vector<ColumnInfo> columns;
+    int writtenIndex = 0; // place in the FROM list as written, kept when "(+)" reorders the list
 
     // The name by which columns refer to this source: its alias, or the table's own name.
     const std::string &refName() const { return alias.empty() ? table : alias; }

@@ -57,6 +57,7 @@ public:
     const RoutineInfo *findRoutine(std::string_view qualifiedName) const override;
 
     const std::map<std::string, TableInfo> &tables() const { return tables_; }
+    const std::map<std::string, RoutineInfo> &routines() const { return routines_; }
 
 private:
     std::map<std::string, TableInfo> tables_;     // key "SCHEMA.NAME"

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <QString>
+
 #include "platform/sql/TranslateError.h"
 
 namespace r08::sql {
@@ -10,6 +12,21 @@ namespace {
 
 bool isIdentStart(unsigned char c) { return std::isalpha(c) || c >= 0x80; }
 bool isIdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+// What SQLite takes in a ":NAME" parameter, whatever Oracle would.
+bool isBindPart(unsigned char c) { return c < 0x80 && (std::isalnum(c) || c == '_'); }
+
+// Unquoted names fold to upper case, non-ASCII letters included.
+std::string upperCase(const std::string &name) {
+    std::string out = name;
+    bool ascii = true;
+    for (char &c : out) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (ascii)
+        return out;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper().toStdString();
+}
 
 class Lexer {
 public:
@@ -36,13 +53,17 @@ public:
     }
 
 private:
-    int column() const { return static_cast<int>(pos_ - lineStart_) + 1; }
+    // Columns count characters, not bytes, so positions match what an editor shows.
+    int column() const { return characters_ + 1; }
     unsigned char at(std::size_t i) const { return i < s_.size() ? static_cast<unsigned char>(s_[i]) : 0; }
 
     void advance() {
-        if (s_[pos_] == '\n') {
+        const unsigned char c = at(pos_);
+        if (c == '\n') {
             ++line_;
-            lineStart_ = pos_ + 1;
+            characters_ = 0;
+        } else if ((c & 0xC0) != 0x80) { // not a UTF-8 continuation byte
+            ++characters_;
         }
         ++pos_;
     }
@@ -51,6 +72,12 @@ private:
         throw TranslateError("SQL syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) +
                                  ": " + what,
                              line, col);
+    }
+
+    [[noreturn]] void unsupported(const std::string &what, const Token &t) {
+        throw TranslateError("SQL construct not supported at line " + std::to_string(t.line) + ", column " +
+                                 std::to_string(t.column) + ": " + what,
+                             t.line, t.column);
     }
 
     void skipBlanksAndComments() {
@@ -81,11 +108,7 @@ private:
         const unsigned char c = at(pos_);
         if (isIdentStart(c)) {
             t.kind = Token::Kind::Identifier;
-            while (pos_ < s_.size() && isIdentPart(at(pos_))) {
-                const unsigned char ch = at(pos_);
-                t.text += ch < 0x80 ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
-                advance();
-            }
+            t.text = upperCase(readName());
             return;
         }
         if (c == '"') {
@@ -147,20 +170,13 @@ private:
         if (c == ':' && (isIdentStart(at(pos_ + 1)) || std::isdigit(at(pos_ + 1)) || at(pos_ + 1) == '"')) {
             t.kind = Token::Kind::Bind;
             advance();
-            if (at(pos_) == '"') {
-                advance();
-                while (pos_ < s_.size() && s_[pos_] != '"')
-                    t.text += s_[pos_], advance();
-                if (pos_ >= s_.size())
-                    fail("quoted name not closed", t.line, t.column);
-                advance();
-            } else {
-                while (pos_ < s_.size() && isIdentPart(at(pos_))) {
-                    const unsigned char ch = at(pos_);
-                    t.text += ch < 0x80 ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
-                    advance();
-                }
-            }
+            // The name goes to SQLite as ":NAME", which takes neither quotes nor other characters.
+            if (at(pos_) == '"')
+                unsupported("quoted bind name", t);
+            t.text = upperCase(readName());
+            for (char ch : t.text)
+                if (!isBindPart(static_cast<unsigned char>(ch)))
+                    unsupported("bind name :" + t.text + " (only letters A-Z, digits and '_')", t);
             return;
         }
         static const char *const kTwoChar[] = {"||", "<=", ">=", "<>", "!=", "^=", ":="};
@@ -188,10 +204,17 @@ private:
         fail("unexpected character '" + shown + "'", t.line, t.column);
     }
 
+    std::string readName() {
+        const std::size_t from = pos_;
+        while (pos_ < s_.size() && isIdentPart(at(pos_)))
+            advance();
+        return std::string(s_.substr(from, pos_ - from));
+    }
+
     std::string_view s_;
     std::size_t pos_ = 0;
-    std::size_t lineStart_ = 0;
     int line_ = 1;
+    int characters_ = 0; // before pos_ on its line
 };
 
 } // namespace

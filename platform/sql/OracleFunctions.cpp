@@ -363,6 +363,20 @@ void toNumber(Call &c) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Arithmetic
+
+// Oracle's "/": decimal division (7/2 is 3.5, not SQLite's 3) that refuses a zero divisor.
+void divide(Call &c) {
+    const auto dividend = c.number(0);
+    const auto divisor = c.number(1);
+    if (!dividend || !divisor)
+        return c.setNull();
+    if (*divisor == 0)
+        throw OracleError(1476, "divisor is equal to zero");
+    c.setNumber(*dividend / *divisor);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Session
 
 void sysdate(Call &c) {
@@ -444,6 +458,7 @@ const Registration kFunctions[] = {
     {"ora_as_date", 1, scalar<asDate>},
     {"ora_to_number", 1, scalar<toNumber>},
     {"ora_to_number", 2, scalar<toNumber>},
+    {"ora_div", 2, scalar<divide>},
     {"ora_sysdate", 0, scalar<sysdate>, false},
     {"ora_user", 0, scalar<user>, false},
 };

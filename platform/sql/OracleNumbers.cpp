@@ -12,7 +12,7 @@ namespace r08::sql {
 
 namespace {
 
-// A double as the shortest decimal that reads back to it: value = 0.digits × 10^exponent.
+// A double as a decimal: value = 0.digits × 10^exponent.
 // Working on these digits, not on the binary value, makes rounding behave as on decimal
 // NUMBERs (2.675 rounds to 2.68).
 struct Decimal {
@@ -23,10 +23,15 @@ struct Decimal {
     bool isZero() const { return digits.empty(); }
 };
 
-Decimal shortestDecimal(double value) {
+// `significantDigits` 0: the shortest decimal that reads back to the double.
+Decimal decimalOf(double value, int significantDigits = 0) {
     char buf[64];
     const char *end =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
+        significantDigits > 0
+            ? std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                            significantDigits - 1)
+                  .ptr
+            : std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
     const std::string_view text(buf, static_cast<std::size_t>(end - buf)); // "d.ddde+XX"
     const std::size_t e = text.find('e');
     Decimal d;
@@ -197,7 +202,11 @@ std::string oracleNumberText(double value, char decimalSeparator) {
         return "Nan";
     if (std::isinf(value))
         return value < 0 ? "-Inf" : "Inf";
-    const Decimal d = shortestDecimal(value);
+    // A double holds 15 significant digits safely; the 16th and 17th are binary noise (0.1 + 0.2
+    // would show as .30000000000000004). Whole numbers up to 2^53 are exact and keep every digit.
+    constexpr double kExactIntegers = 9007199254740992.0; // 2^53
+    const bool exactInteger = value == std::trunc(value) && std::fabs(value) <= kExactIntegers;
+    const Decimal d = decimalOf(value, exactInteger ? 0 : 15);
     if (d.isZero())
         return "0";
     if (d.exponent > 38)
@@ -261,7 +270,7 @@ std::optional<double> parseOracleNumber(std::string_view text, char decimalSepar
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls) {
     const NumberModel m = parseNumberModel(format);
     const int places = static_cast<int>(m.fractionPart.size());
-    Decimal d = shortestDecimal(value);
+    Decimal d = decimalOf(value);
     roundDecimal(d, places);
 
     const int positions = m.integerPositions();

@@ -17,8 +17,9 @@ struct NumericCharacters {
     static NumericCharacters fromNls(std::string_view nls);
 };
 
-// Oracle's default number-to-text: "12", "-3", ".5", "-.25", "1234.5"; the shortest decimal
-// form that reads back to the same double; scientific ("1.5E+40") from 1e38 in magnitude.
+// Oracle's default number-to-text: "12", "-3", ".5", "-.25", "1234.5"; at most 15 significant
+// digits (0.1 + 0.2 gives ".3"), whole numbers up to 2^53 exactly; scientific ("1.5E+40") from
+// 1e38 in magnitude.
 std::string oracleNumberText(double value, char decimalSeparator);
 
 // Integers print plainly. A template so that int and sqlite3_int64 arguments pick this one

@@ -4,6 +4,7 @@
 #include <regex>
 #include <set>
 
+#include "platform/core/DateTime.h"
 #include "platform/sql/Lexer.h"
 #include "platform/sql/TranslateError.h"
 
@@ -21,6 +22,12 @@ const std::set<std::string, std::less<>> kReserved = {
     "MINUS",  "NATURAL", "NOT",   "NULL",      "ON",      "OR",     "ORDER", "OUTER",   "PRIOR", "RIGHT",
     "SELECT", "SET",   "START",   "THEN",      "UNION",   "UNIQUE", "UPDATE", "USING",  "VALUES", "WHEN",
     "WHERE",  "WITH",  "MODEL",   "PIVOT",     "UNPIVOT", "RETURNING", "SAMPLE", "PARTITION"};
+
+// How deep a statement may nest: parentheses, sub-selects, function calls, CASE, NOT and signs, and
+// the operators of a chain such as a || b || c (each makes the tree one level deeper). The parser,
+// the analyser and the printer all recurse over the tree, so a bound here keeps every pass within
+// its stack; real statements stay far below it.
+constexpr int kMaxNesting = 200;
 
 class Parser {
 public:
@@ -100,6 +107,31 @@ private:
                              t.column);
     }
     static Position positionOf(const Token &t) { return Position{t.line, t.column, t.begin, t.end}; }
+
+    // One more level of nesting for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(Parser &parser, int levels = 1) : parser_(parser), levels_(0) { deeper(levels); }
+        ~Nesting() { parser_.depth_ -= levels_; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+        void deeper(int levels = 1) {
+            if (parser_.depth_ + levels > kMaxNesting) {
+                const Token &t = parser_.peek();
+                throw TranslateError("SQL statement too deeply nested at " + describePosition(t) + " (more than " +
+                                         std::to_string(kMaxNesting) + " levels)",
+                                     t.line, t.column);
+            }
+            parser_.depth_ += levels;
+            levels_ += levels;
+        }
+
+    private:
+        Parser &parser_;
+        int levels_;
+    };
+
     void finish(Position &p) const { p.end = pos_ > 0 ? tokens_[pos_ - 1].end : p.begin; }
 
     bool isName(const Token &t) const {
@@ -114,6 +146,7 @@ private:
 
     // ---- queries
     QueryPtr query() {
+        Nesting nesting(*this);
         auto q = std::make_unique<Query>();
         q->pos = positionOf(peek());
         for (;;) {
@@ -297,7 +330,10 @@ private:
     }
 
     // ---- expressions
-    ExprPtr expr() { return orExpr(); }
+    ExprPtr expr() {
+        Nesting nesting(*this);
+        return orExpr();
+    }
 
     ExprPtr binary(std::string op, ExprPtr left, ExprPtr right, const Position &pos) {
         auto e = std::make_unique<Expr>(Expr::Kind::Binary);
@@ -311,8 +347,10 @@ private:
 
     ExprPtr orExpr() {
         auto left = andExpr();
+        Nesting chain(*this, 0);
         while (peek().is("OR")) {
             next();
+            chain.deeper();
             const Position p = left->pos;
             left = binary("OR", std::move(left), andExpr(), p);
         }
@@ -321,8 +359,10 @@ private:
 
     ExprPtr andExpr() {
         auto left = notExpr();
+        Nesting chain(*this, 0);
         while (peek().is("AND")) {
             next();
+            chain.deeper();
             const Position p = left->pos;
             left = binary("AND", std::move(left), notExpr(), p);
         }
@@ -331,6 +371,7 @@ private:
 
     ExprPtr notExpr() {
         if (peek().is("NOT")) {
+            Nesting nesting(*this);
             auto e = std::make_unique<Expr>(Expr::Kind::Unary);
             e->pos = positionOf(next());
             e->text = "NOT";
@@ -415,9 +456,11 @@ private:
 
     ExprPtr additive() {
         auto left = multiplicative();
+        Nesting chain(*this, 0);
         while (peek().kind == Token::Kind::Symbol &&
                (peek().text == "+" || peek().text == "-" || peek().text == "||")) {
             const std::string op = next().text;
+            chain.deeper();
             const Position p = left->pos;
             left = binary(op, std::move(left), multiplicative(), p);
         }
@@ -426,8 +469,10 @@ private:
 
     ExprPtr multiplicative() {
         auto left = unary();
+        Nesting chain(*this, 0);
         while (peek().kind == Token::Kind::Symbol && (peek().text == "*" || peek().text == "/")) {
             const std::string op = next().text;
+            chain.deeper();
             const Position p = left->pos;
             left = binary(op, std::move(left), unary(), p);
         }
@@ -436,6 +481,7 @@ private:
 
     ExprPtr unary() {
         if (peek().kind == Token::Kind::Symbol && (peek().text == "-" || peek().text == "+")) {
+            Nesting nesting(*this);
             auto e = std::make_unique<Expr>(Expr::Kind::Unary);
             e->pos = positionOf(peek());
             e->text = next().text;
@@ -530,10 +576,18 @@ private:
         const std::string text = lit.text;
         if (!std::regex_match(text, m, kDate))
             throw TranslateError("ORA-01861: literal does not match format string", lit.line, lit.column);
+        const int year = std::stoi(m[1]), month = std::stoi(m[2]), day = std::stoi(m[3]);
+        if (year == 0)
+            throw TranslateError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0", lit.line,
+                                 lit.column);
+        if (month < 1 || month > 12)
+            throw TranslateError("ORA-01843: not a valid month", lit.line, lit.column);
+        if (!core::isValidDate(year, month, day))
+            throw TranslateError("ORA-01847: day of month must be between 1 and last day of month", lit.line,
+                                 lit.column);
         auto e = std::make_unique<Expr>(Expr::Kind::DateLiteral);
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", std::stoi(m[1]), std::stoi(m[2]),
-                      std::stoi(m[3]));
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", year, month, day);
         e->text = buf;
         e->pos = p;
         finish(e->pos);
@@ -741,6 +795,7 @@ private:
     std::string_view sql_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 // SET ROLE is read from the raw text, never tokenised as SQL, so that nothing of the password can

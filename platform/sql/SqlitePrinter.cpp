@@ -151,23 +151,22 @@ private:
         out_ += s.distinct ? "SELECT DISTINCT " : "SELECT ";
         bool firstItem = true;
         for (const auto &item : s.items) {
-            if (item.expr->kind == Expr::Kind::Star) {
-                for (const auto &o : item.outputs) {
-                    out_ += firstItem ? "" : ", ";
+            for (const auto &o : item.outputs) {
+                out_ += firstItem ? "" : ", ";
+                out_ += o.conversion;
+                out_ += o.conversion.empty() ? "" : "(";
+                if (item.expr->kind == Expr::Kind::Star) {
                     name(o.sourceAlias);
                     out_ += ".";
                     name(o.columnName);
-                    out_ += " AS ";
-                    name(o.name);
-                    firstItem = false;
+                } else {
+                    expr(*item.expr);
                 }
-                continue;
+                out_ += o.conversion.empty() ? "" : ")";
+                out_ += " AS ";
+                name(o.name);
+                firstItem = false;
             }
-            out_ += firstItem ? "" : ", ";
-            expr(*item.expr);
-            out_ += " AS ";
-            name(item.outputs[0].name);
-            firstItem = false;
         }
         out_ += "\nFROM ";
         for (std::size_t i = 0; i < s.from.size(); ++i) {
@@ -291,6 +290,10 @@ private:
         case Expr::Kind::Binary:
             if (e.text == "||") {
                 call("ora_concat", e.args);
+                return;
+            }
+            if (e.text == "/") { // SQLite divides integers as integers and gives NULL for x/0
+                call("ora_div", e.args);
                 return;
             }
             out_ += "(";

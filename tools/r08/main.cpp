@@ -1,5 +1,7 @@
 // r08: the command-line tool of the report project.
+#include <cstdlib>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,15 +12,29 @@ namespace {
 void usage(std::ostream &out) {
     out << "usage:\n"
            "  r08 db translate (--file FILE | --statement SQL)\n"
-           "      Translates one Oracle statement and prints the SQLite text and the result columns.\n";
+           "      Translates one Oracle statement; prints the SQLite text, result columns and parameters.\n"
+           "  r08 db create PATH [--seed demo|empty] [--carcasses N] [--days D] [--rng-seed S]\n"
+           "      Creates an enterprise database file. The user, its password and the role password come\n"
+           "      from R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD.\n"
+           "  r08 db sql --server PATH (--file FILE | --statement SQL) [--param NAME=TYPE:VALUE ...]\n"
+           "             [--company N] [--format table|csv|json]\n"
+           "      Connects as the report module does (role, language parameters, company) and runs one\n"
+           "      statement. TYPE is float, int, date (DD/MM/YYYY) or text.\n"
+           "  r08 db set-clock-offset PATH SECONDS\n"
+           "      Moves the database server's clock away from the local one.\n";
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "db" && args[1] == "translate")
-        return r08::tools::dbTranslate({args.begin() + 2, args.end()}, std::cout, std::cerr);
+    using Command = int (*)(const std::vector<std::string> &, std::ostream &, std::ostream &);
+    const std::map<std::string, Command> commands = {{"translate", r08::tools::dbTranslate},
+                                                     {"create", r08::tools::dbCreate},
+                                                     {"sql", r08::tools::dbSql},
+                                                     {"set-clock-offset", r08::tools::dbSetClockOffset}};
+    if (args.size() >= 2 && args[0] == "db" && commands.contains(args[1]))
+        return commands.at(args[1])({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         usage(std::cout);
         return 0;

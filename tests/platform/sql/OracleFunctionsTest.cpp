@@ -192,6 +192,19 @@ const Case kToCharAndNumber[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ToCharAndNumber, Evaluates, ::testing::ValuesIn(kToCharAndNumber));
 
+const Case kDivide[] = {
+    {"ora_div(7, 2)", "3.5"},
+    {"ora_div(6, 3)", "2"}, // whole results are INTEGER
+    {"ora_div(-1, 4.0)", "-0.25"},
+    {"ora_div('7', '2')", "3.5"},
+    {"ora_div(1, 0)", "ORA-01476: divisor is equal to zero"},
+    {"ora_div(1, 0.0)", "ORA-01476: divisor is equal to zero"},
+    {"ora_div(NULL, 0)", "NULL"},
+    {"ora_div(1, NULL)", "NULL"},
+    {"ora_div('x', 2)", "ORA-01722: invalid number"},
+};
+INSTANTIATE_TEST_SUITE_P(Divide, Evaluates, ::testing::ValuesIn(kDivide));
+
 // The session's date format is DD-MON-RR.
 const Case kDates[] = {
     {"ora_date_to_char('2025-12-14 10:30:05')", "'14-DEC-25'"},

@@ -10,7 +10,7 @@
 namespace r08::sql {
 namespace {
 
-TEST(OracleNumberText, WritesTheShortestDecimalWithoutALeadingZero) {
+TEST(OracleNumberText, WritesFifteenSignificantDigitsWithoutALeadingZero) {
     struct Case {
         double value;
         char separator;
@@ -25,7 +25,12 @@ TEST(OracleNumberText, WritesTheShortestDecimalWithoutALeadingZero) {
         {-0.25, '.', "-.25"},
         {1234.5, ',', "1234,5"},
         {0.1, '.', ".1"},
-        {0.1 + 0.2, '.', ".30000000000000004"},
+        {0.1 + 0.2, '.', ".3"}, // the binary noise past 15 digits never shows
+        {1.0 / 3, '.', ".333333333333333"},
+        {-2.0 / 3, '.', "-.666666666666667"},
+        {123456789012.34567, '.', "123456789012.346"},
+        {9007199254740992.0, '.', "9007199254740992"}, // whole numbers up to 2^53 keep every digit
+        {-4503599627370497.0, '.', "-4503599627370497"},
         {1e-7, '.', ".0000001"},
         {123456789.125, '.', "123456789.125"},
         {1e20, '.', "100000000000000000000"},

@@ -86,6 +86,47 @@ TEST_F(TranslatorSemantics, DecodeMatchesNullWithNull) {
     EXPECT_EQ(column("select decode(lado, 'A', 1) from s.carcaca order by id"), (Values{"1", "<null>", "<null>", "<null>"}));
 }
 
+// The value and every search take the type of the first search that is not NULL.
+TEST_F(TranslatorSemantics, DecodeComparesAsTheFirstSearchValueIsTyped) {
+    EXPECT_EQ(column("select decode(lado, 'A', 1, 2, 3, 9) from s.carcaca order by id"),
+              (Values{"1", "9", "9", "9"}));
+    EXPECT_EQ(column("select decode(id, 'X', 'yes', 'no') from s.carcaca order by id"),
+              (Values{"no", "no", "no", "no"}));
+    EXPECT_EQ(column("select decode(id, '01', 'yes', '1', 'one', 'no') from s.carcaca where id = 1"),
+              (Values{"one"}));
+    EXPECT_EQ(column("select decode(nvl(peso, 0), 10, 'A', 'AB') from s.carcaca order by id"),
+              (Values{"AB", "AB", "AB", "A"}));
+    EXPECT_EQ(column("select decode(lado, null, 0, 'A', '1', 2) from s.carcaca order by id"),
+              (Values{"1", "2", "2", "0"}));
+}
+
+// A NULL first result makes the DECODE a text, so numbers come out as Oracle writes them.
+TEST_F(TranslatorSemantics, DecodeWithANullFirstResultIsText) {
+    EXPECT_EQ(column("select decode(lado, 'A', null, peso) from s.carcaca order by id"),
+              (Values{"<null>", "<null>", ".5", "10"}));
+    const Translation t = translateStatement(
+        "select decode(lado, 'A', null, peso) p, decode(lado, 'A', null, 'xyz') x from s.carcaca", catalog);
+    EXPECT_EQ(t.columns.at(0).type.toString(), "VARCHAR2(40)");
+    EXPECT_EQ(t.columns.at(1).type.toString(), "VARCHAR2(3)");
+}
+
+TEST_F(TranslatorSemantics, DivisionIsDecimalAndRefusesAZeroDivisor) {
+    EXPECT_EQ(column("select 7 / 2, id / 2 from dual, s.carcaca where id = 3"), (Values{"3.5"}));
+    EXPECT_EQ(column("select camara / 2 || '' from s.carcaca order by id"), (Values{".5", ".5", "1", "1"}));
+    try {
+        column("select 1 / (camara - 1) from s.carcaca");
+        ADD_FAILURE() << "divided by zero";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("ORA-01476: divisor is equal to zero"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(TranslatorSemantics, LengthAndInstrReadNumbersAsOracleText) {
+    EXPECT_EQ(column("select length(peso) || '/' || instr(peso, '5') || '/' || length(0.25) from s.carcaca "
+                     "where id = 3"),
+              (Values{"2/2/3"}));
+}
+
 TEST_F(TranslatorSemantics, ConcatenationTreatsNullAsEmptyAndWritesNumbersAsOracle) {
     EXPECT_EQ(column("select nome || '-' || peso || '-' || id from s.carcaca order by id"),
               (Values{"Ação-250.5-1", "abc--2", "Abc-.5-3", "-10-4"}));
@@ -141,7 +182,7 @@ TEST_F(TranslatorSemantics, AnalyticCountCountsRowsOfEachPartition) {
 TEST_F(TranslatorSemantics, ResultColumnsAreNamedAndTypedAsOracleDescribesThem) {
     const Translation t = translateStatement(
         "select id, nome \"Nome Quoted\", peso as Kg, count(*) over (partition by camara), abate, "
-        "nvl(lado, 'X') lado, s.pkg.dobro(id) dobro from s.carcaca c",
+        "nvl(lado, 'X') lado, s.pkg.dobro(id) dobro, nome Descrição from s.carcaca c",
         catalog);
     std::vector<std::pair<std::string, std::string>> got;
     for (const auto &c : t.columns)
@@ -150,7 +191,7 @@ TEST_F(TranslatorSemantics, ResultColumnsAreNamedAndTypedAsOracleDescribesThem) 
         {"ID", "NUMBER(10)"},   {"Nome Quoted", "VARCHAR2(60)"},
         {"KG", "NUMBER(8,2)"},  {"COUNT(*)OVER(PARTITIONBYCAMARA)", "NUMBER"},
         {"ABATE", "DATE"},      {"LADO", "VARCHAR2(2)"},
-        {"DOBRO", "NUMBER"}};
+        {"DOBRO", "NUMBER"},    {"DESCRIÇÃO", "VARCHAR2(60)"}};
     EXPECT_EQ(got, want);
     // SQLite reports the same names.
     sqlite3_stmt *stmt = nullptr;
@@ -181,6 +222,38 @@ TEST_F(TranslatorSemantics, OrderByPutsNullsWhereOracleDoes) {
               (Values{"-", "250.5", "10", ".5"}));
 }
 
+// A star lists the sources in the order the statement wrote them, however "(+)" placed the joins.
+TEST_F(TranslatorSemantics, StarAfterAnOuterJoinKeepsTheWrittenColumnOrder) {
+    const Translation t = translateStatement(
+        "select * from s.ponto p, s.anomalia a where p.ponto(+) = a.ponto order by a.carcaca_id", catalog);
+    std::vector<std::string> names;
+    for (const auto &c : t.columns)
+        names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"PONTO", "ORDEM", "CARCACA_ID", "PONTO"}));
+    EXPECT_EQ(db.run(t, {}), (std::vector<Row>{{"P1", "3", "1", "P1"},
+                                               {"P9", "9", "2", "P9"},
+                                               {std::nullopt, std::nullopt, "3", "PX"}}));
+}
+
+// x IN (SELECT ...) converts as x = value does: the text side becomes a number or a date.
+TEST_F(TranslatorSemantics, InSubqueryConvertsTheTextSide) {
+    EXPECT_EQ(column("select id from s.carcaca where id + 0 in (select '01' from dual union all "
+                     "select '3' from dual) order by id"),
+                     (Values{"1", "3"}));
+    EXPECT_EQ(column("select id from s.carcaca where abate in (select '14/12/2025' from dual) order by id"),
+              (Values{"1", "2"}));
+    EXPECT_EQ(column("select id from s.carcaca where to_char(id) in (select camara from s.carcaca) order by id"),
+              (Values{"1", "2"}));
+}
+
+// SQLite ignores case in names: "c" and C must not end up as one alias there.
+TEST_F(TranslatorSemantics, AliasesThatDifferOnlyInCaseStayApart) {
+    // Inside, c.camara is the outer carcass; only carcass 3 has the side 'AB'.
+    EXPECT_EQ(column("select c.id from s.carcaca c where exists (select 1 from s.carcaca \"c\" "
+                     "where \"c\".id = c.camara + 2 and \"c\".lado = 'AB') order by c.id"),
+              (Values{"1", "2"}));
+}
+
 TEST_F(TranslatorSemantics, UnionSubselectsAndDistinctKeepTheirMeaning) {
     EXPECT_EQ(column("select t.* from (select lado from s.carcaca where id < 3 union all "
                      "select 'GRAX' from dual where 'A' in (select lado from s.carcaca)) t"),
@@ -198,6 +271,12 @@ TEST_F(TranslatorSemantics, ModifyingStatementsRun) {
     EXPECT_EQ(column("select count(*) from s.ponto"), (Values{"2"}));
     db.rows("insert into s.carcaca (id, abate) values (9, :d)", {{"D", P::string("01/02/2026")}});
     EXPECT_EQ(column("select abate from s.carcaca where id = 9"), (Values{"2026-02-01 00:00:00"}));
+    // INSERT ... SELECT stores every branch's values as their columns' types.
+    db.rows("insert into s.carcaca (id, nome, abate) select 10, 0.5, '02/02/2026' from dual "
+            "union all select 11, 2.5, :d from dual",
+            {{"D", P::string("03/02/2026")}});
+    EXPECT_EQ(db.rows("select nome, abate from s.carcaca where id > 9 order by id"),
+              (std::vector<Row>{{".5", "2026-02-02 00:00:00"}, {"2.5", "2026-02-03 00:00:00"}}));
 }
 
 TEST(TranslatorStatements, BlocksAndRolesAreLeftToTheDriver) {
@@ -271,7 +350,52 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"merge into s.ponto", "statement 'MERGE'"},
         Refusal{"BEGIN s.pkg.nada(1); END;", "PLS-00201: identifier 'S.PKG.NADA' must be declared"},
         Refusal{"select id from s.carcaca where abate = 5", "ORA-00932"},
-        Refusal{"select 1 from dual where 1 = # ", "line 1, column 30: unexpected character '#'"}));
+        Refusal{"select 1 from dual where 1 = # ", "line 1, column 30: unexpected character '#'"},
+        // Positions count characters: 'Ação' is six bytes but four characters.
+        Refusal{"select 'Ação', # from dual", "line 1, column 16: unexpected character '#'"},
+        Refusal{"select round(abate) from s.carcaca", "not supported at line 1, column 14: ROUND of a DATE"},
+        Refusal{"select sum(abate) from s.carcaca", "not supported at line 1, column 12: SUM of a DATE"},
+        Refusal{"select count(distinct camara) over (partition by lado) from s.carcaca",
+                "not supported at line 1, column 8: DISTINCT in an analytic function"},
+        Refusal{"select id from s.carcaca where id = :\"a b\"", "not supported at line 1, column 37: quoted bind name"},
+        Refusal{"select id from s.carcaca where id = :ação", "not supported at line 1, column 37: bind name"},
+        Refusal{"select id from s.carcaca where id = :a$b", "not supported at line 1, column 37: bind name"},
+        Refusal{"select date '2025-13-01' from dual", "ORA-01843: not a valid month"},
+        Refusal{"select date '2025-02-29' from dual", "ORA-01847: day of month must be between 1 and last day"},
+        Refusal{"select date '2025-04-00' from dual", "ORA-01847"}));
+
+// Every pass recurses over the tree; statements nested past the limit are refused before any of
+// them could run out of stack, while real statements nest far less deeply.
+TEST(TranslatorRobustness, DeepNestingIsRefusedAndOrdinaryNestingIsNot) {
+    const MemoryCatalog catalog = smallCatalog();
+    auto repeat = [](const std::string &part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    const std::string tooDeep[] = {
+        "select " + repeat("(", 5000) + "1" + repeat(")", 5000) + " from dual",
+        "select 'a'" + repeat(" || 'a'", 19999) + " from dual",
+        "select 1 from dual where 1 = 1" + repeat(" and 1 = 1", 19999),
+        "select 1 from dual where " + repeat("not ", 5000) + "1 = 1",
+        "select " + repeat("- ", 5000) + "1 from dual",
+        "select " + repeat("(select ", 1000) + "1" + repeat(" from dual)", 1000) + " from dual",
+    };
+    for (const std::string &sql : tooDeep) {
+        try {
+            translateStatement(sql, catalog);
+            ADD_FAILURE() << "accepted: " << sql.substr(0, 60);
+        } catch (const TranslateError &e) {
+            EXPECT_NE(std::string(e.what()).find("too deeply nested at line 1, column "), std::string::npos)
+                << e.what();
+        }
+    }
+    // The deepest report statement nests about 25 levels.
+    EXPECT_NO_THROW(translateStatement("select 'a'" + repeat(" || 'a'", 150) + " from dual", catalog));
+    EXPECT_NO_THROW(translateStatement("select " + repeat("nvl(", 150) + "1" + repeat(", 0)", 150) + " from dual",
+                                       catalog));
+}
 
 TEST(TranslatorCache, KeepsOneTranslationPerTextButNoRoleStatement) {
     const MemoryCatalog catalog = smallCatalog();

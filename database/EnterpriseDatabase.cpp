@@ -1,0 +1,87 @@
+#include "database/EnterpriseDatabase.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "database/EnterpriseRoutines.h"
+#include "database/Schema.h"
+#include "platform/core/Exception.h"
+#include "platform/db/embedded/Accounts.h"
+#include "platform/db/embedded/EmbeddedDriver.h"
+#include "platform/db/embedded/SqliteStatement.h"
+
+namespace r08::database {
+
+namespace accounts = db::embedded::accounts;
+using db::embedded::execSqlite;
+
+namespace {
+
+class Handle {
+public:
+    Handle(const std::string &path, int flags) {
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw core::Exception("cannot open database file '" + path + "': " + message);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+    }
+    ~Handle() { sqlite3_close(db_); }
+    sqlite3 *get() const { return db_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+} // namespace
+
+void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &users,
+                              const std::function<void(sqlite3 *)> &fill) {
+    if (users.user.empty() || users.password.empty() || users.rolePassword.empty())
+        throw core::Exception("a new database needs a user, its password and the role password");
+    if (std::filesystem::exists(path))
+        throw core::Exception("'" + path + "' already exists; a database is never created over a file");
+    try {
+        Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // Several processes share one file.
+        execSqlite(db.get(), "PRAGMA journal_mode=WAL");
+        execSqlite(db.get(), "BEGIN");
+        for (const auto &ddl : enterpriseDdl())
+            execSqlite(db.get(), ddl);
+        accounts::createTables(db.get());
+        accounts::addUser(db.get(), users.user, users.password);
+        accounts::addRole(db.get(), kApplicationRole, users.rolePassword);
+        accounts::grantRole(db.get(), users.user, kApplicationRole);
+        accounts::setSetting(db.get(), "clock_offset_seconds", "0");
+        if (fill)
+            fill(db.get());
+        execSqlite(db.get(), "COMMIT");
+    } catch (...) {
+        std::error_code ignored;
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(path + suffix, ignored);
+        throw;
+    }
+}
+
+void setClockOffset(const std::string &path, double seconds) {
+    if (!std::filesystem::exists(path))
+        throw core::Exception("'" + path + "' does not exist");
+    Handle db(path, SQLITE_OPEN_READWRITE);
+    std::ostringstream text;
+    text << seconds;
+    accounts::setSetting(db.get(), "clock_offset_seconds", text.str());
+}
+
+void registerEnterpriseDriver() {
+    db::registerDriver("Ora", [] {
+        db::embedded::EmbeddedOptions options;
+        options.routines = std::make_shared<EnterpriseRoutines>();
+        // The staging table: private to each connection, rows kept across commits.
+        options.sessionDdl = {stagingTableDdl()};
+        return std::make_unique<db::embedded::EmbeddedDriver>(std::move(options));
+    });
+}
+
+} // namespace r08::database

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+
+namespace r08::database {
+
+// The first user of a new database and the password of the application role. Secrets: never
+// printed, never part of a message.
+struct DatabaseAccounts {
+    std::string user;
+    std::string password;
+    std::string rolePassword;
+};
+
+constexpr const char *kApplicationRole = "TALVO_USER";
+
+// Creates an enterprise database file at `path`: the schemas, the user (granted the application
+// role), the role with its password, and whatever `fill` adds. Refuses an existing file; removes a
+// half-made one on failure. Throws core::Exception.
+void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &accounts,
+                              const std::function<void(sqlite3 *)> &fill = {});
+
+// Sets the server clock's offset from the local clock, in seconds (read by new sessions).
+void setClockOffset(const std::string &path, double seconds);
+
+// Registers the embedded driver, serving the enterprise database, under the driver id "Ora".
+void registerEnterpriseDriver();
+
+} // namespace r08::database

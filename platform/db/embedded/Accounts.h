@@ -1,0 +1,28 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace r08::db::embedded {
+
+// Database users, roles and role grants, kept in the database file with Argon2id hashes (libsodium).
+// Names are stored in upper case, as the database folds unquoted names.
+namespace accounts {
+
+void createTables(sqlite3 *db);
+void addUser(sqlite3 *db, const std::string &name, const std::string &password);
+void addRole(sqlite3 *db, const std::string &role, const std::string &password);
+void grantRole(sqlite3 *db, const std::string &user, const std::string &role);
+
+bool checkUser(sqlite3 *db, const std::string &name, const std::string &password);
+bool isGranted(sqlite3 *db, const std::string &user, const std::string &role);
+// False for a role that does not exist as well as for a wrong password.
+bool checkRole(sqlite3 *db, const std::string &role, const std::string &password);
+
+// Settings of the database file ("clock_offset_seconds").
+void setSetting(sqlite3 *db, const std::string &name, const std::string &value);
+std::string setting(sqlite3 *db, const std::string &name, const std::string &fallback);
+
+} // namespace accounts
+} // namespace r08::db::embedded

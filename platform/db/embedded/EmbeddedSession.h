@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/db/Driver.h"
+#include "platform/db/embedded/FileCatalog.h"
+#include "platform/db/embedded/RoutineLibrary.h"
+#include "platform/db/embedded/SessionState.h"
+#include "platform/sql/Translator.h"
+
+namespace r08::db::embedded {
+
+struct EmbeddedOptions;
+
+// One session on an embedded database file.
+class EmbeddedSession : public DriverSession {
+public:
+    // Throws core::Exception with the database's message when the file or the login is refused.
+    EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options, const ConnectionSettings &settings);
+    ~EmbeddedSession() override;
+
+    std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params, int &rowsAffected) override;
+
+    const SessionState &state() const { return state_; }
+
+private:
+    static int authorize(void *self, int action, const char *a, const char *b, const char *, const char *);
+    bool guarded(const char *name) const;
+    bool roleEnabled() const;
+
+    sqlite3_stmt *prepare(const std::string &sqliteText);
+    void bind(sqlite3_stmt *stmt, const std::vector<std::string> &names, const Params &params);
+    void call(const sql::Translation &t, const Params &params);
+    void setRole(const sql::Translation &t);
+
+    std::shared_ptr<const EmbeddedOptions> options_;
+    sqlite3 *db_ = nullptr;
+    SessionState state_;
+    std::unique_ptr<RoutineSession> routines_;
+    std::unique_ptr<FileCatalog> catalog_;
+    std::unique_ptr<sql::Translator> translator_;
+    bool internal_ = true; // the session's own statements pass the authorizer
+};
+
+} // namespace r08::db::embedded

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/db/Driver.h"
+#include "platform/sql/Catalog.h"
+
+namespace r08::db::embedded {
+
+// How the driver describes a column of a given Oracle type: NUMBER(p,0) as packed decimal,
+// NUMBER(p,s) and NUMBER as the wide kind, VARCHAR2 and CHAR as 8-bit text, CLOB as memo, DATE as
+// date-time.
+ColumnDescription describe(const sql::ColumnInfo &column);
+
+// The rows of a running SQLite statement, each value read as its Oracle column type holds it (a
+// DATE's canonical text as a date-time). Owns and finalises the statement.
+class SqliteCursor : public DriverCursor {
+public:
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sql::ColumnInfo> &columns);
+    ~SqliteCursor() override;
+
+    const std::vector<ColumnDescription> &columns() const override { return descriptions_; }
+    bool next(std::vector<core::Variant> &row) override;
+
+private:
+    sqlite3 *db_;
+    sqlite3_stmt *stmt_;
+    std::vector<sql::ColumnType> types_;
+    std::vector<ColumnDescription> descriptions_;
+    bool done_ = false;
+};
+
+} // namespace r08::db::embedded

@@ -1,0 +1,345 @@
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+#include "database/DemoData.h"
+#include "database/EnterpriseDatabase.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FloatConvert.h"
+#include "platform/core/IntConvert.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "tools/r08/Commands.h"
+
+namespace r08::tools {
+
+std::string environment(const char *name) {
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+namespace {
+
+// Options of the form --name VALUE (repeatable ones collected in order).
+struct Options {
+    std::vector<std::string> positional;
+    std::multimap<std::string, std::string> named;
+
+    std::string get(const std::string &name, const std::string &fallback = {}) const {
+        const auto it = named.find(name);
+        return it == named.end() ? fallback : it->second;
+    }
+    bool has(const std::string &name) const { return named.contains(name); }
+};
+
+bool parseOptions(const std::vector<std::string> &args, const std::vector<std::string> &known, Options &out,
+                  std::ostream &err, const char *command) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            out.positional.push_back(a);
+            continue;
+        }
+        if (std::find(known.begin(), known.end(), a) == known.end()) {
+            err << command << ": unknown option " << a << "\n";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            err << command << ": " << a << " needs a value\n";
+            return false;
+        }
+        out.named.emplace(a, args[++i]);
+    }
+    return true;
+}
+
+bool positiveInt(const std::string &text, int &out, const char *what, std::ostream &err) {
+    const auto v = core::tryStrToInt(text);
+    if (!v || *v < 1) {
+        err << "r08 db: " << what << " must be a whole number above 0, not '" << text << "'\n";
+        return false;
+    }
+    out = *v;
+    return true;
+}
+
+} // namespace
+
+int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    Options o;
+    if (!parseOptions(args, {"--seed", "--carcasses", "--days", "--rng-seed"}, o, err, "r08 db create"))
+        return 2;
+    if (o.positional.size() != 1) {
+        err << "r08 db create: give the path of the new database file\n";
+        return 2;
+    }
+    const std::string seed = o.get("--seed", "demo");
+    if (seed != "demo" && seed != "empty") {
+        err << "r08 db create: --seed is demo or empty, not '" << seed << "'\n";
+        return 2;
+    }
+    database::DemoOptions demo;
+    demo.lastDay = core::encodeDate(2025, 12, 14);
+    int rngSeed = 1;
+    if ((o.has("--carcasses") && !positiveInt(o.get("--carcasses"), demo.carcassesPerDay, "--carcasses", err)) ||
+        (o.has("--days") && !positiveInt(o.get("--days"), demo.days, "--days", err)) ||
+        (o.has("--rng-seed") && !positiveInt(o.get("--rng-seed"), rngSeed, "--rng-seed", err)))
+        return 2;
+    demo.rngSeed = static_cast<std::uint32_t>(rngSeed);
+    database::DatabaseAccounts accounts{environment("R08_DB_USER"), environment("R08_DB_PASSWORD"),
+                                        environment("R08_ROLE_PASSWORD")};
+    if (accounts.user.empty() || accounts.password.empty() || accounts.rolePassword.empty()) {
+        err << "r08 db create: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+        return 2;
+    }
+    demo.demoUser = accounts.user;
+    try {
+        database::createEnterpriseDatabase(o.positional[0], accounts, [&](sqlite3 *db) {
+            if (seed == "demo")
+                database::fillDemoData(db, demo);
+        });
+    } catch (const core::Exception &e) {
+        err << "r08 db create: " << e.what() << "\n";
+        return 1;
+    }
+    out << "created " << o.positional[0] << " (" << seed;
+    if (seed == "demo")
+        out << ", " << demo.carcassesPerDay << " carcasses a day over " << demo.days << " day(s)";
+    out << ")\n";
+    return 0;
+}
+
+int dbSetClockOffset(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    if (args.size() != 2) {
+        err << "r08 db set-clock-offset: give PATH and SECONDS\n";
+        return 2;
+    }
+    double seconds = 0;
+    if (!core::tryStrToFloat(args[1], seconds, core::FormatSettings{})) {
+        err << "r08 db set-clock-offset: '" << args[1] << "' is not a number of seconds\n";
+        return 2;
+    }
+    try {
+        database::setClockOffset(args[0], seconds);
+    } catch (const core::Exception &e) {
+        err << "r08 db set-clock-offset: " << e.what() << "\n";
+        return 1;
+    }
+    out << "server clock offset of " << args[0] << " is now " << args[1] << " s\n";
+    return 0;
+}
+
+namespace {
+
+bool bindParam(db::Query &q, const std::string &spec, std::ostream &err) {
+    const auto eq = spec.find('=');
+    const auto colon = spec.find(':', eq == std::string::npos ? 0 : eq);
+    if (eq == std::string::npos || colon == std::string::npos) {
+        err << "r08 db sql: --param is NAME=TYPE:VALUE, not '" << spec << "'\n";
+        return false;
+    }
+    const std::string name = spec.substr(0, eq), type = spec.substr(eq + 1, colon - eq - 1),
+                      value = spec.substr(colon + 1);
+    db::Param *p = q.findParam(name);
+    if (!p) {
+        err << "r08 db sql: the statement has no parameter '" << name << "'\n";
+        return false;
+    }
+    const core::FormatSettings plain;
+    double number = 0;
+    if (type == "float" && core::tryStrToFloat(value, number, plain)) {
+        p->setAsFloat(number);
+    } else if (type == "int" && core::tryStrToInt(value)) {
+        p->setAsInteger(*core::tryStrToInt(value));
+    } else if (type == "text") {
+        p->setAsString(value);
+    } else if (type == "date") {
+        int d = 0, m = 0, y = 0;
+        char tail = 0;
+        core::TDateTime when = 0;
+        if (std::sscanf(value.c_str(), "%d/%d/%d%c", &d, &m, &y, &tail) != 3 ||
+            !core::tryEncodeDateTime({y, m, d, 0, 0, 0, 0}, when)) {
+            err << "r08 db sql: '" << value << "' is not a date written DD/MM/YYYY\n";
+            return false;
+        }
+        p->setAsDateTime(when);
+    } else {
+        err << "r08 db sql: '" << type << ":" << value << "' is not a float, int, date or text value\n";
+        return false;
+    }
+    return true;
+}
+
+std::string shown(const db::Field &f) {
+    if (f.isNull())
+        return "";
+    if (f.dataType() == db::DataType::dtDateTimeStamp || f.dataType() == db::DataType::dtDateTime) {
+        const double v = f.asDateTime();
+        return core::formatDateTime(v == static_cast<long long>(v) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss", v,
+                                    core::FormatSettings{});
+    }
+    if (f.dataType() == db::DataType::dtBlob)
+        return "<" + std::to_string(f.value().toString().size()) + " bytes>";
+    if (db::isNumeric(f.dataType()))
+        return core::floatToStr(f.asFloat(), core::FormatSettings{});
+    return f.asString();
+}
+
+std::string csvCell(const std::string &text) {
+    if (text.find_first_of(",\"\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string jsonText(const std::string &text) {
+    std::ostringstream out;
+    out << '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\')
+            out << '\\' << c;
+        else if (c < 0x20)
+            out << "\\u" << std::hex << std::setw(4) << std::setfill('0') << int(c) << std::dec;
+        else
+            out << c;
+    }
+    out << '"';
+    return out.str();
+}
+
+void printRows(db::Query &q, const std::string &format, std::ostream &out) {
+    const auto &fields = q.fields();
+    if (format == "table") {
+        out << "-- columns:";
+        for (const auto &f : fields)
+            out << " " << f.fieldName() << " " << db::dataTypeName(f.dataType()) << ";";
+        out << "\n";
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out << (i ? " | " : "") << fields[i].fieldName();
+        out << "\n";
+    } else if (format == "csv") {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out << (i ? "," : "") << csvCell(fields[i].fieldName());
+        out << "\n";
+    } else {
+        out << "[";
+    }
+    int rows = 0;
+    for (; !q.eof(); q.next(), ++rows) {
+        if (format == "json") {
+            out << (rows ? ",\n " : "\n ") << "{";
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const db::Field &f = fields[i];
+                out << (i ? ", " : "") << jsonText(f.fieldName()) << ": ";
+                if (f.isNull())
+                    out << "null";
+                else if (db::isNumeric(f.dataType()))
+                    out << shown(f);
+                else
+                    out << jsonText(shown(f));
+            }
+            out << "}";
+            continue;
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out << (i ? (format == "csv" ? "," : " | ") : "")
+                << (format == "csv" ? csvCell(shown(fields[i])) : shown(fields[i]));
+        out << "\n";
+    }
+    if (format == "json")
+        out << (rows ? "\n]\n" : "]\n");
+    else if (format == "table")
+        out << "-- " << rows << " row(s)\n";
+}
+
+bool returnsRows(const std::string &sql) {
+    std::size_t i = 0;
+    while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '('))
+        ++i;
+    std::string word;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+    return word == "SELECT";
+}
+
+} // namespace
+
+int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    Options o;
+    if (!parseOptions(args, {"--server", "--file", "--statement", "--param", "--company", "--format"}, o, err,
+                      "r08 db sql"))
+        return 2;
+    if (!o.positional.empty() || !o.has("--server") || o.has("--file") == o.has("--statement")) {
+        err << "r08 db sql: give --server PATH and exactly one of --file FILE or --statement SQL\n";
+        return 2;
+    }
+    const std::string format = o.get("--format", "table");
+    if (format != "table" && format != "csv" && format != "json") {
+        err << "r08 db sql: --format is table, csv or json, not '" << format << "'\n";
+        return 2;
+    }
+    double company = 0;
+    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), company, core::FormatSettings{})) {
+        err << "r08 db sql: --company must be a number\n";
+        return 2;
+    }
+    std::string sql = o.get("--statement");
+    if (o.has("--file")) {
+        std::ifstream in(o.get("--file"), std::ios::binary);
+        if (!in) {
+            err << "r08 db sql: cannot read file '" << o.get("--file") << "'\n";
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        sql = text.str();
+        while (!sql.empty() && (sql.back() == '\n' || sql.back() == '\r'))
+            sql.pop_back();
+    }
+    const std::string rolePassword = environment("R08_ROLE_PASSWORD");
+    if (environment("R08_DB_USER").empty() || rolePassword.empty()) {
+        err << "r08 db sql: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+        return 2;
+    }
+    database::registerEnterpriseDriver();
+    db::Connection connection("Ora");
+    connection.setDatabase(o.get("--server"));
+    connection.setUserName(environment("R08_DB_USER"));
+    connection.setPassword(environment("R08_DB_PASSWORD"));
+    // The session as the report module prepares it.
+    connection.setAfterConnect([&](db::Connection &c) {
+        db::Query setup(&c);
+        setup.setSqlText("SET ROLE TALVO_USER IDENTIFIED BY " + rolePassword);
+        setup.execSql();
+        setup.setSqlText("BEGIN TALVO.SET_NLS_PARAMETERS; END;");
+        setup.execSql();
+        setup.setSqlText("BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;");
+        setup.paramByName("empresa").setAsFloat(company);
+        setup.execSql();
+    });
+    try {
+        db::Query q(&connection);
+        q.setSqlText(sql);
+        for (auto it = o.named.lower_bound("--param"); it != o.named.upper_bound("--param"); ++it)
+            if (!bindParam(q, it->second, err))
+                return 2;
+        if (returnsRows(sql)) {
+            q.open();
+            printRows(q, format, out);
+        } else {
+            q.execSql();
+            out << "-- " << q.rowsAffected() << " row(s) affected\n";
+        }
+    } catch (const core::Exception &e) {
+        err << "r08 db sql: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace r08::tools
