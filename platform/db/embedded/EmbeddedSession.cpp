@@ -46,7 +46,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
     // Without SQLITE_OPEN_CREATE a missing file is refused, never made.
     if (sqlite3_open_v2(settings.database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
-        sqlite3_close(db_);
+        sqlite3_close_v2(db_);
         db_ = nullptr;
         throw core::Exception(kNoSuchDatabase);
     }
@@ -73,15 +73,20 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
         internal_ = false;
     } catch (...) {
         routines_.reset();
-        sqlite3_close(db_);
+        sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
     }
 }
 
 EmbeddedSession::~EmbeddedSession() {
+    // A query may still hold a cursor of this session: its statement is finalised here and the
+    // cursor refuses to read on.
+    *open_ = false;
+    routines_.reset(); // finalises its own statements
+    while (sqlite3_stmt *stmt = sqlite3_next_stmt(db_, nullptr))
+        sqlite3_finalize(stmt);
     translator_.reset();
-    routines_.reset();
     sqlite3_close(db_);
 }
 
@@ -208,7 +213,7 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
             sqlite3_finalize(stmt);
             throw;
         }
-        return std::make_unique<SqliteCursor>(db_, stmt, t->columns);
+        return std::make_unique<SqliteCursor>(db_, stmt, t->columns, open_);
     }
     case sql::Translation::Kind::Modify: {
         sqlite3_stmt *stmt = prepare(t->sqlite);
@@ -251,7 +256,7 @@ void EmbeddedSession::call(const sql::Translation &t, const Params &params) {
                 sqlite3_finalize(stmt);
                 throw;
             }
-            SqliteCursor cursor(db_, stmt, columns);
+            SqliteCursor cursor(db_, stmt, columns, open_);
             cursor.next(args);
         }
         asOwner(internal_, [&] { routines_->callProcedure(name, args); });

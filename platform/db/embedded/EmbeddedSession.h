@@ -43,6 +43,7 @@ private:
     std::unique_ptr<FileCatalog> catalog_;
     std::unique_ptr<sql::Translator> translator_;
     bool internal_ = true; // the session's own statements pass the authorizer
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true); // shared with the session's cursors
 };
 
 } // namespace r08::db::embedded

@@ -43,15 +43,19 @@ ColumnDescription describe(const sql::ColumnInfo &column) {
     return d;
 }
 
-SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sql::ColumnInfo> &columns)
-    : db_(db), stmt_(stmt) {
+SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sql::ColumnInfo> &columns,
+                           std::shared_ptr<const bool> sessionOpen)
+    : db_(db), stmt_(stmt), sessionOpen_(std::move(sessionOpen)) {
     for (const auto &c : columns) {
         types_.push_back(c.type);
         descriptions_.push_back(describe(c));
     }
 }
 
-SqliteCursor::~SqliteCursor() { sqlite3_finalize(stmt_); }
+SqliteCursor::~SqliteCursor() {
+    if (*sessionOpen_)
+        sqlite3_finalize(stmt_);
+}
 
 namespace {
 
@@ -92,6 +96,8 @@ core::Variant readValue(sqlite3_stmt *stmt, int i, const sql::ColumnType &type) 
 bool SqliteCursor::next(std::vector<core::Variant> &row) {
     if (done_)
         return false;
+    if (!*sessionOpen_)
+        throw core::Exception("ORA-03114: not connected to ORACLE");
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_DONE) {
         done_ = true;

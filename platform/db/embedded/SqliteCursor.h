@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/db/Driver.h"
@@ -19,7 +20,9 @@ ColumnDescription describe(const sql::ColumnInfo &column);
 // DATE's canonical text as a date-time). Owns and finalises the statement.
 class SqliteCursor : public DriverCursor {
 public:
-    SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sql::ColumnInfo> &columns);
+    // `sessionOpen` turns false when the session ends; the session then finalises the statement itself.
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sql::ColumnInfo> &columns,
+                 std::shared_ptr<const bool> sessionOpen);
     ~SqliteCursor() override;
 
     const std::vector<ColumnDescription> &columns() const override { return descriptions_; }
@@ -30,6 +33,7 @@ private:
     sqlite3_stmt *stmt_;
     std::vector<sql::ColumnType> types_;
     std::vector<ColumnDescription> descriptions_;
+    std::shared_ptr<const bool> sessionOpen_;
     bool done_ = false;
 };
 

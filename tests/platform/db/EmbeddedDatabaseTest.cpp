@@ -296,3 +296,26 @@ TEST(EmbeddedClock, SysdateKeepsOneValueForAWholeStatement) {
 
 } // namespace
 } // namespace r08::db::embedded
+
+namespace r08 {
+namespace {
+
+TEST(EmbeddedConnection, AQueryOpenWhenItsConnectionClosesReadsNoFurther) {
+    testing::TestDatabase db;
+    auto c = db.sessionConnection();
+    db::Query q(c.get());
+    q.setSqlText("select 1 from dual union all select 2 from dual");
+    q.open();
+    c->close();
+    try {
+        q.next();
+        q.next();
+        FAIL() << "read on after the session ended";
+    } catch (const core::Exception &e) {
+        EXPECT_STREQ(e.what(), "ORA-03114: not connected to ORACLE");
+    }
+    q.close();
+}
+
+} // namespace
+} // namespace r08

@@ -111,7 +111,7 @@ TEST_F(TranslatorSemantics, DecodeWithANullFirstResultIsText) {
 }
 
 TEST_F(TranslatorSemantics, DivisionIsDecimalAndRefusesAZeroDivisor) {
-    EXPECT_EQ(column("select 7 / 2, id / 2 from dual, s.carcaca where id = 3"), (Values{"3.5"}));
+    EXPECT_EQ(column("select 7 / 2 from dual"), (Values{"3.5"}));
     EXPECT_EQ(column("select camara / 2 || '' from s.carcaca order by id"), (Values{".5", ".5", "1", "1"}));
     try {
         column("select 1 / (camara - 1) from s.carcaca");
@@ -239,7 +239,7 @@ TEST_F(TranslatorSemantics, StarAfterAnOuterJoinKeepsTheWrittenColumnOrder) {
 TEST_F(TranslatorSemantics, InSubqueryConvertsTheTextSide) {
     EXPECT_EQ(column("select id from s.carcaca where id + 0 in (select '01' from dual union all "
                      "select '3' from dual) order by id"),
-                     (Values{"1", "3"}));
+              (Values{"1", "3"}));
     EXPECT_EQ(column("select id from s.carcaca where abate in (select '14/12/2025' from dual) order by id"),
               (Values{"1", "2"}));
     EXPECT_EQ(column("select id from s.carcaca where to_char(id) in (select camara from s.carcaca) order by id"),

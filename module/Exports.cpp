@@ -1,0 +1,55 @@
+#include "module/Exports.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "module/ModuleLifecycle.h"
+
+namespace {
+
+std::optional<std::string> lastError;
+
+// Runs an export's work; nothing thrown inside crosses the C boundary.
+template <typename Work> void guarded(Work work) {
+    lastError.reset();
+    try {
+        work();
+    } catch (const std::exception &e) {
+        lastError = e.what();
+    } catch (...) {
+        lastError = "unknown error";
+    }
+}
+
+r08::module::ModuleLifecycle &lifecycle() { return r08::module::ModuleLifecycle::instance(); }
+
+// The load sequence runs when the library is loaded; its failure is the first call's error.
+__attribute__((constructor)) void loadModule() { guarded([] { lifecycle().load(); }); }
+
+__attribute__((destructor)) void unloadModule() {
+    try {
+        lifecycle().unload();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char *parameterBlock) {
+    guarded([&] { lifecycle().dbSyncXE(parameterBlock); });
+}
+
+void R08_CALL SetEmpresa(double codigoEmpresa) {
+    guarded([&] { lifecycle().setEmpresa(codigoEmpresa); });
+}
+
+void R08_CALL Ex_F_RMapeamentoCamaraResfriamentoV6(std::int32_t, std::uint8_t modal) {
+    guarded([&] { lifecycle().openReport(modal != 0); });
+}
+
+void R08_CALL LibExit() {
+    guarded([] { lifecycle().libExit(); });
+}
+
+const char *R08_CALL GetLastModuleError() { return lastError ? lastError->c_str() : nullptr; }

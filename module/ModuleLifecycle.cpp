@@ -1,0 +1,153 @@
+#include "module/ModuleLifecycle.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QWidget>
+
+#include "data/GlobalLibrary.h"
+#include "data/ServerHelpers.h"
+#include "database/EnterpriseDatabase.h"
+#include "module/ConnectionParameterBlock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModuleApplication.h"
+#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+
+namespace r08::module {
+
+QWidget *F_RMapeamentoCamaraResfriamentoV6 = nullptr;
+
+namespace {
+
+// The largest difference between the server's clock and the local one, in days (3 hours).
+constexpr double kClockTolerance = 0.125;
+
+} // namespace
+
+ModuleLifecycle &ModuleLifecycle::instance() {
+    // Never destroyed by the runtime: the library's unload routine still needs it after static
+    // objects are gone.
+    static auto *lifecycle = new ModuleLifecycle();
+    return *lifecycle;
+}
+
+void ModuleLifecycle::load() {
+    if (loaded_)
+        return;
+    try {
+        loadObjects();
+    } catch (const std::exception &e) {
+        loadError_ = e.what();
+        throw;
+    }
+}
+
+void ModuleLifecycle::loadObjects() {
+    ui::ensureApplication();
+    database::registerEnterpriseDriver();
+    // The data module first: every query of the module's windows is bound to its connection.
+    data::Global_Library = new data::TGlobal_Library();
+    // Dates and texts convert through day/month/year, matching the session's date format.
+    core::FormatSettings settings = core::defaultFormatSettings();
+    settings.shortDateFormat = "dd/mm/yyyy";
+    core::setDefaultFormatSettings(settings);
+    loaded_ = true;
+}
+
+void ModuleLifecycle::unload() {
+    if (!QCoreApplication::instance() || ui::ownsApplication()) {
+        // Windows are destroyed only while the host's application object lives (a host unloading
+        // the module). When it is gone, or the application is the module's own, the process is
+        // ending and Qt may be half torn down: the windows are left to the end of the process.
+        static auto *abandoned = new std::vector<std::unique_ptr<QWidget>>();
+        for (auto &w : keptWindows_)
+            abandoned->push_back(std::move(w));
+        abandoned->push_back(std::move(applicationWindow_));
+    }
+    keptWindows_.clear();
+    applicationWindow_.reset();
+    libExit();
+}
+
+void ModuleLifecycle::requireLoaded() const {
+    if (!loaded_)
+        throw core::Exception("the module failed to load: " + loadError_);
+    if (released_ || !data::Global_Library)
+        throw core::Exception("the module has been released by LibExit; load it again to use it");
+}
+
+void ModuleLifecycle::dbSyncXE(const char *parameterBlock) {
+    requireLoaded();
+    if (!applicationWindow_) {
+        // The hidden top-level window the module's windows belong to.
+        applicationWindow_ = std::make_unique<QWidget>();
+        applicationWindow_->setObjectName("Application");
+    }
+    const ConnectionParameterBlock block(parameterBlock);
+    db::Connection &connection = data::Global_Library->DBXConnection;
+    connection.setDatabase(trimmedSetting(block.value("SERVER NAME").value_or("")));
+    connection.setUserName(trimmedSetting(block.value("USER NAME").value_or("")));
+    connection.setPassword(trimmedSetting(block.value("PASSWORD").value_or("")));
+    const std::string company = block.value("DEFAULT COMPANY").value_or("");
+    if (company.empty())
+        connection.removeParam("DEFAULT COMPANY");
+    else
+        connection.setParam("DEFAULT COMPANY", company);
+    connection.open();
+}
+
+void ModuleLifecycle::setEmpresa(double codigoEmpresa) {
+    requireLoaded();
+    data::Global_Library->SetEmpresa(codigoEmpresa);
+}
+
+void ModuleLifecycle::openReport(bool modal) {
+    requireLoaded();
+    auto *form = new reports::TF_RMapeamentoCamaraResfriamentoV6();
+    F_RMapeamentoCamaraResfriamentoV6 = form;
+    keptWindows_.emplace_back(form);
+    showReportForm(form, modal);
+}
+
+void ModuleLifecycle::showReportForm(QWidget *form, bool modal) {
+    // A failure here leaves the form created, hidden and kept until unload.
+    const core::TDateTime server = data::GetServerDateTime();
+    const core::TDateTime local = core::now();
+    if (!modal) {
+        form->show();
+        return;
+    }
+    auto release = [&] {
+        if (F_RMapeamentoCamaraResfriamentoV6 == form)
+            F_RMapeamentoCamaraResfriamentoV6 = nullptr;
+        for (auto it = keptWindows_.begin(); it != keptWindows_.end(); ++it)
+            if (it->get() == form) {
+                keptWindows_.erase(it);
+                break;
+            }
+    };
+    if (server - kClockTolerance > local || server + kClockTolerance < local) {
+        ui::showMessage(QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."),
+                        ui::MessageIcon::Warning);
+        release();
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(static_cast<reports::TF_RMapeamentoCamaraResfriamentoV6 *>(form),
+                     &reports::TF_RMapeamentoCamaraResfriamentoV6::closed, &loop, &QEventLoop::quit);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+    loop.exec();
+    release();
+}
+
+void ModuleLifecycle::libExit() {
+    // Twice is harmless: what is already released is left alone.
+    delete data::Global_Library;
+    data::Global_Library = nullptr;
+    released_ = loaded_;
+}
+
+} // namespace r08::module

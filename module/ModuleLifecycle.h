@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace r08::module {
+
+// The module's state between its exports: created when the library is loaded, released by LibExit
+// (the data module and dialogs) and at unload (whatever windows remain, and the Qt application when
+// the module made it).
+class ModuleLifecycle {
+public:
+    static ModuleLifecycle &instance();
+
+    void load();
+    void unload();
+
+    // The exports' work; each throws core::Exception on failure.
+    void dbSyncXE(const char *parameterBlock);
+    void setEmpresa(double codigoEmpresa);
+    void openReport(bool modal);
+    void libExit();
+
+private:
+    void loadObjects();
+    void requireLoaded() const;
+    void showReportForm(QWidget *form, bool modal);
+
+    bool loaded_ = false;
+    std::string loadError_;
+    bool released_ = false;
+    std::unique_ptr<QWidget> applicationWindow_;
+    // Windows kept until unload: non-modal report forms, and a form whose clock check failed.
+    std::vector<std::unique_ptr<QWidget>> keptWindows_;
+};
+
+// The most recently created report form; nothing reads it, and it owns nothing.
+extern QWidget *F_RMapeamentoCamaraResfriamentoV6;
+
+} // namespace r08::module
