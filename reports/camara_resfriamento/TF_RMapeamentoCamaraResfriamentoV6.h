@@ -2,16 +2,60 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
+#include "platform/core/DateTime.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Provider.h"
+#include "platform/db/Query.h"
+
 namespace r08::reports {
 
-// The report's filter form "R08 - Mapeamento de Câmaras de Resfriamento". Its controls, datasets and
-// report are added by the filter form, the queries and the layout; the module shell creates, shows and
-// releases it.
+// The values a run hands to the report's statements.
+struct ParametrosExecucao {
+    double idLinhaProducao = 0;
+    core::TDateTime dataAbate = 0;
+    double filtrarProcedencia = 0;
+    double filtrarLote = 0;
+    double filtrarTipoCamara = 1;
+};
+
+// The report's filter form "R08 - Mapeamento de Câmaras de Resfriamento". It owns the report's eight
+// dataset chains (query -> provider -> client dataset -> data source), every query bound to the
+// module's connection. Its controls and report are added by the filter form and the layout; the module
+// shell creates, shows and releases it.
 class TF_RMapeamentoCamaraResfriamentoV6 : public QWidget {
     Q_OBJECT
 
 public:
+    // Needs the module's data module (Global_Library) to exist.
     explicit TF_RMapeamentoCamaraResfriamentoV6(QWidget *parent = nullptr);
+
+    // The chains, by their names in the design.
+    db::Query Q_LinhaProducao, Q_Relatorio, Q_Classificado, Q_Legenda, Q_Resumo, Q_Lotes, Q_LegendaAnomallias,
+        Q_ConformePara;
+    dataset::Provider dsp_LinhaProducao, dsp_Relatorio, dsp_classificado, dsp_Legenda, dsp_resumo, Dsp_Lotes,
+        dsp_LegendaAnomallias, dsp_ConformePara;
+    dataset::ClientDataSet cds_LinhaProducao, cds_Relatorio, cds_classificado, cds_Legenda, cds_Resumo, cds_lotes,
+        cds_LegendaAnomalias, cds_ConformePara;
+    dataset::DataSource ds_LinhaProducao, DS_Relatorio, DS_Classificado, DS_LEgenda, Ds_Resumo, ds_lotes,
+        DS_LegendaAnomallias, ds_ConformePara;
+
+    // The summary statement as it was before any chamber list replaced its markers.
+    std::vector<std::string> sqlResumoOriginal;
+
+    // The data phase of a run, after the filter lists are staged under keys 3, 4 and 1: reopens the
+    // chamber query; when it has rows, the carcasses, the lots, the summary (its text restored, the
+    // chamber list put in its markers), the legend keys 5, 6 and 7 and the three legends. Returns
+    // whether the chamber query found rows.
+    bool AbrirRelatorio(const ParametrosExecucao &parametros, const std::vector<std::string> &linhasCamara);
+    void AbrirDadosRelatorio(const ParametrosExecucao &parametros, const std::vector<std::string> &linhasCamara);
+    // The trimmed non-blank chamber lines joined by ",".
+    static std::string MontarListaCamaras(const std::vector<std::string> &linhasCamara);
+    // Stages the codes of the summary under keys 5 (destinations), 6 (anomalies) and 7 (statuses).
+    void CarregarLegendas();
 
 signals:
     // The user (or the program) closed the window.
@@ -19,6 +63,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void chain(db::Query &query, const char *statement, dataset::Provider &provider, dataset::ClientDataSet &cds,
+               dataset::DataSource &source);
 };
 
 } // namespace r08::reports
