@@ -1,0 +1,444 @@
+#include "platform/report/BandPrinter.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "platform/report/Flow.h"
+#include "platform/report/ObjectText.h"
+#include "platform/report/ReportRun.h"
+#include "platform/report/TextMetrics.h"
+
+namespace r08::report {
+
+namespace {
+
+// A stretch of the band on one page or column: band offsets from `offsetStart` map to page y
+// from `yStart`, down to `bottomY`.
+struct Segment {
+    int pageIndex;
+    double x;
+    double yStart;
+    double offsetStart;
+    double bottomY;
+    std::size_t opIndex; // where the band's own drawing goes, beneath what its sub-reports drew
+
+    double end() const { return offsetStart + (bottomY - yStart); }
+    double yOf(double offset) const { return yStart + (offset - offsetStart); }
+};
+
+// The band as a flow for its sub-reports, recording every stretch it covers. Offsets count from
+// the band's top; the unused space at the bottom of a page counts, so an offset maps to exactly
+// one place.
+class BandFlow : public Flow {
+public:
+    explicit BandFlow(Flow &outer) : outer_(outer) { open(0); }
+
+    Document *document() override { return outer_.document(); }
+    int pageIndex() const override { return outer_.pageIndex(); }
+    double left() const override { return outer_.left(); }
+    double width() const override { return outer_.width(); }
+    double y() const override { return y_; }
+    double bottom() const override { return outer_.bottom(); }
+    bool atTop() const override { return outer_.atTop() && y_ <= segments_.back().yStart + kTolerance; }
+    double freshCapacity() const override { return outer_.freshCapacity(); }
+    void advance(double height) override { y_ += height; }
+    void breakFlow() override {
+        const double end = segments_.back().end();
+        outer_.breakFlow();
+        open(end);
+    }
+
+    const std::vector<Segment> &segments() const { return segments_; }
+    const Segment &last() const { return segments_.back(); }
+    std::size_t segmentOf(double offset) const {
+        std::size_t i = segments_.size() - 1;
+        while (i > 0 && segments_[i].offsetStart > offset + kTolerance)
+            --i;
+        return i;
+    }
+    void moveTo(double offset) { y_ = last().yOf(offset); }
+    double offsetAt(double y) const { return last().offsetStart + (y - last().yStart); }
+
+    // Where a block `height` tall meant for `top` goes: there when it ends within that stretch,
+    // else at the start of the next one (made by breaking the flow when needed). At the start of a
+    // stretch it stays, even when too tall, so that nothing moves on for ever.
+    double place(double top, double height) {
+        for (;;) {
+            const std::size_t i = segmentOf(top);
+            const Segment &s = segments_[i];
+            if (top + height <= s.end() + kTolerance || top <= s.offsetStart + kTolerance)
+                return top;
+            if (i + 1 == segments_.size())
+                breakFlow();
+            top = segments_[i + 1].offsetStart;
+        }
+    }
+
+private:
+    void open(double offsetStart) {
+        Document *doc = outer_.document();
+        const int page = outer_.pageIndex();
+        segments_.push_back({page, outer_.left(), outer_.y(), offsetStart, outer_.bottom(),
+                             doc ? doc->pages[static_cast<std::size_t>(page)].ops.size() : 0});
+        y_ = outer_.y();
+    }
+
+    Flow &outer_;
+    std::vector<Segment> segments_;
+    double y_ = 0;
+};
+
+struct Item {
+    Component *c = nullptr;
+    Item *region = nullptr;
+    Item *after = nullptr; // ShiftRelativeTo
+    std::vector<Item *> members;
+    bool visible = false;
+    bool anchored = false;
+    bool followsBand = false; // full height or stretch with parent
+    bool placed = false;
+    double left = 0;
+    double width = 0;
+    double top = 0;
+    double height = 0;
+    std::string text;
+    // A stretching memo taller than its design: each line placed on its own.
+    std::vector<QString> lines;
+    std::vector<double> lineTops;
+    double lineHeight = 0;
+
+    double bottom() const { return top + height; }
+};
+
+double pointsToMm(double points) {
+    return textmetrics::pointsToMm(points);
+}
+
+class BandLayout {
+public:
+    BandLayout(Band &band, Flow &flow, ReportRun &run)
+        : band_(band), flow_(flow), run_(run), bandFlow_(flow) {}
+
+    double run() {
+        prepare();
+        for (Item &it : items_)
+            if (!it.anchored)
+                place(it);
+        end_ = band_.grows ? band_.height + growth_ : band_.height;
+        for (Item &it : items_)
+            if (it.anchored) {
+                place(it);
+                if (band_.grows && it.visible && !it.followsBand)
+                    end_ = std::max(end_, it.bottom());
+            }
+        // Space the band would take below the end of the last stretch is not worth a page.
+        end_ = std::clamp(end_, bandFlow_.last().offsetStart,
+                          std::max(bandFlow_.last().offsetStart, bandFlow_.last().end()));
+        for (Item &it : items_)
+            if (it.followsBand && it.visible)
+                it.height =
+                    std::max(0.0, it.c->fullHeight ? end_ - it.top : it.c->height + (end_ - band_.height));
+        if (Document *doc = flow_.document())
+            drawInto(*doc);
+        const auto &segments = bandFlow_.segments();
+        flow_.advance(end_ - (segments.size() == 1 ? 0 : segments.back().offsetStart));
+        return end_;
+    }
+
+private:
+    Item *find(const std::string &name) {
+        for (Item &it : items_)
+            if (it.c->name == name)
+                return &it;
+        return nullptr;
+    }
+
+    void prepare() {
+        items_.resize(band_.objects.size());
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            items_[i].c = band_.objects[i].get();
+        for (Item &it : items_) {
+            if (!it.c->region.empty()) {
+                it.region = find(it.c->region);
+                it.region->members.push_back(&it);
+            }
+            if (!it.c->shiftRelativeTo.empty())
+                it.after = find(it.c->shiftRelativeTo);
+        }
+        const int pageNumber = flow_.pageIndex() + 1;
+        for (Item &it : items_) {
+            const Component &c = *it.c;
+            it.visible = c.visible && (!it.region || it.region->c->visible);
+            it.followsBand = c.fullHeight || c.stretchWithParent;
+            it.left = c.left;
+            it.width = c.fullWidth ? std::max(0.0, flow_.width() - c.left) : c.width;
+            if (it.visible && c.isText()) {
+                const auto &t = static_cast<const TextComponent &>(c);
+                it.text = objectText(t, run_, pageNumber);
+                if (t.autoSize && t.wrap == WrapMode::None) {
+                    const double w = textmetrics::width(t.font, QString::fromStdString(it.text));
+                    if (t.alignment == Alignment::Right)
+                        it.left += it.width - w;
+                    else if (t.alignment == Alignment::Center)
+                        it.left += (it.width - w) / 2;
+                    it.width = w;
+                }
+            }
+        }
+        // Anchoring carries over to what sits in an anchored region or below an anchored object.
+        for (Item &it : items_)
+            for (const Item *p = &it; p && !it.anchored; p = p->after ? p->after : p->region)
+                it.anchored = p->c->anchorBottom;
+    }
+
+    void place(Item &it) {
+        if (it.placed)
+            return;
+        if (it.region && !it.region->placed) {
+            place(*it.region); // places its members too
+            return;
+        }
+        it.placed = true;
+        double top;
+        if (it.after) {
+            place(*it.after);
+            top = it.after->bottom() + (it.c->top - it.after->c->bottom());
+        } else if (it.region) {
+            top = it.c->top + (it.region->top - it.region->c->top);
+        } else if (it.anchored) {
+            top = end_ - (band_.height - it.c->top);
+        } else {
+            top = it.c->top;
+        }
+        placeContent(it, top);
+        if (it.c->kind() == ComponentKind::TppRegion) {
+            double grown = 0;
+            for (Item *m : it.members) {
+                place(*m);
+                if (m->visible && !m->followsBand)
+                    grown = std::max(grown, m->bottom() - (it.top + it.c->height));
+            }
+            if (it.visible && static_cast<const TppRegion &>(*it.c).stretch)
+                it.height = it.c->height + grown;
+        }
+        if (!it.anchored && it.visible && !it.followsBand)
+            growth_ = std::max(growth_, it.bottom() - it.c->bottom());
+    }
+
+    void placeContent(Item &it, double top) {
+        it.top = top;
+        it.height = it.visible ? it.c->height : 0;
+        if (!it.visible || it.followsBand || it.c->kind() == ComponentKind::TppRegion)
+            return;
+        switch (it.c->kind()) {
+        case ComponentKind::TppSubReport:
+            placeSubReport(it, top);
+            return;
+        case ComponentKind::TppDBMemo:
+            if (static_cast<const TppDBMemo &>(*it.c).stretch && placeLines(it, top))
+                return;
+            break;
+        default:
+            break;
+        }
+        it.top = bandFlow_.place(top, it.height);
+    }
+
+    // Returns false when the memo's lines fit its design box, which is then placed whole.
+    bool placeLines(Item &it, double top) {
+        const auto &memo = static_cast<const TppDBMemo &>(*it.c);
+        std::vector<QString> lines =
+            textmetrics::wrap(memo.font, QString::fromStdString(it.text), it.width, memo.wrap);
+        const double lineHeight = textmetrics::lineHeight(memo.font);
+        if (static_cast<double>(lines.size()) * lineHeight <= it.c->height + kTolerance)
+            return false;
+        it.lines = std::move(lines);
+        it.lineHeight = lineHeight;
+        double next = top;
+        for (std::size_t i = 0; i < it.lines.size(); ++i) {
+            const double lineTop = bandFlow_.place(next, lineHeight);
+            if (i == 0)
+                it.top = lineTop;
+            it.lineTops.push_back(lineTop);
+            next = lineTop + lineHeight;
+        }
+        it.height = next - it.top;
+        return true;
+    }
+
+    void placeSubReport(Item &it, double top) {
+        const auto &sub = static_cast<const TppSubReport &>(*it.c);
+        // A sub-report prints forward only: it cannot start above where the band has got to.
+        double start = bandFlow_.place(std::max(top, bandFlow_.last().offsetStart), 0);
+        bandFlow_.moveTo(start);
+        if (sub.keepTogether && !run_.measuring()) {
+            const double needed = run_.measureSubReport(sub);
+            if (!bandFlow_.fits(needed) && needed <= bandFlow_.freshCapacity() + kTolerance &&
+                !bandFlow_.atTop()) {
+                bandFlow_.breakFlow();
+                start = bandFlow_.last().offsetStart;
+            }
+        }
+        const double endY = run_.printSubReport(sub, bandFlow_);
+        it.top = start;
+        it.height = std::max(0.0, bandFlow_.offsetAt(endY) - start);
+    }
+
+    void drawInto(Document &doc) {
+        const auto &segments = bandFlow_.segments();
+        for (std::size_t s = segments.size(); s-- > 0;) {
+            std::vector<DrawOp> ops;
+            for (const Item &it : items_)
+                if (it.visible)
+                    emitItem(it, s, ops);
+            auto &pageOps = doc.pages[static_cast<std::size_t>(segments[s].pageIndex)].ops;
+            pageOps.insert(pageOps.begin() + static_cast<std::ptrdiff_t>(segments[s].opIndex),
+                           std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));
+        }
+    }
+
+    void emitItem(const Item &it, std::size_t s, std::vector<DrawOp> &ops) const {
+        const auto &segments = bandFlow_.segments();
+        const Segment &seg = segments[s];
+        const double segEnd = s + 1 < segments.size() ? segments[s + 1].offsetStart : kUnlimited;
+        const std::size_t first = bandFlow_.segmentOf(it.top);
+        const Component &c = *it.c;
+        if (c.kind() == ComponentKind::TppSubReport)
+            return;
+
+        if (!it.lines.empty()) {
+            QString text;
+            double boxTop = 0;
+            int count = 0;
+            for (std::size_t i = 0; i < it.lines.size(); ++i) {
+                if (bandFlow_.segmentOf(it.lineTops[i]) != s)
+                    continue;
+                if (count++ == 0)
+                    boxTop = it.lineTops[i];
+                else
+                    text += QLatin1Char('\n');
+                text += it.lines[i];
+            }
+            if (count > 0) {
+                const auto &t = static_cast<const TextComponent &>(c);
+                ops.push_back(
+                    TextOp{c.name, QRectF(seg.x + it.left, seg.yOf(boxTop), it.width, count * it.lineHeight),
+                           text.toStdString(), t.font, t.alignment, t.wrap});
+            }
+            return;
+        }
+
+        double from = it.top, to = it.bottom();
+        if (it.followsBand || c.kind() == ComponentKind::TppRegion) {
+            if (s == first) {
+                to = std::min(to, segEnd);
+            } else if (s > first && it.followsBand && c.reprintOnOverflow &&
+                       to > seg.offsetStart + kTolerance) {
+                from = seg.offsetStart;
+                to = std::min(to, segEnd);
+            } else {
+                return;
+            }
+        } else if (s != first) {
+            return;
+        }
+        const QRectF box(seg.x + it.left, seg.yOf(from), it.width, std::max(0.0, to - from));
+        emitShape(it, box, ops);
+    }
+
+    void emitShape(const Item &it, const QRectF &box, std::vector<DrawOp> &ops) const {
+        const Component &c = *it.c;
+        switch (c.kind()) {
+        case ComponentKind::TppShape: {
+            const auto &shape = static_cast<const TppShape &>(c);
+            ops.push_back(RectOp{c.name, box, shape.fill,
+                                 shape.border ? std::optional(shape.border->color) : std::nullopt,
+                                 shape.border ? shape.border->width : 0});
+            return;
+        }
+        case ComponentKind::TppRegion: {
+            const auto &region = static_cast<const TppRegion &>(c);
+            if (region.fill || region.border)
+                ops.push_back(RectOp{c.name, box, region.fill,
+                                     region.border ? std::optional(region.border->color) : std::nullopt,
+                                     region.border ? region.border->width : 0});
+            return;
+        }
+        case ComponentKind::TppLine: {
+            const auto &line = static_cast<const TppLine &>(c);
+            const double w = pointsToMm(line.weight);
+            QPointF from, to;
+            switch (line.position) {
+            case LinePosition::Top:
+                from = {box.left(), box.top() + w / 2};
+                to = {box.right(), box.top() + w / 2};
+                break;
+            case LinePosition::Bottom:
+                from = {box.left(), box.bottom() - w / 2};
+                to = {box.right(), box.bottom() - w / 2};
+                break;
+            case LinePosition::Left:
+                from = {box.left() + w / 2, box.top()};
+                to = {box.left() + w / 2, box.bottom()};
+                break;
+            case LinePosition::Right:
+                from = {box.right() - w / 2, box.top()};
+                to = {box.right() - w / 2, box.bottom()};
+                break;
+            }
+            ops.push_back(LineOp{c.name, from, to, w, line.color});
+            return;
+        }
+        case ComponentKind::TppImage: {
+            const auto &image = static_cast<const TppImage &>(c);
+            if (!image.picture.isNull())
+                ops.push_back(ImageOp{c.name, box, imageTarget(image, box), image.picture});
+            return;
+        }
+        default: {
+            const auto &t = static_cast<const TextComponent &>(c);
+            ops.push_back(TextOp{c.name, box, it.text, t.font, t.alignment, t.wrap});
+            return;
+        }
+        }
+    }
+
+    static QRectF imageTarget(const TppImage &image, const QRectF &box) {
+        QSizeF size;
+        if (image.stretch && !image.maintainAspectRatio) {
+            return box;
+        } else if (image.stretch) {
+            size = QSizeF(image.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        } else {
+            // Natural size from the picture's resolution; 96 dpi when it has none.
+            const double xdpm =
+                image.picture.dotsPerMeterX() > 0 ? image.picture.dotsPerMeterX() : 96 / 0.0254;
+            const double ydpm =
+                image.picture.dotsPerMeterY() > 0 ? image.picture.dotsPerMeterY() : 96 / 0.0254;
+            size = QSizeF(image.picture.width() * 1000.0 / xdpm, image.picture.height() * 1000.0 / ydpm);
+        }
+        QPointF origin = box.topLeft();
+        if (image.center)
+            origin += QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2);
+        return QRectF(origin, size);
+    }
+
+    Band &band_;
+    Flow &flow_;
+    ReportRun &run_;
+    BandFlow bandFlow_;
+    std::vector<Item> items_;
+    double growth_ = 0;
+    double end_ = 0;
+};
+
+} // namespace
+
+double printBandContent(Band &band, Flow &flow, ReportRun &run) {
+    return BandLayout(band, flow, run).run();
+}
+
+} // namespace r08::report

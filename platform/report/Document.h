@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include "platform/report/Font.h"
+#include "platform/report/PageSetup.h"
+
+namespace r08::report {
+
+// The pages a generation produces: drawing operations in millimetres from the top-left corner
+// of the sheet. Plain data with nothing of any output device in it; painters draw it on screen,
+// printer or PDF. Every operation names the object it comes from.
+
+// Text set in `box`: lines of `text` (broken at '\n', and by `wrap` at the box's width) from the
+// box's top, each aligned in the box; nothing is drawn outside the box.
+struct TextOp {
+    std::string object;
+    QRectF box;
+    std::string text;
+    Font font;
+    Alignment alignment = Alignment::Left;
+    WrapMode wrap = WrapMode::None;
+};
+
+// A rectangle with an optional fill and an optional border drawn inside it.
+struct RectOp {
+    std::string object;
+    QRectF box;
+    std::optional<QColor> fill;
+    std::optional<QColor> borderColor;
+    double borderWidth = 0;
+};
+
+// A straight stroke of `width`, centred on the segment, with flat ends.
+struct LineOp {
+    std::string object;
+    QPointF from;
+    QPointF to;
+    double width = 0;
+    QColor color;
+};
+
+// `image` scaled into `target`, cut at `box`.
+struct ImageOp {
+    std::string object;
+    QRectF box;
+    QRectF target;
+    QImage image;
+};
+
+using DrawOp = std::variant<TextOp, RectOp, LineOp, ImageOp>;
+
+struct Page {
+    std::vector<DrawOp> ops; // in drawing order
+};
+
+struct Document {
+    PageSetup pageSetup;
+    std::vector<Page> pages;
+};
+
+} // namespace r08::report

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/report/Document.h"
+
+namespace r08::report {
+
+// Writes every page of `document` into a PDF file on the document's paper, orientation and
+// margins, with the fonts embedded as subsets. Throws core::Exception when the file cannot be
+// written.
+void writePdf(const Document &document, const QString &fileName,
+              const QString &title = QStringLiteral("Report"));
+
+} // namespace r08::report

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include <QList>
+#include <QRawFont>
+#include <QString>
+#include <QStringView>
+
+#include "platform/report/Font.h"
+
+namespace r08::report {
+
+// Text measurement that gives the same millimetres on every device: advances and heights come
+// from the font's design metrics, scaled linearly to the point size, never from a screen's or a
+// printer's hinted metrics. Painters place glyphs with the same advances, so a text measured to
+// fit its box fits it on screen, paper and PDF alike.
+//
+// Design family names are mapped to the metric-compatible faces installed with the system:
+// "Arial" (and "MS Sans Serif") to Liberation Sans, "Times New Roman" to Liberation Serif,
+// "Courier New" to Liberation Mono. Needs a QGuiApplication.
+namespace textmetrics {
+
+double pointsToMm(double points);
+
+double ascent(const Font &font);     // mm above the baseline
+double descent(const Font &font);    // mm below it
+double lineHeight(const Font &font); // ascent + descent: the distance between two lines
+double width(const Font &font, QStringView text);
+
+// The lines of `text` as printed in a box `boxWidth` wide. A '\n' always ends a line (a final
+// one adds no line; "\r" is ignored) and empty lines are kept; an empty text has no line.
+// Word wrapping drops the blanks at a break.
+std::vector<QString> wrap(const Font &font, const QString &text, double boxWidth, WrapMode mode);
+
+// One line ready to draw: glyph indexes of the face and their x offsets in mm from the line's
+// start.
+struct ShapedLine {
+    QList<quint32> glyphs;
+    QList<double> x;
+    double width = 0;
+};
+ShapedLine shape(const Font &font, QStringView line);
+
+// The face of `font` at `pixelSize` units per em, for drawing glyph runs.
+QRawFont rawFont(const Font &font, double pixelSize);
+
+} // namespace textmetrics
+
+} // namespace r08::report

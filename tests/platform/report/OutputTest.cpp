@@ -1,0 +1,131 @@
+// Output: the page painter draws at any scale, cuts texts at their box and keeps borders inside
+// theirs; a multi-page report written to PDF reads back with its texts, one page per page, and
+// renders.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "platform/core/Exception.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/PdfWriter.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+namespace r08::report {
+namespace {
+
+using namespace testing;
+
+QString run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class Painter : public ::testing::TestWithParam<double> {};
+
+// A page painted at `GetParam()` pixels per millimetre: a text far longer than its box and a box
+// with a 1 mm border.
+TEST_P(Painter, CutsTextsAtTheirBoxAndDrawsBordersInsideAtAnyScale) {
+    const double s = GetParam();
+    Page page;
+    page.ops.push_back(
+        TextOp{"text", QRectF(10, 10, 20, 5), std::string(40, 'W'), Font{}, Alignment::Left, WrapMode::None});
+    page.ops.push_back(RectOp{"box", QRectF(40, 10, 20, 10), std::nullopt, QColor(Qt::black), 1});
+    QImage image(static_cast<int>(80 * s), static_cast<int>(40 * s), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, s);
+    painter.end();
+
+    auto inked = [&](double xMm0, double xMm1, double yMm0, double yMm1) {
+        for (int y = static_cast<int>(yMm0 * s); y < static_cast<int>(yMm1 * s); ++y)
+            for (int x = static_cast<int>(xMm0 * s); x < static_cast<int>(xMm1 * s); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(10, 30, 10, 15));
+    EXPECT_FALSE(inked(30.3, 39, 9, 16));   // nothing beyond the box's right edge
+    EXPECT_TRUE(inked(40.1, 40.9, 12, 18)); // the border lies inside the box...
+    EXPECT_TRUE(inked(59.1, 59.9, 12, 18));
+    EXPECT_FALSE(inked(39, 39.9, 12, 18)); // ...not outside it
+    EXPECT_FALSE(inked(60.1, 61, 12, 18));
+    EXPECT_FALSE(inked(41.2, 58.8, 11.2, 18.8)); // no fill
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Painter, ::testing::Values(5.0, 12.0));
+
+TEST(Pdf, AMultiPageReportReadsBackWithItsTextsAndRenders) {
+    Tables tables;
+    auto report = makeReport(R"({
+      "page": {"paper": "A4", "orientation": "Landscape"},
+      "pipeline": "rows", "pipelines": [{"name": "rows"}],
+      "bands": [
+        {"kind": "PageHeader", "name": "header", "height": 15, "objects": [
+          {"kind": "TppShape", "name": "band", "width": 284.3, "height": 10, "fill": "silver"},
+          {"kind": "TppLabel", "name": "title", "caption": "Mapeamento de Câmaras de Resfriamento", "left": 2,
+           "top": 2, "height": 6, "font": {"size": 14, "bold": true}}]},
+        {"kind": "Detail", "name": "row", "height": 8, "objects": [
+          {"kind": "TppDBText", "name": "n", "field": "N", "left": 2, "width": 20, "height": 4,
+           "displayFormat": "'Carcaça '#,0"},
+          {"kind": "TppDBMemo", "name": "status", "field": "STATUS", "left": 30, "width": 40, "height": 4},
+          {"kind": "TppLine", "name": "rule", "position": "Bottom", "width": 284.3, "height": 8}]},
+        {"kind": "PageFooter", "name": "footer", "height": 8, "objects": [
+          {"kind": "TppSystemVariable", "name": "pageNo", "variable": "PageDescription", "left": 260, "top": 1,
+           "height": 4}]}
+      ]})");
+    std::vector<Row> rows;
+    for (int i = 1; i <= 50; ++i)
+        rows.push_back({integer(i), text(i % 7 == 0 ? "Graxaria" : "Conforme")});
+    report->pipeline("rows").setDataSource(
+        tables.add({column("N", db::DataType::dtInt32), column("STATUS", db::DataType::dtWideString)}, rows)
+            .source());
+    const Document doc = report->generate();
+    ASSERT_EQ(doc.pages.size(), 3u); // 21 rows of 8 mm between 21.35 and 189.3 mm
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("report.pdf");
+    writePdf(doc, pdf);
+
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts \\(A4\\)")))
+        << info.toStdString();
+
+    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    const QStringList pages = text.split('\f');
+    ASSERT_GE(pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(pages[p].contains("Mapeamento de Câmaras de Resfriamento")) << p;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1").arg(p + 1))) << p;
+    }
+    EXPECT_TRUE(pages[0].contains("Carcaça 1 ")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains("Graxaria"));
+    EXPECT_TRUE(pages[2].contains("Carcaça 50"));
+    EXPECT_FALSE(pages[0].contains("Carcaça 22"));
+
+    const QString fonts = run("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.toStdString();
+
+    run("pdftoppm", {"-r", "30", "-png", "-f", "1", "-l", "1", pdf, dir.filePath("page")});
+    QFile png(dir.filePath("page-1.png"));
+    EXPECT_TRUE(png.exists() && png.size() > 0);
+}
+
+TEST(Pdf, AFileThatCannotBeWrittenIsReported) {
+    Document doc;
+    doc.pages.emplace_back();
+    EXPECT_THROW(writePdf(doc, "/nonexistent-directory/report.pdf"), core::Exception);
+}
+
+} // namespace
+} // namespace r08::report
