@@ -2,38 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "tests/platform/db/TestDatabase.h"
+#include "tests/support/Subprocess.h"
 
 namespace r08 {
 namespace {
 
 using testing::kAccounts;
 
-struct Outcome {
-    int status;
-    std::string output;
-};
+using testing::Outcome;
 
 // Runs the host with the given options and environment; the password never on the command line.
 Outcome runHost(const std::string &options, const std::string &password, const std::string &rolePassword) {
-    const std::string command = "QT_QPA_PLATFORM=offscreen R08_DB_PASSWORD='" + password + "' R08_ROLE_PASSWORD='" +
-                                rolePassword + "' " R08_HOST_PATH " " + options + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    Outcome out{-1, {}};
-    if (!pipe)
-        return out;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        out.output += buffer.data();
-    const int status = pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return testing::runCommand("QT_QPA_PLATFORM=offscreen R08_DB_PASSWORD='" + password + "' R08_ROLE_PASSWORD='" +
+                               rolePassword + "' " R08_HOST_PATH " " + options);
 }
 
 TEST(Host, OpensTheReportModallyAndNonModallyAndExitsCleanly) {

@@ -2,24 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tests/platform/db/TestDatabase.h"
+#include "tests/support/Subprocess.h"
 
 namespace r08 {
 namespace {
 
 using testing::kAccounts;
 
-struct Outcome {
-    int status;
-    std::string output;
-};
+using testing::Outcome;
 
 Outcome run(const std::string &arguments, bool withAccounts = true) {
     std::string command;
@@ -28,15 +22,7 @@ Outcome run(const std::string &arguments, bool withAccounts = true) {
                   "' R08_ROLE_PASSWORD='" + kAccounts.rolePassword + "' ";
     else
         command = "env -u R08_DB_USER -u R08_DB_PASSWORD -u R08_ROLE_PASSWORD ";
-    command += R08_TOOL_PATH " " + arguments + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    Outcome out{-1, {}};
-    std::array<char, 512> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe))
-        out.output += buffer.data();
-    const int status = pipe ? pclose(pipe) : -1;
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return testing::runCommand(command + R08_TOOL_PATH " " + arguments);
 }
 
 TEST(R08Tool, RefusesBadInputWithAClearMessage) {

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "data/GlobalLibrary.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
@@ -284,7 +285,7 @@ int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream 
         return 2;
     }
     double company = 0;
-    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), company, core::FormatSettings{})) {
+    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), company, core::defaultFormatSettings())) {
         err << "r08 db sql: --company must be a number\n";
         return 2;
     }
@@ -307,21 +308,13 @@ int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream 
         return 2;
     }
     database::registerEnterpriseDriver();
-    db::Connection connection("Ora");
+    // The session exactly as the report module prepares it: the shared data module's set-up.
+    data::TGlobal_Library library([rolePassword] { return rolePassword; });
+    db::Connection &connection = library.DBXConnection;
     connection.setDatabase(o.get("--server"));
     connection.setUserName(environment("R08_DB_USER"));
     connection.setPassword(environment("R08_DB_PASSWORD"));
-    // The session as the report module prepares it.
-    connection.setAfterConnect([&](db::Connection &c) {
-        db::Query setup(&c);
-        setup.setSqlText("SET ROLE TALVO_USER IDENTIFIED BY " + rolePassword);
-        setup.execSql();
-        setup.setSqlText("BEGIN TALVO.SET_NLS_PARAMETERS; END;");
-        setup.execSql();
-        setup.setSqlText("BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;");
-        setup.paramByName("empresa").setAsFloat(company);
-        setup.execSql();
-    });
+    connection.setParam("DEFAULT COMPANY", o.has("--company") ? o.get("--company") : "0");
     try {
         db::Query q(&connection);
         q.setSqlText(sql);
