@@ -1,22 +1,23 @@
-// Text measurement needs a QGuiApplication; the tests run on the offscreen platform.
+// Text measurement needs a QGuiApplication and the viewer's widgets a QApplication; the tests
+// run on the offscreen platform.
 
 #include <memory>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
+    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
     void TearDown() override { app_.reset(); }
 
 private:
     int argc_ = 1;
     char name_[32] = "r08_report_engine_tests";
     char *argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
+    std::unique_ptr<QApplication> app_;
 };
 
 const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

@@ -1,0 +1,83 @@
+#include "platform/report/PrinterDevice.h"
+
+#include <algorithm>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+
+#include "platform/core/Exception.h"
+#include "platform/report/PagePainter.h"
+
+namespace r08::report {
+
+namespace {
+
+QPageLayout pageLayout(const PageSetup &setup) {
+    QPageLayout layout(
+        QPageSize(QSizeF(setup.paperWidth, setup.paperHeight), QPageSize::Millimeter),
+        setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(setup.margins.left, setup.margins.top, setup.margins.right, setup.margins.bottom),
+        QPageLayout::Millimeter);
+    // The document's coordinates start at the sheet's corner, margins included.
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+} // namespace
+
+PrinterDevice::PrinterDevice() : printer_(QPrinter::HighResolution) {
+}
+
+bool PrinterDevice::setup(int pageCount, int currentPage, QWidget *parent) {
+    currentPage_ = currentPage;
+    if (!showDialog_)
+        return true;
+    QPrintDialog dialog(&printer_, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
+                      QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, std::max(pageCount, 1));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PrinterDevice::print(const Document &document, const QString &jobName) {
+    const int count = static_cast<int>(document.pages.size());
+    int from = 1;
+    int to = count;
+    switch (printer_.printRange()) {
+    case QPrinter::PageRange:
+        if (printer_.fromPage() > 0) { // 0: no range given, every page
+            from = printer_.fromPage();
+            to = printer_.toPage();
+        }
+        break;
+    case QPrinter::CurrentPage:
+        from = to = currentPage_;
+        break;
+    case QPrinter::AllPages:
+    case QPrinter::Selection:
+        break;
+    }
+    // A range beyond the document (a new generation may be shorter) prints what exists of it.
+    from = std::max(from, 1);
+    to = std::min(to, count);
+    if (from > to)
+        return;
+
+    printer_.setDocName(jobName);
+    printer_.setFullPage(true);
+    printer_.setPageLayout(pageLayout(document.pageSetup));
+    QPainter painter;
+    if (!painter.begin(&printer_))
+        throw core::Exception("Cannot start the printer " + printer_.printerName().toStdString());
+    const double unitsPerMm = printer_.resolution() / 25.4;
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer_.newPage();
+        paintPage(painter, document.pages[static_cast<std::size_t>(page - 1)], unitsPerMm);
+    }
+    painter.end();
+}
+
+} // namespace r08::report

@@ -1,0 +1,191 @@
+#include "platform/report/TppViewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QPainter>
+#include <QPalette>
+#include <QScrollBar>
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/Report.h"
+
+namespace r08::report {
+
+namespace {
+
+constexpr int kLineIncrement = 20; // pixels per scroll-bar arrow step
+
+// Restores the report's output device however the printer generation ends.
+class DeviceSwitch {
+public:
+    DeviceSwitch(Report &report, std::string device)
+        : report_(report), saved_(std::exchange(report.settings().deviceType, std::move(device))) {}
+    ~DeviceSwitch() { report_.settings().deviceType = saved_; }
+    DeviceSwitch(const DeviceSwitch &) = delete;
+    DeviceSwitch &operator=(const DeviceSwitch &) = delete;
+
+private:
+    Report &report_;
+    std::string saved_;
+};
+
+} // namespace
+
+TppViewer::TppViewer(QWidget *parent) : QAbstractScrollArea(parent) {
+    // An ever-present vertical bar keeps the viewport's width, and so the page-width zoom, steady.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(kLineIncrement);
+    horizontalScrollBar()->setSingleStep(kLineIncrement);
+    viewport()->setAutoFillBackground(false);
+    updateLayout();
+}
+
+void TppViewer::generate() {
+    if (!report_)
+        return;
+    setDocument(report_->generate());
+}
+
+void TppViewer::setDocument(Document document) {
+    document_ = std::move(document);
+    currentPage_ = 0;
+    updateLayout();
+    gotoPage(1);
+    if (document_.pages.empty())
+        setStatus(QStringLiteral("No pages"));
+}
+
+void TppViewer::gotoPage(int page) {
+    if (document_.pages.empty())
+        return;
+    page = std::clamp(page, 1, pageCount());
+    if (page == currentPage_)
+        return;
+    currentPage_ = page;
+    setScrollPosition(0);
+    viewport()->update();
+    showPageStatus();
+    emit pageChanged(currentPage_);
+}
+
+void TppViewer::setZoomSetting(ZoomSetting setting) {
+    zoomSetting_ = setting;
+    updateLayout();
+}
+
+void TppViewer::setZoomPercentage(int percentage) {
+    zoomPercentage_ = std::max(percentage, kMinPercentage);
+    setZoomSetting(zsPercentage);
+}
+
+int TppViewer::scrollPosition() const {
+    return verticalScrollBar()->value();
+}
+int TppViewer::scrollMaximum() const {
+    return verticalScrollBar()->maximum();
+}
+int TppViewer::lineIncrement() const {
+    return verticalScrollBar()->singleStep();
+}
+void TppViewer::setScrollPosition(int position) {
+    verticalScrollBar()->setValue(position);
+}
+
+bool TppViewer::print() {
+    if (pageCount() == 0 && !report_)
+        return false;
+    if (!printer_.setup(pageCount(), currentPage_, this))
+        return false;
+    setStatus(QStringLiteral("Printing"));
+    try {
+        if (report_) {
+            DeviceSwitch toPrinter(*report_, "Printer");
+            printer_.print(report_->generate(), QString::fromStdString(report_->settings().printJobName));
+        } else {
+            printer_.print(document_);
+        }
+    } catch (...) {
+        showPageStatus();
+        throw;
+    }
+    showPageStatus();
+    return true;
+}
+
+void TppViewer::paintEvent(QPaintEvent *) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    if (currentPage_ == 0)
+        return;
+    const QSize content = contentSize();
+    // A page smaller than the viewport is centred; a larger one scrolls.
+    const int x = std::max(0, (viewport()->width() - content.width()) / 2) - horizontalScrollBar()->value();
+    const int y = std::max(0, (viewport()->height() - content.height()) / 2) - verticalScrollBar()->value();
+    const QSizeF sheet = document_.pageSetup.size();
+    painter.translate(x + kSurround, y + kSurround);
+    painter.fillRect(QRectF(0, 0, sheet.width() * scale_, sheet.height() * scale_),
+                     palette().color(QPalette::Base));
+    painter.setClipRect(QRectF(0, 0, sheet.width() * scale_, sheet.height() * scale_));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintPage(painter, document_.pages[static_cast<std::size_t>(currentPage_ - 1)], scale_);
+}
+
+void TppViewer::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateLayout();
+}
+
+void TppViewer::setStatus(const QString &text) {
+    if (text == statusText_)
+        return;
+    statusText_ = text;
+    emit statusChanged(statusText_);
+}
+
+void TppViewer::showPageStatus() {
+    setStatus(QStringLiteral("Page %1 of %2").arg(currentPage_).arg(pageCount()));
+}
+
+double TppViewer::pixelsPerMmAt100() const {
+    return logicalDpiX() / 25.4;
+}
+
+QSize TppViewer::contentSize() const {
+    const QSizeF sheet = document_.pageSetup.size();
+    return QSize(static_cast<int>(std::ceil(sheet.width() * scale_)) + 2 * kSurround,
+                 static_cast<int>(std::ceil(sheet.height() * scale_)) + 2 * kSurround);
+}
+
+void TppViewer::updateLayout() {
+    const QSizeF sheet = document_.pageSetup.size();
+    const double minimum = kMinPercentage / 100.0 * pixelsPerMmAt100();
+    const double byWidth = (viewport()->width() - 2 * kSurround) / sheet.width();
+    const double byHeight = (viewport()->height() - 2 * kSurround) / sheet.height();
+    switch (zoomSetting_) {
+    case zsPageWidth:
+        scale_ = byWidth;
+        break;
+    case zsWholePage:
+        scale_ = std::min(byWidth, byHeight);
+        break;
+    case zsPercentage:
+        scale_ = zoomPercentage_ / 100.0 * pixelsPerMmAt100();
+        break;
+    }
+    // A viewer too small for the fitting zooms still shows a legible page.
+    scale_ = std::max(scale_, minimum);
+
+    const QSize content = contentSize();
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    viewport()->update();
+}
+
+} // namespace r08::report
