@@ -135,15 +135,15 @@ int dbSetClockOffset(const std::vector<std::string> &args, std::ostream &out, st
 
 namespace {
 
-bool bindParam(db::Query &q, const std::string &spec, std::ostream &err) {
-    const auto eq = spec.find('=');
-    const auto colon = spec.find(':', eq == std::string::npos ? 0 : eq);
+bool bindParam(db::Query &q, const std::string &assignment, std::ostream &err) {
+    const auto eq = assignment.find('=');
+    const auto colon = assignment.find(':', eq == std::string::npos ? 0 : eq);
     if (eq == std::string::npos || colon == std::string::npos) {
-        err << "r08 db sql: --param is NAME=TYPE:VALUE, not '" << spec << "'\n";
+        err << "r08 db sql: --param is NAME=TYPE:VALUE, not '" << assignment << "'\n";
         return false;
     }
-    const std::string name = spec.substr(0, eq), type = spec.substr(eq + 1, colon - eq - 1),
-                      value = spec.substr(colon + 1);
+    const std::string name = assignment.substr(0, eq), type = assignment.substr(eq + 1, colon - eq - 1),
+                      value = assignment.substr(colon + 1);
     db::Param *p = q.findParam(name);
     if (!p) {
         err << "r08 db sql: the statement has no parameter '" << name << "'\n";
