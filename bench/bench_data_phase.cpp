@@ -22,6 +22,7 @@
 
 #include "data/GlobalLibrary.h"
 #include "data/ServerHelpers.h"
+#include "bench/DemoDay.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
@@ -35,7 +36,7 @@ using reports::TF_RMapeamentoCamaraResfriamentoV6;
 using Clock = std::chrono::steady_clock;
 using Rows = std::vector<std::string>;
 
-const database::DatabaseAccounts kAccounts{"bench", "bench-password", "BENCH0ROLE1PASSWORD2X3Y4Z5W6"};
+using bench::kAccounts;
 const char *const kDayText = "2025-12-14 00:00:00";
 constexpr double kCompany = 1;
 
@@ -373,25 +374,15 @@ private:
 
 // The demo day, the form and the floor, made once; `error` says why the two sides cannot be compared.
 struct DataPhase {
-    std::filesystem::path folder;
+    std::unique_ptr<bench::DemoDay> day;
     std::unique_ptr<ThroughTheForm> form;
     std::unique_ptr<NativeFloor> floor;
     std::string error;
 
     DataPhase() {
-        folder = std::filesystem::temp_directory_path() / "r08-bench-data-phase";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / "demo.db").string();
         try {
-            database::createEnterpriseDatabase(path, kAccounts, [](sqlite3 *db) {
-                database::DemoOptions options;
-                options.carcassesPerDay = 5000;
-                options.lastDay = core::encodeDate(2025, 12, 14);
-                options.demoUser = kAccounts.user;
-                database::fillDemoData(db, options);
-            });
-            database::registerEnterpriseDriver();
+            day = std::make_unique<bench::DemoDay>("r08-bench-data-phase");
+            const std::string &path = day->path();
             form = std::make_unique<ThroughTheForm>(path);
             floor = std::make_unique<NativeFloor>(path, form->line());
             compare();
@@ -402,7 +393,7 @@ struct DataPhase {
     ~DataPhase() {
         floor.reset();
         form.reset();
-        std::filesystem::remove_all(folder);
+        day.reset();
     }
 
     // Both formulations must answer the same question before their times mean anything.

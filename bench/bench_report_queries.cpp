@@ -11,8 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "database/DemoData.h"
-#include "database/EnterpriseDatabase.h"
+#include "bench/DemoDay.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -20,8 +19,7 @@
 namespace {
 
 using namespace r08;
-
-const database::DatabaseAccounts kAccounts{"bench", "bench-password", "BENCH0ROLE1PASSWORD2X3Y4Z5W6"};
+using bench::kAccounts;
 
 std::string readFile(const std::string &relative) {
     std::ifstream in(std::string(R08_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -30,36 +28,14 @@ std::string readFile(const std::string &relative) {
     return text.str();
 }
 
-struct DemoDay {
-    std::filesystem::path folder;
-    std::string path;
-    double line = 0;
-
-    DemoDay() {
-        folder = std::filesystem::temp_directory_path() / "r08-bench";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        path = (folder / "demo.db").string();
-        database::createEnterpriseDatabase(path, kAccounts, [](sqlite3 *db) {
-            database::DemoOptions options;
-            options.carcassesPerDay = 5000;
-            options.lastDay = core::encodeDate(2025, 12, 14);
-            options.demoUser = kAccounts.user;
-            database::fillDemoData(db, options);
-        });
-        database::registerEnterpriseDriver();
-    }
-    ~DemoDay() { std::filesystem::remove_all(folder); }
-};
-
-DemoDay &demo() {
-    static DemoDay day;
+bench::DemoDay &demo() {
+    static bench::DemoDay day("r08-bench");
     return day;
 }
 
 std::unique_ptr<db::Connection> sessionConnection() {
     auto c = std::make_unique<db::Connection>("Ora");
-    c->setDatabase(demo().path);
+    c->setDatabase(demo().path());
     c->setUserName(kAccounts.user);
     c->setPassword(kAccounts.password);
     c->setAfterConnect([](db::Connection &conn) {
@@ -139,7 +115,7 @@ void Classificado_Floor_NativeSqlite(benchmark::State &state) {
         line = busiestLine(*c);
     }
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(demo().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(demo().path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     const std::string sql = readFile("bench/classificado_native.sql");
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {

@@ -1,0 +1,46 @@
+#pragma once
+
+// The demo database with one slaughter day of 5,000 carcasses (14/12/2025), made in a temporary
+// folder for a benchmark and removed with the object; the embedded driver registered.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "database/DemoData.h"
+#include "database/EnterpriseDatabase.h"
+#include "platform/core/DateTime.h"
+
+namespace r08::bench {
+
+// Accounts of the benchmarks' own throw-away databases.
+inline const database::DatabaseAccounts kAccounts{"bench", "bench-password", "BENCH0ROLE1PASSWORD2X3Y4Z5W6"};
+
+class DemoDay {
+public:
+    explicit DemoDay(const std::string &folderName)
+        : folder_(std::filesystem::temp_directory_path() / folderName), path_((folder_ / "demo.db").string()) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        database::createEnterpriseDatabase(path_, kAccounts, [](sqlite3 *db) {
+            database::DemoOptions options;
+            options.carcassesPerDay = 5000;
+            options.lastDay = core::encodeDate(2025, 12, 14);
+            options.demoUser = kAccounts.user;
+            database::fillDemoData(db, options);
+        });
+        database::registerEnterpriseDriver();
+    }
+    ~DemoDay() { std::filesystem::remove_all(folder_); }
+    DemoDay(const DemoDay &) = delete;
+    DemoDay &operator=(const DemoDay &) = delete;
+
+    const std::string &path() const { return path_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+} // namespace r08::bench
