@@ -32,7 +32,10 @@ params=(--param "ID_LINHA_PRODUCAO=float:$line" --param "DATA_ABATE=date:14/12/2
         --param "FILTRARPROCEDENCIA=float:0" --param "FILTRARLOTE=float:0")
 echo "=== chambers of line $line on 14/12/2025 (Q_Relatorio)"
 "$r08" db sql --server "$db" --company 1 --file "$sql/Q_Relatorio.sql" "${params[@]}" --param "FILTRAR_TIPO_CAMARA=float:1"
+out=build/demo/output.txt
 echo "=== first carcasses (Q_Classificado, 15 of them)"
-"$r08" db sql --server "$db" --company 1 --file "$sql/Q_Classificado.sql" "${params[@]}" | head -n 17
+"$r08" db sql --server "$db" --company 1 --file "$sql/Q_Classificado.sql" "${params[@]}" > "$out"
+head -n 17 "$out"
 echo "=== summary (Q_Resumo, 15 rows)"
-"$r08" db sql --server "$db" --company 1 --file "$sql/Q_Resumo.sql" "${params[@]}" --param "FILTRAR_TIPO_CAMARA=float:1" | head -n 17
+"$r08" db sql --server "$db" --company 1 --file "$sql/Q_Resumo.sql" "${params[@]}" --param "FILTRAR_TIPO_CAMARA=float:1" > "$out"
+head -n 17 "$out"
