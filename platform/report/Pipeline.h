@@ -31,6 +31,8 @@ public:
     bool eof() const { return eof_; }
     // Ends a walk: reads go to the dataset's current row again.
     void finishTraversal() { traversing_ = false; }
+    // Puts the dataset back on the row being printed, for handlers that read the dataset itself.
+    void sync();
 
     // The field on the row being printed (the dataset's current row outside a walk). Throws
     // core::Exception without a data source, or "Field 'X' not found".
@@ -46,7 +48,6 @@ public:
 
 private:
     bool hasRows() const;
-    void sync();
 
     std::string name_;
     std::string userName_;

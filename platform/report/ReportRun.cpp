@@ -42,8 +42,13 @@ void ReportRun::accumulateCalcs() {
 void ReportRun::printBand(Band *band, Flow &flow) {
     if (!band)
         return;
-    if (!measuring_)
+    if (!measuring_ && !band->beforePrint.empty()) {
+        // A handler reads the dataset itself: it must stand on the row being printed even when a
+        // page header's handler refiltered it meanwhile.
+        if (!body_.pipeline.empty())
+            pipeline({}).sync();
         generation_.report.fire(band->beforePrint, band);
+    }
     if (!band->visible)
         return;
     if (!flow.atTop() && !flow.fits(band->height))
@@ -134,11 +139,13 @@ Document ReportRun::runMain() {
         });
     pages = &flow;
 
+    // The first page header already sees the first row.
+    if (!body_.pipeline.empty())
+        pipeline({}).first();
     flow.start();
     printBand(body_.title.get(), flow);
     if (!body_.pipeline.empty()) {
         Pipeline &rows = pipeline({});
-        rows.first();
         printRows(0, flow);
         rows.finishTraversal();
     }

@@ -1,5 +1,6 @@
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 
@@ -60,6 +61,22 @@ TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget *
         q->paramByName("DATA_ABATE").setAsDateTime(placeholderDate);
     }
     sqlResumoOriginal = Q_Resumo.sql();
+    criarOpcoes();
+    criarRelatorio();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::criarOpcoes() {
+    const auto option = [this](const char *name, const char *caption, QRect geometry, bool checked) {
+        auto *box = new QCheckBox(QString::fromUtf8(caption), this);
+        box->setObjectName(name);
+        box->setGeometry(geometry);
+        box->setChecked(checked);
+        return box;
+    };
+    chkExibirConformePara = option("chkExibirConformePara", "Exibir Conforme Para", {115, 359, 141, 17}, true);
+    chkExibirAssinatura = option("chkExibirAssinatura", "Exibir Assinaturas", {115, 382, 121, 17}, false);
+    chkIncluirCamaraSequestro =
+        option("chkIncluirCamaraSequestro", "Incluir Câmaras Sequestro", {115, 405, 158, 17}, false);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::chain(db::Query &query, const char *statement,

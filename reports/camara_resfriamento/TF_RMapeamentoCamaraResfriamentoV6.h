@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,10 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Query.h"
+#include "platform/report/Document.h"
+#include "platform/report/Report.h"
+
+class QCheckBox;
 
 namespace r08::reports {
 
@@ -24,8 +30,8 @@ struct ParametrosExecucao {
 
 // The report's filter form "R08 - Mapeamento de Câmaras de Resfriamento". It owns the report's eight
 // dataset chains (query -> provider -> client dataset -> data source), every query bound to the
-// module's connection. Its controls and report are added by the filter form and the layout; the module
-// shell creates, shows and releases it.
+// module's connection, and the report `ppRel` with its pipelines over the chains' data sources and its
+// three print-time handlers. The module shell creates, shows and releases it.
 class TF_RMapeamentoCamaraResfriamentoV6 : public QWidget {
     Q_OBJECT
 
@@ -57,6 +63,36 @@ public:
     // Stages the codes of the summary under keys 5 (destinations), 6 (anomalies) and 7 (statuses).
     void CarregarLegendas();
 
+    // The three options of a run.
+    QCheckBox *chkExibirConformePara;
+    QCheckBox *chkExibirAssinatura;
+    QCheckBox *chkIncluirCamaraSequestro;
+
+    // What the run hands the report: the company's emission-time and side options, and the filter
+    // lists as the page header prints them ("<Todas>" when empty).
+    bool ImprimiDataEmissao = false;
+    int considerar_carcaca_A_AB = 0;
+    std::string listaProcedenciaFiltro = "<Todas>";
+    std::string listaLoteFiltro = "<Todas>";
+
+    // The printed report, loaded from the resources; the handlers are bound by name.
+    std::unique_ptr<report::Report> ppRel;
+
+    // The switches a run sets from the check boxes: the signature block and the sequestration note
+    // before the data is opened, the "Conforme Para" printables once the data holds rows.
+    void DefinirVisibilidadeOpcoes();
+    void DefinirVisibilidadeConformePara();
+
+    // One generation of ppRel from the datasets as they stand.
+    report::Document GerarRelatorio();
+    // Writes a generation to a PDF file named by the caller.
+    void GerarPdf(const QString &fileName);
+
+    // Print-time handlers.
+    void ppRelBeforePrint(const report::EventSender &sender);
+    void ppHeaderBand2BeforePrint(const report::EventSender &sender);
+    void ppDetailBand6BeforePrint(const report::EventSender &sender);
+
 signals:
     // The user (or the program) closed the window.
     void closed();
@@ -65,6 +101,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void criarOpcoes();
+    void criarRelatorio();
     void chain(db::Query &query, const char *statement, dataset::Provider &provider, dataset::ClientDataSet &cds,
                dataset::DataSource &source);
 };

@@ -153,6 +153,38 @@ TEST(PageFrame, EventsFireByNameAndHandlersChangeObjectsAsTheyPrint) {
     EXPECT_EQ(report->component("logo").tag, 1);
 }
 
+// Handlers read the dataset itself, not the pipeline: the first page header sees the first row even
+// when the dataset stood elsewhere, and a band's handler sees the row being printed even after a
+// page header's handler moved the dataset (as refiltering it does) at a group's new page.
+TEST(PageFrame, HandlersFindTheDatasetOnTheRowBeingPrinted) {
+    Tables tables;
+    Table &rows = tables.add({column("G", db::DataType::dtInt32), column("N", db::DataType::dtInt32)},
+                             {{integer(1), integer(1)}, {integer(1), integer(2)}, {integer(2), integer(3)},
+                              {integer(2), integer(4)}, {integer(3), integer(5)}});
+    auto report = makeReport(std::string("{") + kSmallPage + R"(,
+      "pipeline": "rows", "pipelines": [{"name": "rows"}],
+      "bands": [
+        {"kind": "PageHeader", "name": "header", "height": 10, "events": {"BeforePrint": "headerBefore"}},
+        {"kind": "Detail", "name": "detail", "height": 5, "events": {"BeforePrint": "detailBefore"}, "objects": [
+          {"kind": "TppDBText", "name": "n", "field": "N", "width": 20, "height": 4}]}],
+      "groups": [{"name": "g", "breakField": "G", "newPage": true}]})");
+    report->pipeline("rows").setDataSource(rows.source());
+    std::vector<int> headers, details;
+    report->setHandler("headerBefore", [&](const EventSender &) {
+        headers.push_back(rows.dataSet().fieldByName("N").asInteger());
+        rows.dataSet().first();
+    });
+    report->setHandler("detailBefore",
+                       [&](const EventSender &) { details.push_back(rows.dataSet().fieldByName("N").asInteger()); });
+    rows.dataSet().last();
+    const Document doc = report->generate();
+
+    ASSERT_EQ(doc.pages.size(), 3u);
+    EXPECT_EQ(headers, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(details, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(textsOf(doc.pages[1], "n"), (std::vector<std::string>{"3", "4"}));
+}
+
 TEST(PageFrame, AReportWithoutRowsPrintsOnePageWithItsFrame) {
     Tables tables;
     auto report = makeReport(pagesDefinition(15));

@@ -8,17 +8,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "data/ServerHelpers.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/reports/camara_resfriamento/ReportRunSupport.h"
 
 namespace r08 {
 namespace {
@@ -29,19 +28,11 @@ using reports::TF_RMapeamentoCamaraResfriamentoV6;
 using Rows = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
-const core::TDateTime kDay = core::encodeDate(2025, 3, 10);
 const core::TDateTime kOneSecond = 1.0 / 86400;
+using testing::Filters;
 
 void applyFixture(sqlite3 *db) {
-    std::ifstream in(std::string(R08_SOURCE_DIR) + "/tests/fixtures/report_queries.sql", std::ios::binary);
-    std::ostringstream script;
-    script << in.rdbuf();
-    char *error = nullptr;
-    if (script.str().empty() || sqlite3_exec(db, script.str().c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "the script is missing";
-        sqlite3_free(error);
-        throw core::Exception("report_queries.sql: " + message);
-    }
+    testing::applySqlScript(db, "report_queries.sql");
 }
 
 Rows sorted(Rows rows) {
@@ -53,15 +44,6 @@ Lines operator+(Lines a, const Lines &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-// What the filter form hands a run: its text boxes' lines, the chosen line and the sequestration box.
-struct Filters {
-    double line = 10;
-    std::vector<std::string> destinations = {};
-    std::vector<int> lots = {};
-    std::vector<int> chambers = {};
-    bool withSequestration = true;
-};
 
 // One database (the fixture) and one data module for a whole suite; a hidden report form per test.
 class ReportQueries : public ::testing::Test {
@@ -80,24 +62,8 @@ protected:
 
     // Stages the keys as the run does, then the data phase; whether the chamber query found rows.
     bool run(const Filters &f) {
-        data::ClearInClause(3);
-        for (const auto &d : f.destinations)
-            data::AddInClause(3, core::Variant::fromUnicodeString(d));
-        data::ClearInClause(4);
-        for (int lot : f.lots)
-            data::AddInClause(4, core::Variant::fromInt32(lot));
-        data::ClearInClause(1);
         std::vector<std::string> chamberLines;
-        for (int chamber : f.chambers) {
-            data::AddInClause(1, core::Variant::fromInt32(chamber));
-            chamberLines.push_back(std::to_string(chamber));
-        }
-        ParametrosExecucao p;
-        p.idLinhaProducao = f.line;
-        p.dataAbate = kDay;
-        p.filtrarProcedencia = f.destinations.empty() ? 0 : 1;
-        p.filtrarLote = f.lots.empty() ? 0 : 1;
-        p.filtrarTipoCamara = f.withSequestration ? 0 : 1;
+        const ParametrosExecucao p = testing::stageFilters(f, chamberLines);
         // SYSDATE has whole seconds.
         nowFrom_ = data::GetServerDateTime() - kOneSecond;
         const bool found = form->AbrirRelatorio(p, chamberLines);

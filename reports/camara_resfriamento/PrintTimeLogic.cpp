@@ -1,0 +1,103 @@
+// The report half of the form: ppRel loaded from the resources, its pipelines over the form's data
+// sources, the handlers that adapt each generation, and the switches a run sets from the check boxes.
+
+#include <QCheckBox>
+
+#include "data/ServerHelpers.h"
+#include "platform/core/Exception.h"
+#include "platform/dataset/Field.h"
+#include "platform/report/DefinitionLoader.h"
+#include "platform/report/PdfWriter.h"
+#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+
+namespace r08::reports {
+
+namespace {
+
+const char *const kDefinition = ":/reports/camara_resfriamento/layout/ppRel.json";
+
+// Restricts a chamber-dependent dataset to one chamber; the dataset then stands on that chamber's
+// first row.
+void filtrarCamara(dataset::ClientDataSet &cds, const std::string &idCamara) {
+    cds.setFiltered(false);
+    cds.setFilter("ID_CAMARA = " + idCamara);
+    cds.setFiltered(true);
+}
+
+} // namespace
+
+void TF_RMapeamentoCamaraResfriamentoV6::criarRelatorio() {
+    ppRel = std::make_unique<report::Report>(report::loadReportDefinition(kDefinition));
+    const std::pair<const char *, dataset::DataSource *> pipelines[] = {
+        {"ppBDEPipeline1", &DS_Relatorio},    {"ppBDEPipeline2", &DS_Classificado},
+        {"ppBDEPipeline5", &ds_lotes},        {"ppBDEPipeline4", &Ds_Resumo},
+        {"ppBDEPipeline3", &DS_LEgenda},      {"ppResumoConformePara", &ds_ConformePara},
+        {"ppBDEPipeline6", &DS_LegendaAnomallias},
+    };
+    for (const auto &[name, source] : pipelines)
+        ppRel->pipeline(name).setDataSource(source);
+
+    using Handler = void (TF_RMapeamentoCamaraResfriamentoV6::*)(const report::EventSender &);
+    const std::pair<const char *, Handler> handlers[] = {
+        {"ppRelBeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint},
+        {"ppHeaderBand2BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint},
+        {"ppDetailBand6BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint},
+    };
+    for (const auto &[name, handler] : handlers)
+        ppRel->setHandler(name, [this, handler](const report::EventSender &sender) { (this->*handler)(sender); });
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::DefinirVisibilidadeOpcoes() {
+    ppRel->component("ppRegionAssinatura").visible = chkExibirAssinatura->isChecked();
+    ppRel->component("pplblIncluirCamaraSequestro").visible = chkIncluirCamaraSequestro->isChecked();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::DefinirVisibilidadeConformePara() {
+    const bool exibir = chkExibirConformePara->isChecked();
+    for (const char *name : {"ppRegionConformePara", "ppRegionDadosConformePara", "ppRegionTotalPorLote",
+                             "ppRegionResumoConformePara", "ppRegionResumoDadosConformePara",
+                             "ppRegionResumoTotalConformePara", "ppSubReport3"})
+        ppRel->component(name).visible = exibir;
+}
+
+report::Document TF_RMapeamentoCamaraResfriamentoV6::GerarRelatorio() {
+    return ppRel->generate();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::GerarPdf(const QString &fileName) {
+    report::writePdf(GerarRelatorio(), fileName, QString::fromStdString(ppRel->settings().printJobName));
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(const report::EventSender &) {
+    auto &logo = ppRel->component<report::TppImage>("ppImage2");
+    if (logo.visible && logo.tag == 0) {
+        // Marked first, so that a failing request is not repeated while the form lives.
+        logo.tag = 1;
+        try {
+            std::unique_ptr<QImage> bitmap = data::GetCompanyLogo();
+            logo.picture = bitmap ? *bitmap : QImage();
+        } catch (...) {
+            // No logo is no reason to stop a report: the image area stays as it was.
+        }
+    }
+    ppRel->component<report::TppLabel>("pplblProcedencia").caption = listaProcedenciaFiltro;
+    ppRel->component<report::TppLabel>("pplblLote").caption = listaLoteFiltro;
+    ppRel->component<report::TppLabel>("ppLabel18").caption =
+        considerar_carcaca_A_AB == 0 ? "Total de Carcaças na Câmara:" : "Total de Meias Carcaças na Câmara:";
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint(const report::EventSender &) {
+    // The page that starts belongs to the chamber of the current chamber row.
+    filtrarCamara(cds_lotes, cds_Relatorio.fieldByName("ID_CAMARA").asString());
+    filtrarCamara(cds_classificado, cds_Relatorio.fieldByName("ID_CAMARA").asString());
+    ppRel->component("ppSystemVariable2").visible = ImprimiDataEmissao;
+    ppRel->component("ppLabel40").visible = ImprimiDataEmissao;
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint(const report::EventSender &) {
+    const bool graxaria = cds_classificado.fieldByName("GRAXARIA").asFloat() == 1;
+    ppRel->component<report::TppShape>("ppShape45").fill = graxaria ? QColor(255, 0, 0) : QColor(255, 255, 255);
+    ppRel->component<report::TppDBText>("ppDBText4").font.color = graxaria ? QColor(255, 255, 255) : QColor(0, 0, 0);
+}
+
+} // namespace r08::reports

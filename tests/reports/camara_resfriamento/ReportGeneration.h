@@ -1,0 +1,71 @@
+#pragma once
+
+// The report form generating its report on the hand-made day of tests/fixtures/report_queries.sql
+// with a busy chamber 3 (tests/fixtures/report_busy_chamber.sql).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/FormatSettings.h"
+#include "platform/report/Document.h"
+#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/reports/camara_resfriamento/ReportRunSupport.h"
+
+namespace r08::testing {
+
+inline void applyBusyDay(sqlite3 *db) {
+    applySqlScript(db, "report_queries.sql");
+    applySqlScript(db, "report_busy_chamber.sql");
+}
+
+// One database for a suite; a hidden report form per test, generating with a fixed clock
+// (10/03/2025 21:05:09), Brazilian formats, the emission time on and a company that counts sides.
+class ReportGeneration : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance())
+            app_ = std::make_unique<QApplication>(argc_, argv_);
+        session_ = std::make_unique<ModuleSession>(applyBusyDay);
+    }
+    static void TearDownTestSuite() {
+        session_.reset();
+        app_.reset();
+    }
+
+    ReportGeneration() : form(std::make_unique<reports::TF_RMapeamentoCamaraResfriamentoV6>()) {
+        saved_ = core::defaultFormatSettings();
+        core::setDefaultFormatSettings(core::FormatSettings::brazilian());
+        form->ppRel->setClock([] { return core::encodeDateTime({2025, 3, 10, 21, 5, 9, 0}); });
+        form->ImprimiDataEmissao = true;
+        form->considerar_carcaca_A_AB = 1;
+    }
+    ~ReportGeneration() override { core::setDefaultFormatSettings(saved_); }
+
+    // A run as the filter form makes it: options, data, the "Conforme Para" switches, the generation.
+    report::Document generate(const Filters &f = {}) {
+        form->DefinirVisibilidadeOpcoes();
+        std::vector<std::string> chamberLines;
+        const reports::ParametrosExecucao p = stageFilters(f, chamberLines);
+        if (!form->AbrirRelatorio(p, chamberLines))
+            throw core::Exception("the day has no chamber rows");
+        form->DefinirVisibilidadeConformePara();
+        return form->GerarRelatorio();
+    }
+
+    static inline int argc_ = 1;
+    static inline char name_[] = "r08_report_layout_tests";
+    static inline char *argv_[] = {name_, nullptr};
+    static inline std::unique_ptr<QApplication> app_;
+    static inline std::unique_ptr<ModuleSession> session_;
+
+    std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> form;
+    core::FormatSettings saved_;
+};
+
+} // namespace r08::testing
