@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The main job as far as the project goes today: builds the command-line tool, creates the demo
-# enterprise database (one slaughter day of 5,000 carcasses) and prints a sample of that day through
-# the report's own statements, in a session prepared as the report module prepares it.
+# The main job: builds the command-line tool, creates the demo enterprise database (one slaughter day
+# of 5,000 carcasses), prints a sample of that day through the report's own statements, in a session
+# prepared as the report module prepares it, and writes the day's cold-chamber mapping report to PDF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,3 +39,6 @@ head -n 17 "$out"
 echo "=== summary (Q_Resumo, 15 rows)"
 "$r08" db sql --server "$db" --company 1 --file "$sql/Q_Resumo.sql" "${params[@]}" --param "FILTRAR_TIPO_CAMARA=float:1" > "$out"
 head -n 17 "$out"
+echo "=== the report of line $line on 14/12/2025"
+"$r08" report pdf --server "$db" --company 1 --line "$line" --date 14/12/2025 --signatures \
+  --out build/demo/R08-mapeamento-camaras.pdf

@@ -49,6 +49,13 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
         {"db sql --server " + (db.folder() / "nada.db").string() + " --statement 'select 1 from dual'", true, 1,
          "ORA-12154"},
         {"db set-clock-offset " + (db.folder() / "nada.db").string() + " 10", true, 1, "does not exist"},
+        {"report pdf --server " + db.path() + " --date 14/12/2025 --out x.pdf", true, 2, "give --server PATH, --line N"},
+        {"report pdf --server " + db.path() + " --line 11 --date 31/02/2025 --out x.pdf", true, 2, "--date DD/MM/YYYY"},
+        {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf --lot A1", true, 2,
+         "--lot takes a whole number, not 'A1'"},
+        {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf", false, 2, "set R08_DB_USER"},
+        {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf", true, 1,
+         "the production line 11 is not one of the lines this user may report on"},
     };
     for (const Case &c : cases) {
         const Outcome out = run(c.arguments, c.withAccounts);
@@ -71,6 +78,37 @@ TEST(R08Tool, PrintsRowsAsTableCsvAndJsonWithTheirDeliveredTypes) {
     EXPECT_NE(table.output.find("Câmara | 5.8 | 14/12/2025"), std::string::npos) << table.output;
     EXPECT_EQ(run(base + " --format csv").output, "NOME,PH,DIA\nCâmara,5.8,14/12/2025\n");
     EXPECT_EQ(run(base + " --format json").output, "[\n {\"NOME\": \"Câmara\", \"PH\": 5.8, \"DIA\": \"14/12/2025\"}\n]\n");
+}
+
+// The main job end to end: a demo day of 5,000 carcasses created, then its report written to PDF. The
+// PDF stays in tests/artifacts of the build tree.
+TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
+    testing::TestDatabase scratch;
+    const std::string demo = (scratch.folder() / "demo.db").string();
+    ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 5000").status, 0);
+    std::filesystem::create_directories(R08_ARTIFACTS_DIR);
+    const std::string pdf = std::string(R08_ARTIFACTS_DIR) + "/r08_demo_day.pdf";
+    std::filesystem::remove(pdf);
+
+    const Outcome none = run("report pdf --server " + demo + " --company 1 --line 11 --date 13/12/2025 --out " + pdf);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.output.find("Nenhum Mapeamento Encontrado Nesta Data!"), std::string::npos) << none.output;
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    const Outcome out =
+        run("report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --signatures --out " + pdf);
+    ASSERT_EQ(out.status, 0) << out.output;
+    EXPECT_NE(out.output.find("wrote " + pdf + ": "), std::string::npos) << out.output;
+    const Outcome info = testing::runCommand("pdfinfo " + pdf);
+    EXPECT_NE(info.output.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << info.output;
+    const Outcome first = testing::runCommand("pdftotext -f 1 -l 1 " + pdf + " -");
+    for (const char *text : {"Mapeamento de Câmaras de Resfriamento", "11 - Abate Bovino - Linha 1", "14/12/2025",
+                             "Câmara: 1 - Resfriamento 01", "Identificação dos Lotes:", "Page 1"})
+        EXPECT_NE(first.output.find(text), std::string::npos) << text << "\n" << first.output;
+    const Outcome all = testing::runCommand("pdftotext " + pdf + " -");
+    for (const char *text : {"Legenda Habilitações", "Legenda Conforme Para", "Legenda Anomalias",
+                             "Inspetor da Rastreabilidade", "Supervisor da Rastreabilidade"})
+        EXPECT_NE(all.output.find(text), std::string::npos) << text;
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "data/GlobalLibrary.h"
+#include "platform/core/DateTime.h"
 
 namespace r08::tools {
 
@@ -12,8 +16,18 @@ int dbTranslate(const std::vector<std::string> &args, std::ostream &out, std::os
 int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int dbSetClockOffset(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 // The value of an environment variable, empty when unset.
 std::string environment(const char *name);
+
+// A date written DD/MM/YYYY.
+bool parseDate(const std::string &text, core::TDateTime &out);
+
+// The shared data module as the report module sets it up, not yet connected: the database file
+// `server`, the login from R08_DB_USER and R08_DB_PASSWORD, the role password from R08_ROLE_PASSWORD,
+// `company` as the default company. Null, with a message naming the settings, when they are unset.
+std::unique_ptr<data::TGlobal_Library> moduleDataModule(const std::string &server, const std::string &company,
+                                                        std::ostream &err, const char *command);
 
 } // namespace r08::tools

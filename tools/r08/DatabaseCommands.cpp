@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "tools/r08/Commands.h"
+#include "tools/r08/Options.h"
 
 namespace r08::tools {
 
@@ -22,40 +23,32 @@ std::string environment(const char *name) {
     return value ? value : "";
 }
 
-namespace {
-
-// Options of the form --name VALUE (repeatable ones collected in order).
-struct Options {
-    std::vector<std::string> positional;
-    std::multimap<std::string, std::string> named;
-
-    std::string get(const std::string &name, const std::string &fallback = {}) const {
-        const auto it = named.find(name);
-        return it == named.end() ? fallback : it->second;
-    }
-    bool has(const std::string &name) const { return named.contains(name); }
-};
-
-bool parseOptions(const std::vector<std::string> &args, const std::vector<std::string> &known, Options &out,
-                  std::ostream &err, const char *command) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            out.positional.push_back(a);
-            continue;
-        }
-        if (std::find(known.begin(), known.end(), a) == known.end()) {
-            err << command << ": unknown option " << a << "\n";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            err << command << ": " << a << " needs a value\n";
-            return false;
-        }
-        out.named.emplace(a, args[++i]);
-    }
-    return true;
+bool parseDate(const std::string &text, core::TDateTime &out) {
+    int d = 0, m = 0, y = 0;
+    char tail = 0;
+    return std::sscanf(text.c_str(), "%d/%d/%d%c", &d, &m, &y, &tail) == 3 &&
+           core::tryEncodeDateTime({y, m, d, 0, 0, 0, 0}, out);
 }
+
+std::unique_ptr<data::TGlobal_Library> moduleDataModule(const std::string &server, const std::string &company,
+                                                        std::ostream &err, const char *command) {
+    const std::string rolePassword = environment("R08_ROLE_PASSWORD");
+    if (environment("R08_DB_USER").empty() || rolePassword.empty()) {
+        err << command << ": set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+        return nullptr;
+    }
+    database::registerEnterpriseDriver();
+    // The session exactly as the report module prepares it: the shared data module's set-up.
+    auto library = std::make_unique<data::TGlobal_Library>([rolePassword] { return rolePassword; });
+    db::Connection &connection = library->DBXConnection;
+    connection.setDatabase(server);
+    connection.setUserName(environment("R08_DB_USER"));
+    connection.setPassword(environment("R08_DB_PASSWORD"));
+    connection.setParam("DEFAULT COMPANY", company);
+    return library;
+}
+
+namespace {
 
 bool positiveInt(const std::string &text, int &out, const char *what, std::ostream &err) {
     const auto v = core::tryStrToInt(text);
@@ -158,11 +151,8 @@ bool bindParam(db::Query &q, const std::string &assignment, std::ostream &err) {
     } else if (type == "text") {
         p->setAsString(value);
     } else if (type == "date") {
-        int d = 0, m = 0, y = 0;
-        char tail = 0;
         core::TDateTime when = 0;
-        if (std::sscanf(value.c_str(), "%d/%d/%d%c", &d, &m, &y, &tail) != 3 ||
-            !core::tryEncodeDateTime({y, m, d, 0, 0, 0, 0}, when)) {
+        if (!parseDate(value, when)) {
             err << "r08 db sql: '" << value << "' is not a date written DD/MM/YYYY\n";
             return false;
         }
@@ -302,19 +292,11 @@ int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream 
         while (!sql.empty() && (sql.back() == '\n' || sql.back() == '\r'))
             sql.pop_back();
     }
-    const std::string rolePassword = environment("R08_ROLE_PASSWORD");
-    if (environment("R08_DB_USER").empty() || rolePassword.empty()) {
-        err << "r08 db sql: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+    auto library = moduleDataModule(o.get("--server"), o.has("--company") ? o.get("--company") : "0", err,
+                                    "r08 db sql");
+    if (!library)
         return 2;
-    }
-    database::registerEnterpriseDriver();
-    // The session exactly as the report module prepares it: the shared data module's set-up.
-    data::TGlobal_Library library([rolePassword] { return rolePassword; });
-    db::Connection &connection = library.DBXConnection;
-    connection.setDatabase(o.get("--server"));
-    connection.setUserName(environment("R08_DB_USER"));
-    connection.setPassword(environment("R08_DB_PASSWORD"));
-    connection.setParam("DEFAULT COMPANY", o.has("--company") ? o.get("--company") : "0");
+    db::Connection &connection = library->DBXConnection;
     try {
         db::Query q(&connection);
         q.setSqlText(sql);

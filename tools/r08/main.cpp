@@ -21,7 +21,11 @@ void usage(std::ostream &out) {
            "      Connects as the report module does (role, language parameters, company) and runs one\n"
            "      statement. TYPE is float, int, date (DD/MM/YYYY) or text.\n"
            "  r08 db set-clock-offset PATH SECONDS\n"
-           "      Moves the database server's clock away from the local one.\n";
+           "      Moves the database server's clock away from the local one.\n"
+           "  r08 report pdf --server PATH --line N --date DD/MM/YYYY --out FILE [--company N]\n"
+           "                 [--destination CODE ...] [--lot N ...] [--chamber CODE ...]\n"
+           "                 [--with-sequestration] [--signatures] [--without-conforme-para]\n"
+           "      Runs the cold-chamber mapping report as the report window does and writes it to a PDF file.\n";
 }
 
 } // namespace
@@ -35,6 +39,8 @@ int main(int argc, char **argv) {
                                                      {"set-clock-offset", r08::tools::dbSetClockOffset}};
     if (args.size() >= 2 && args[0] == "db" && commands.contains(args[1]))
         return commands.at(args[1])({args.begin() + 2, args.end()}, std::cout, std::cerr);
+    if (args.size() >= 2 && args[0] == "report" && args[1] == "pdf")
+        return r08::tools::reportPdf({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         usage(std::cout);
         return 0;
