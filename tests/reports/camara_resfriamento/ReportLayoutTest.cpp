@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -448,6 +449,59 @@ TEST_F(ReportLayout, WithoutConformeParaTheCellsTotalsAndLegendGoAndLotFootersLe
     EXPECT_FALSE(opsOf<LineOp>(*pages.front(), "ppLine3").empty());
     EXPECT_FALSE(opsOf<LineOp>(*pages.front(), "ppLine2").empty());
     EXPECT_FALSE(texts(pages, "ppLabel46").empty());
+}
+
+// Stores (or, with an empty picture, clears) company 1's logo straight in the database file.
+void storeLogo(const std::string &path, const QByteArray &bmp) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(db, R"(UPDATE "TALVO_FIS.EMPRESA" SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1)", -1, &update,
+                       nullptr);
+    if (bmp.isEmpty())
+        sqlite3_bind_null(update, 1);
+    else
+        sqlite3_bind_blob(update, 1, bmp.constData(), static_cast<int>(bmp.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(update), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+}
+
+int logoRequests(testing::ModuleSession &session) {
+    const auto sent = session.takeSentTexts();
+    return static_cast<int>(std::count_if(sent.begin(), sent.end(), [](const std::string &sql) {
+        return sql.rfind("SELECT LOGOTIPO", 0) == 0;
+    }));
+}
+
+// The logo is asked for once in a form's life: a company without one prints an empty image area with
+// no message, and a logo stored afterwards shows only in a form opened later.
+TEST_F(ReportLayout, TheLogoIsRequestedOnceForTheLifeOfTheForm) {
+    session_->takeSent();
+    Document doc = generate({.chambers = {101}});
+    EXPECT_EQ(logoRequests(*session_), 1);
+    EXPECT_TRUE(opsOf<report::ImageOp>(doc.pages[0], "ppImage2").empty());
+
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 128, 0));
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    storeLogo(session_->database().path(), bmp);
+    doc = generate({.chambers = {101}});
+    EXPECT_EQ(logoRequests(*session_), 0);
+    EXPECT_TRUE(opsOf<report::ImageOp>(doc.pages[0], "ppImage2").empty());
+
+    form = std::make_unique<TF_RMapeamentoCamaraResfriamentoV6>();
+    form->ppRel->setClock([] { return core::encodeDateTime({2025, 3, 10, 21, 5, 9, 0}); });
+    doc = generate({.chambers = {101}});
+    storeLogo(session_->database().path(), {});
+    EXPECT_EQ(logoRequests(*session_), 1);
+    const auto &logo = opOf<report::ImageOp>(doc.pages[0], "ppImage2");
+    EXPECT_EQ(logo.image.size(), QSize(8, 4));
+    // Stretched over its whole box.
+    EXPECT_TRUE(report::testing::boxIs(logo.target, kMargin + 0.529, kMargin, 40.746, 15.346));
 }
 
 TEST_F(ReportLayout, TheDayWrittenToPdfReadsBackPageByPage) {
