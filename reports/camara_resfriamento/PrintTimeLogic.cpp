@@ -68,6 +68,14 @@ void TF_RMapeamentoCamaraResfriamentoV6::GerarPdf(const QString &fileName) {
     report::writePdf(GerarRelatorio(), fileName, QString::fromStdString(ppRel->settings().printJobName));
 }
 
+bool TF_RMapeamentoCamaraResfriamentoV6::ImprimirRelatorio(report::PrinterDevice &printer) {
+    const report::Document document = GerarRelatorio();
+    if (!printer.setup(static_cast<int>(document.pages.size()), 1, this))
+        return false;
+    printer.print(document, QString::fromStdString(ppRel->settings().printJobName));
+    return true;
+}
+
 void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(const report::EventSender &) {
     auto &logo = ppRel->component<report::TppImage>("ppImage2");
     if (logo.visible && logo.tag == 0) {

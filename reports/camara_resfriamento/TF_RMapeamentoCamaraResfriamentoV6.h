@@ -13,6 +13,7 @@
 #include "platform/dataset/Provider.h"
 #include "platform/db/Query.h"
 #include "platform/report/Document.h"
+#include "platform/report/PrinterDevice.h"
 #include "platform/report/Report.h"
 
 class QCheckBox;
@@ -87,6 +88,9 @@ public:
     report::Document GerarRelatorio();
     // Writes a generation to a PDF file named by the caller.
     void GerarPdf(const QString &fileName);
+    // Output device "Printer": a generation sent through the print dialog (page range, current page
+    // the first); false when the user cancels the dialog.
+    bool ImprimirRelatorio(report::PrinterDevice &printer);
 
     // Print-time handlers.
     void ppRelBeforePrint(const report::EventSender &sender);

@@ -504,25 +504,37 @@ TEST_F(ReportLayout, TheLogoIsRequestedOnceForTheLifeOfTheForm) {
     EXPECT_TRUE(report::testing::boxIs(logo.target, kMargin + 0.529, kMargin, 40.746, 15.346));
 }
 
-TEST_F(ReportLayout, TheDayWrittenToPdfReadsBackPageByPage) {
+TEST_F(ReportLayout, TheDayWrittenToPdfAndPrintedReadsBackPageByPage) {
     form->chkExibirAssinatura->setChecked(true);
     QDir().mkpath(R08_ARTIFACTS_DIR);
     const QString pdf = QString(R08_ARTIFACTS_DIR) + "/r08_fixture_day.pdf";
     QFile::remove(pdf);
     const Document doc = generate();
     form->GerarPdf(pdf);
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    ASSERT_TRUE(info.waitForFinished());
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression("Pages:\\s+" + QString::number(doc.pages.size()) + "\\n")));
-    QProcess text;
-    text.start("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString first = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char *expected : {"Mapeamento de Câmaras de Resfriamento", "Linha Produção:", "1 - Resfriamento 01",
-                                 "Total de Meias Carcaças na Câmara:", "Page 1"})
-        EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected;
+    // The printer gets the same pages (a PDF printer stands for the paper).
+    const QString printed = QString(R08_ARTIFACTS_DIR) + "/r08_fixture_day_printed.pdf";
+    report::PrinterDevice printer;
+    printer.setShowDialog(false);
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(printed);
+    ASSERT_TRUE(form->ImprimirRelatorio(printer));
+
+    for (const QString &file : {pdf, printed}) {
+        QProcess info;
+        info.start("pdfinfo", {file});
+        ASSERT_TRUE(info.waitForFinished());
+        const QString details = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(details.contains(QRegularExpression("Pages:\\s+" + QString::number(doc.pages.size()) + "\\n")))
+            << details.toStdString();
+        EXPECT_TRUE(details.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595"))) << details.toStdString();
+        QProcess text;
+        text.start("pdftotext", {"-f", "1", "-l", "1", file, "-"});
+        ASSERT_TRUE(text.waitForFinished());
+        const QString first = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *expected : {"Mapeamento de Câmaras de Resfriamento", "Linha Produção:",
+                                     "1 - Resfriamento 01", "Total de Meias Carcaças na Câmara:", "Page 1"})
+            EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << " in " << file.toStdString();
+    }
 }
 
 } // namespace
