@@ -11,6 +11,7 @@
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
+#include "platform/db/Query.h"
 
 namespace r08::bench {
 
@@ -42,5 +43,16 @@ private:
     std::filesystem::path folder_;
     std::string path_;
 };
+
+// The production line with most carcasses on the demo day, read on a connection to it.
+inline double busiestLine(db::Connection &c) {
+    db::Query q(&c);
+    q.setSqlText("select oc.id_linha_producao from talvo_pec.registro_abate r, talvo_pec.lote_abate l, "
+                 "talvo_pec.ordem_compra_gado oc where r.id_lote_abate = l.id_lote_abate and "
+                 "l.id_ordem_compra_gado = oc.id_ordem_compra_gado and r.data_abate = '14/12/2025' "
+                 "group by oc.id_linha_producao order by count(*) desc");
+    q.open();
+    return q.fields().at(0).asFloat();
+}
 
 } // namespace r08::bench

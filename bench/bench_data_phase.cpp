@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -20,9 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "data/GlobalLibrary.h"
-#include "data/ServerHelpers.h"
 #include "bench/DemoDay.h"
+#include "bench/FormOnDemoDay.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
@@ -121,25 +118,13 @@ std::vector<std::string> splitAtCommas(const std::string &s) {
     return items;
 }
 
-// The report form on the demo day, on the module's shared connection, with the time of each dataset's
-// reopening (from its close to the end of its open) added up.
+// The report form on the demo day, with the time of each dataset's reopening (from its close to the
+// end of its open) added up.
 class ThroughTheForm {
 public:
-    ThroughTheForm(const std::string &path) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc_, argv_);
-        library_ = std::make_unique<data::TGlobal_Library>([] { return kAccounts.rolePassword; });
-        db::Connection &c = library_->DBXConnection;
-        c.setDatabase(path);
-        c.setUserName(kAccounts.user);
-        c.setPassword(kAccounts.password);
-        c.setParam("DEFAULT COMPANY", "1");
-        data::Global_Library = library_.get();
-        form_ = std::make_unique<TF_RMapeamentoCamaraResfriamentoV6>();
+    ThroughTheForm(const std::string &path) : day_(path) {
         for (std::size_t i = 0; i < kStepCount; ++i) {
-            dataset::ClientDataSet &cds = (*form_).*kSteps[i].dataset;
+            dataset::ClientDataSet &cds = day_.form().*kSteps[i].dataset;
             cds.setOnChange([&cds, this, i] {
                 Watch &w = watches_[i];
                 if (!cds.active())
@@ -149,31 +134,14 @@ public:
                 w.open = cds.active();
             });
         }
-        line_ = busiestLine();
-    }
-    ~ThroughTheForm() {
-        form_.reset();
-        data::Global_Library = nullptr;
     }
 
-    double line() const { return line_; }
+    double line() const { return day_.line(); }
 
-    // A run as the filter form makes it with every box empty and the sequestration chambers left out.
-    void run() {
-        form_->cds_LinhaProducao.close();
-        form_->cds_LinhaProducao.open();
-        data::ClearInClause(3);
-        data::ClearInClause(4);
-        data::ClearInClause(1);
-        reports::ParametrosExecucao p;
-        p.idLinhaProducao = line_;
-        p.dataAbate = core::encodeDate(2025, 12, 14);
-        if (!form_->AbrirRelatorio(p, {}))
-            throw core::Exception("the demo day has no chamber on line " + std::to_string(line_));
-    }
+    void run() { day_.run(); }
 
-    Rows rows(std::size_t step) const {
-        dataset::ClientDataSet &cds = (*form_).*kSteps[step].dataset;
+    Rows rows(std::size_t step) {
+        dataset::ClientDataSet &cds = day_.form().*kSteps[step].dataset;
         Rows out;
         for (cds.first(); !cds.eof(); cds.next()) {
             std::string row;
@@ -199,25 +167,9 @@ private:
         double seconds = 0;
     };
 
-    // The production line with most carcasses on the day.
-    double busiestLine() {
-        db::Query q(&library_->DBXConnection);
-        q.setSqlText("select oc.id_linha_producao from talvo_pec.registro_abate r, talvo_pec.lote_abate l, "
-                     "talvo_pec.ordem_compra_gado oc where r.id_lote_abate = l.id_lote_abate and "
-                     "l.id_ordem_compra_gado = oc.id_ordem_compra_gado and r.data_abate = '14/12/2025' "
-                     "group by oc.id_linha_producao order by count(*) desc");
-        q.open();
-        return q.fields().at(0).asFloat();
-    }
-
-    int argc_ = 1;
-    char name_[16] = "r08_bench";
-    char *argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-    std::unique_ptr<data::TGlobal_Library> library_;
-    std::unique_ptr<TF_RMapeamentoCamaraResfriamentoV6> form_;
-    double line_ = 0;
+    // Before the form, so that the datasets closing with it still find their watches.
     std::array<Watch, kStepCount> watches_{};
+    bench::FormOnDemoDay day_;
 };
 
 // The same rows read with the SQLite C API: one prepared statement per dataset, and the legend codes

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include "platform/dataset/DataSource.h"
 #include "platform/report/DefinitionLoader.h"
@@ -60,7 +60,7 @@ struct Engine {
         if (!QCoreApplication::instance()) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
-            app = std::make_unique<QGuiApplication>(argc, argv);
+            app = std::make_unique<QApplication>(argc, argv);
         }
         std::vector<dataset::testing::Row> rows;
         for (int i = 1; i <= kRows; ++i)
@@ -91,7 +91,7 @@ struct Engine {
     int argc = 1;
     char name[16] = "r08_bench";
     char *argv[2] = {name, nullptr};
-    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<QApplication> app;
     std::unique_ptr<FakeChain> listChain;
     std::unique_ptr<dataset::DataSource> listSource;
     std::unique_ptr<FakeChain> mainChain;

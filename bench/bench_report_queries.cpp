@@ -19,6 +19,7 @@
 namespace {
 
 using namespace r08;
+using bench::busiestLine;
 using bench::kAccounts;
 
 std::string readFile(const std::string &relative) {
@@ -46,17 +47,6 @@ std::unique_ptr<db::Connection> sessionConnection() {
         q.execSql();
     });
     return c;
-}
-
-// The production line with most carcasses on the day.
-double busiestLine(db::Connection &c) {
-    db::Query q(&c);
-    q.setSqlText("select oc.id_linha_producao from talvo_pec.registro_abate r, talvo_pec.lote_abate l, "
-                 "talvo_pec.ordem_compra_gado oc where r.id_lote_abate = l.id_lote_abate and "
-                 "l.id_ordem_compra_gado = oc.id_ordem_compra_gado and r.data_abate = '14/12/2025' "
-                 "group by oc.id_linha_producao order by count(*) desc");
-    q.open();
-    return q.fields().at(0).asFloat();
 }
 
 int rowsOf(db::Query &q) {
