@@ -133,14 +133,17 @@ TEST_F(ReportLayout, EveryChamberPageShowsItsOwnLotsCarcassesAndTotal) {
     const Document doc = generate();
     // The lots of each chamber, as its lot list and its carcass rows show them (chamber 1 is printed
     // twice: two opening rows). Record 5 has no classification result: its lot 2 has carcass rows in
-    // chamber 2 but no place in the lot list.
+    // chamber 2 but no place in the lot list. Lot 0 prints blank in the lot list.
     const std::set<std::string> lots3 = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"};
+    std::set<std::string> listed3 = lots3, carcassLots3 = lots3;
+    listed3.insert("");
+    carcassLots3.insert("0");
     const std::map<std::string, std::set<std::string>> lots = {
-        {kChamber1, {"1"}}, {kChamber2, {"1"}}, {kChamber3, lots3}, {kChamber12, {"1"}}};
+        {kChamber1, {"1"}}, {kChamber2, {"1"}}, {kChamber3, listed3}, {kChamber12, {"1"}}};
     const std::map<std::string, std::set<std::string>> carcassLots = {
-        {kChamber1, {"1"}}, {kChamber2, {"1", "2"}}, {kChamber3, lots3}, {kChamber12, {"1"}}};
+        {kChamber1, {"1"}}, {kChamber2, {"1", "2"}}, {kChamber3, carcassLots3}, {kChamber12, {"1"}}};
     const std::map<std::string, std::string> totals = {
-        {kChamber1, "4"}, {kChamber2, "3"}, {kChamber3, "188"}, {kChamber12, "1"}};
+        {kChamber1, "4"}, {kChamber2, "3"}, {kChamber3, "190"}, {kChamber12, "1"}};
     std::map<std::string, int> rows;
     for (const Page &page : doc.pages) {
         const std::string chamber = chamberOf(page);
@@ -157,7 +160,7 @@ TEST_F(ReportLayout, EveryChamberPageShowsItsOwnLotsCarcassesAndTotal) {
                 ++rows[chamber];
             }
     }
-    EXPECT_EQ(rows, (std::map<std::string, int>{{kChamber1, 8}, {kChamber2, 3}, {kChamber3, 188}, {kChamber12, 1}}));
+    EXPECT_EQ(rows, (std::map<std::string, int>{{kChamber1, 8}, {kChamber2, 3}, {kChamber3, 190}, {kChamber12, 1}}));
 }
 
 TEST_F(ReportLayout, LotsStayTogetherInAColumnAndEachEndsWithItsFooter) {
@@ -193,7 +196,7 @@ TEST_F(ReportLayout, LotsStayTogetherInAColumnAndEachEndsWithItsFooter) {
         ++count;
         columnsOfLot[lot].insert(item.column);
     }
-    EXPECT_EQ(footers.size(), 12u);
+    EXPECT_EQ(footers.size(), 13u);
     EXPECT_EQ(count, 0); // the list ends with a footer
     for (const auto &[number, columns] : columnsOfLot) {
         if (number != "6") { // 80 rows: more than a column holds
@@ -212,7 +215,8 @@ TEST_F(ReportLayout, TheLotListRunsAcrossEightColumnsThenANewLine) {
                                    [](const Page &p) { return chamberOf(p) == kChamber3; });
     ASSERT_NE(page, doc.pages.end());
     const auto lots = opsOf<TextOp>(*page, "ppDBText3");
-    ASSERT_EQ(lots.size(), 12u);
+    ASSERT_EQ(lots.size(), 13u);
+    EXPECT_EQ(lots[0]->text, ""); // lot 0, blank
     const double positions[] = {3.810, 8.842, 13.874, 18.905, 23.937, 28.969, 34.001, 39.032};
     const double listLeft = kMargin + 146.315;
     const double firstTop = lots[0]->box.top();
