@@ -231,8 +231,13 @@ private:
     void placeContent(Item &it, double top) {
         it.top = top;
         it.height = it.visible ? it.c->height : 0;
-        if (!it.visible || it.followsBand || it.c->kind() == ComponentKind::TppRegion)
+        if (!it.visible || it.followsBand)
             return;
+        if (it.c->kind() == ComponentKind::TppRegion) {
+            // A region and its objects move together: a signature line never parts from its name.
+            it.top = bandFlow_.place(top, it.height);
+            return;
+        }
         switch (it.c->kind()) {
         case ComponentKind::TppSubReport:
             placeSubReport(it, top);
@@ -439,6 +444,37 @@ private:
 
 double printBandContent(Band &band, Flow &flow, ReportRun &run) {
     return BandLayout(band, flow, run).run();
+}
+
+double roomToStart(const Band &band) {
+    const auto byName = [&](const std::string &name) -> const Component * {
+        for (const auto &o : band.objects)
+            if (o->name == name)
+                return o.get();
+        return nullptr;
+    };
+    // Anchoring carries over to what sits in an anchored region or below an anchored object.
+    const auto anchored = [&](const Component &c) {
+        for (const Component *p = &c; p;
+             p = !p->shiftRelativeTo.empty() ? byName(p->shiftRelativeTo) : byName(p->region))
+            if (p->anchorBottom)
+                return true;
+        return false;
+    };
+    bool anyAnchored = false;
+    double room = 0;
+    for (const auto &o : band.objects) {
+        const Component *region = o->region.empty() ? nullptr : byName(o->region);
+        if (!o->visible || (region && !region->visible))
+            continue;
+        if (anchored(*o)) {
+            anyAnchored = true;
+            continue;
+        }
+        if (o->kind() != ComponentKind::TppSubReport && !o->fullHeight && !o->stretchWithParent)
+            room = std::max(room, o->bottom());
+    }
+    return anyAnchored ? room : band.height;
 }
 
 } // namespace r08::report

@@ -15,11 +15,17 @@ struct Band;
 // kept), for its region (the region carries its objects along), and, when anchored to the bottom,
 // for the band's final height. Sub-reports print where they stand, running over further columns
 // and pages as their rows need; stretching memos flow line by line onto the next page or column;
-// any other object that would cross the end of the free space moves whole to the next one. A
+// any other object that would cross the end of the free space moves whole to the next one (a
+// region with the objects in it, so that they never part over two pages). A
 // band that grows is as tall as its design plus the most any of its objects grew past its design
 // bottom. Objects that follow the band's height (full height, stretch with parent) are drawn on
 // every page or column the band covers when they are to be reprinted on overflow, else only where
 // they start.
 double printBandContent(Band &band, Flow &flow, ReportRun &run);
+
+// The room a band needs where it starts: its design height; but a band with objects anchored to its
+// bottom needs only the room of what prints above them, leaving out sub-reports (they find their own
+// place, over further pages) and the anchored objects (they follow the band's end wherever it falls).
+double roomToStart(const Band &band);
 
 } // namespace r08::report

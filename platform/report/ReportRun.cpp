@@ -51,7 +51,7 @@ void ReportRun::printBand(Band *band, Flow &flow) {
     }
     if (!band->visible)
         return;
-    if (!flow.atTop() && !flow.fits(band->height))
+    if (!flow.atTop() && !flow.fits(roomToStart(*band)))
         flow.breakFlow();
     printBandContent(*band, flow, *this);
 }

@@ -145,5 +145,73 @@ TEST(StretchingBand, ShiftAnchorAndRegionsFollowTheGrownContent) {
     EXPECT_TRUE(nearMm(opOf<TextOp>(page, "rowLabel").box.top(), bandEnd));
 }
 
+// A band whose end carries an anchored block (a signature) starts where the objects above that
+// block fit; the keep-together sub-report below them moves to the next page and the anchored block
+// follows it there.
+TEST(StretchingBand, ABandAnchoredAtItsBottomStartsWhereItsTopFits) {
+    Tables tables;
+    auto report = makeReport(std::string("{") + kSmallPage + R"(,
+      "pipeline": "rows", "pipelines": [{"name": "rows"}, {"name": "items"}],
+      "bands": [
+        {"kind": "PageHeader", "name": "header", "height": 10},
+        {"kind": "Detail", "name": "row", "height": 10, "objects": [
+          {"kind": "TppDBText", "name": "n", "field": "N", "width": 10, "height": 4}]},
+        {"kind": "PageFooter", "name": "footer", "height": 10},
+        {"kind": "Summary", "name": "summary", "height": 40, "grows": true, "objects": [
+          {"kind": "TppLabel", "name": "total", "caption": "Total", "width": 20, "height": 5},
+          {"kind": "TppSubReport", "name": "legend", "top": 8, "width": 80, "height": 5, "keepTogether": true,
+           "report": {"name": "legendReport", "pipeline": "items", "bands": [
+             {"kind": "Detail", "name": "item", "height": 4, "objects": [
+               {"kind": "TppDBText", "name": "itemText", "pipeline": "items", "field": "N", "width": 10,
+                "height": 4}]}]}},
+          {"kind": "TppRegion", "name": "signature", "top": 30, "width": 80, "height": 6, "anchorBottom": true},
+          {"kind": "TppLabel", "name": "signer", "caption": "Inspector", "top": 32, "width": 20, "height": 3,
+           "region": "signature"}]}
+      ]})");
+    report->pipeline("rows").setDataSource(tables.numbers(5).source());
+    report->pipeline("items").setDataSource(tables.numbers(3).source());
+    const Document doc = report->generate();
+
+    ASSERT_EQ(doc.pages.size(), 2u);
+    // Five rows end at 70 mm: 10 mm are left, room for the total but not for the 40 mm band.
+    EXPECT_TRUE(topsAre(topsOf(doc.pages[0], "total"), {70}));
+    EXPECT_TRUE(topsAre(topsOf(doc.pages[1], "itemText"), {20, 24, 28}));
+    // The band grew by 9 mm (the legend starts 10 mm further down, on the next page, 12 mm tall):
+    // the signature keeps its 4 mm to the band's end.
+    EXPECT_TRUE(topsAre(topsOf(doc.pages[1], "signer"), {20 + (40 + 9 - 10 - 10) + 2}));
+}
+
+// A region that would cross the end of the page moves whole, with every object in it.
+TEST(StretchingBand, ARegionMovesWholeRatherThanPartOverTwoPages) {
+    Tables tables;
+    auto report = makeReport(std::string("{") + kSmallPage + R"(,
+      "pipeline": "rows", "pipelines": [{"name": "rows"}],
+      "bands": [
+        {"kind": "PageHeader", "name": "header", "height": 10},
+        {"kind": "Detail", "name": "row", "height": 12},
+        {"kind": "PageFooter", "name": "footer", "height": 10},
+        {"kind": "Summary", "name": "summary", "height": 10, "grows": true, "objects": [
+          {"kind": "TppDBMemo", "name": "memo", "field": "TEXT", "width": 30, "height": 4, "font": {"size": 8}},
+          {"kind": "TppRegion", "name": "signature", "top": 5, "width": 80, "height": 6, "shiftRelativeTo": "memo"},
+          {"kind": "TppLine", "name": "signLine", "top": 5, "width": 40, "height": 0.3, "region": "signature"},
+          {"kind": "TppLabel", "name": "signer", "caption": "Inspector", "top": 8, "width": 20, "height": 3,
+           "region": "signature"}]}
+      ]})");
+    report->pipeline("rows").setDataSource(
+        tables
+            .add({column("TEXT", db::DataType::dtWideMemo)},
+                 {{text("")}, {text("")}, {text("")}, {text("one\ntwo\nthree")}}) // the summary reads the last row
+            .source());
+    const Document doc = report->generate();
+
+    // Four rows end at 68 mm; the memo's three lines fit above 80 mm, the signature below them does not.
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_EQ(opsOf<TextOp>(doc.pages[0], "memo").size(), 1u);
+    EXPECT_TRUE(opsOf<LineOp>(doc.pages[0], "signLine").empty());
+    EXPECT_TRUE(opsOf<TextOp>(doc.pages[0], "signer").empty());
+    EXPECT_TRUE(nearMm(opOf<LineOp>(doc.pages[1], "signLine").from.y(), 20 + textmetrics::pointsToMm(0.75) / 2));
+    EXPECT_TRUE(topsAre(topsOf(doc.pages[1], "signer"), {23}));
+}
+
 } // namespace
 } // namespace r08::report
