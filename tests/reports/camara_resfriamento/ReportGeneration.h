@@ -24,28 +24,28 @@ inline void applyBusyDay(sqlite3 *db) {
     applySqlScript(db, "report_busy_chamber.sql");
 }
 
-// One database for a suite; a hidden report form per test, generating with a fixed clock
-// (10/03/2025 21:05:09), Brazilian formats, the emission time on and a company that counts sides.
-class ReportGeneration : public ::testing::Test {
+// One database filled by `Fill` for a suite; a hidden report form per test, generating with a fixed
+// clock (10/03/2025 21:05:09), Brazilian formats, the emission time on and a company that counts sides.
+template <void (*Fill)(sqlite3 *)> class ReportGenerationOn : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!QApplication::instance())
             app_ = std::make_unique<QApplication>(argc_, argv_);
-        session_ = std::make_unique<ModuleSession>(applyBusyDay);
+        session_ = std::make_unique<ModuleSession>(Fill);
     }
     static void TearDownTestSuite() {
         session_.reset();
         app_.reset();
     }
 
-    ReportGeneration() : form(std::make_unique<reports::TF_RMapeamentoCamaraResfriamentoV6>()) {
+    ReportGenerationOn() : form(std::make_unique<reports::TF_RMapeamentoCamaraResfriamentoV6>()) {
         saved_ = core::defaultFormatSettings();
         core::setDefaultFormatSettings(core::FormatSettings::brazilian());
         form->ppRel->setClock([] { return core::encodeDateTime({2025, 3, 10, 21, 5, 9, 0}); });
         form->ImprimiDataEmissao = true;
         form->considerar_carcaca_A_AB = 1;
     }
-    ~ReportGeneration() override { core::setDefaultFormatSettings(saved_); }
+    ~ReportGenerationOn() override { core::setDefaultFormatSettings(saved_); }
 
     // A run as the filter form makes it: options, data, the "Conforme Para" switches, the generation.
     report::Document generate(const Filters &f = {}) {
@@ -67,5 +67,7 @@ protected:
     std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> form;
     core::FormatSettings saved_;
 };
+
+using ReportGeneration = ReportGenerationOn<applyBusyDay>;
 
 } // namespace r08::testing

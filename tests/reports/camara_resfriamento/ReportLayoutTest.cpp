@@ -262,20 +262,33 @@ TEST_F(ReportLayout, FilterCaptionsAndTheSequestrationNoteFollowTheRun) {
     EXPECT_TRUE(textsOf(doc.pages[0], "pplblIncluirCamaraSequestro").empty());
 }
 
-TEST_F(ReportLayout, OnlyCarcassesSentToRenderingHaveARedCellWithWhiteText) {
-    const Document doc = generate({.chambers = {102}});
-    const Page &page = doc.pages[0];
-    const auto cells = opsOf<RectOp>(page, "ppShape45");
-    const auto statuses = opsOf<TextOp>(page, "ppDBText4");
-    ASSERT_EQ(cells.size(), 3u);
-    ASSERT_EQ(statuses.size(), 3u);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        SCOPED_TRACE(statuses[i]->text);
-        const bool rendering = statuses[i]->text == "GRAX";
-        EXPECT_EQ(*cells[i]->fill, rendering ? QColor(255, 0, 0) : QColor(255, 255, 255));
-        EXPECT_EQ(statuses[i]->font.color, rendering ? QColor(255, 255, 255) : QColor(0, 0, 0));
+void applyColourDay(sqlite3 *db) {
+    testing::applySqlScript(db, "report_queries.sql");
+    testing::applySqlScript(db, "report_rendering_colours.sql");
+}
+
+class RenderingColours : public testing::ReportGenerationOn<applyColourDay> {};
+
+// Chamber 2 holds, in order, sides with GRAXARIA 0, 0, 1 (rendering), 2 and empty: only the exact 1
+// is red with white text, and the rows after it are white with black text again, in every generation.
+TEST_F(RenderingColours, OnlyAGraxariaOfOneGivesARedCellWithWhiteTextAndNoRowInheritsIt) {
+    for (int generation = 1; generation <= 2; ++generation) {
+        SCOPED_TRACE("generation " + std::to_string(generation));
+        const Document doc = generate({.chambers = {102}});
+        const Page &page = doc.pages[0];
+        EXPECT_EQ(textsOf(page, "ppDBText25"), (std::vector<std::string>{"2", "5", "5", "9", "9"}));
+        const auto cells = opsOf<RectOp>(page, "ppShape45");
+        const auto statuses = opsOf<TextOp>(page, "ppDBText4");
+        ASSERT_EQ(cells.size(), 5u);
+        ASSERT_EQ(statuses.size(), 5u);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i + 1) + ": " + statuses[i]->text);
+            const bool rendering = i == 2;
+            EXPECT_EQ(statuses[i]->text == "GRAX", rendering);
+            EXPECT_EQ(*cells[i]->fill, rendering ? QColor(255, 0, 0) : QColor(255, 255, 255));
+            EXPECT_EQ(statuses[i]->font.color, rendering ? QColor(255, 255, 255) : QColor(0, 0, 0));
+        }
     }
-    EXPECT_EQ(std::count_if(statuses.begin(), statuses.end(), [](const TextOp *t) { return t->text == "GRAX"; }), 1);
 }
 
 TEST_F(ReportLayout, WithoutTheEmissionOptionNoPageShowsTheTime) {
@@ -453,6 +466,102 @@ TEST_F(ReportLayout, WithoutConformeParaTheCellsTotalsAndLegendGoAndLotFootersLe
     EXPECT_FALSE(opsOf<LineOp>(*pages.front(), "ppLine3").empty());
     EXPECT_FALSE(opsOf<LineOp>(*pages.front(), "ppLine2").empty());
     EXPECT_FALSE(texts(pages, "ppLabel46").empty());
+}
+
+// How a sample of every kind of object prints: fonts, colours, alignment, fills and borders, and
+// the values that have a display format or none.
+TEST_F(ReportLayout, ObjectsPrintWithTheirFontsFillsAndFormats) {
+    form->chkExibirAssinatura->setChecked(true);
+    const Document doc = generate();
+    const auto chamberPage = [&](const std::string &chamber) -> const Page & {
+        return *std::find_if(doc.pages.begin(), doc.pages.end(), [&](const Page &p) { return chamberOf(p) == chamber; });
+    };
+    const Page &first = chamberPage(kChamber1);
+    const Page &summary = *summaryPages(doc).front();
+    const Page &last = doc.pages.back();
+    using report::Alignment;
+    const QColor black(0, 0, 0), white(255, 255, 255), silver(192, 192, 192);
+    struct TextLook {
+        const Page *page;
+        const char *object;
+        double size;
+        bool bold;
+        QColor colour;
+        Alignment alignment;
+    };
+    const TextLook texts[] = {
+        {&first, "ppLabel11", 14, true, black, Alignment::Left},
+        {&first, "ppLabel22", 11, true, black, Alignment::Right},
+        {&first, "ppLabel13", 8, true, black, Alignment::Right},
+        {&first, "ppDBText5", 8, false, black, Alignment::Left},
+        {&first, "ppDBText18", 8, false, black, Alignment::Right},
+        {&first, "ppDBText19", 8, true, white, Alignment::Center},
+        {&first, "ppDBText20", 8, true, black, Alignment::Left},
+        {&first, "ppDBText17", 8, false, black, Alignment::Right},
+        {&first, "ppDBText3", 7, false, black, Alignment::Right},
+        {&first, "ppLabel32", 7, true, black, Alignment::Center},
+        {&first, "ppLabel27", 7, false, black, Alignment::Right},
+        {&first, "ppDBText29", 5, false, black, Alignment::Center},
+        {&first, "ppDBText6", 7, false, black, Alignment::Center},
+        {&first, "ppDBText28", 7, false, black, Alignment::Left},
+        {&first, "ppLabel5", 7, false, black, Alignment::Left},
+        {&first, "ppLabel34", 8, false, black, Alignment::Left},
+        {&first, "ppSystemVariable4", 8, false, black, Alignment::Left},
+        {&summary, "ppLabel41", 8, true, black, Alignment::Left},
+        {&summary, "ppLabel9", 8, true, black, Alignment::Center},
+        {&summary, "ppDBText33", 8, false, black, Alignment::Right},
+        {&last, "ppLabel10", 9, true, black, Alignment::Right},
+        {&last, "ppDBText10", 8, false, black, Alignment::Left},
+        {&last, "ppLabelAssinatura1", 8, false, black, Alignment::Center},
+    };
+    for (const TextLook &t : texts) {
+        SCOPED_TRACE(t.object);
+        const auto ops = opsOf<TextOp>(*t.page, t.object);
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ops.front()->font, (report::Font{"Arial", t.size, t.bold, false, t.colour}));
+        EXPECT_EQ(ops.front()->alignment, t.alignment);
+    }
+    struct BoxLook {
+        const Page *page;
+        const char *object;
+        std::optional<QColor> fill;
+        bool border;
+    };
+    const BoxLook boxes[] = {
+        {&first, "ppShape9", white, true},     {&first, "ppShape10", silver, false},
+        {&first, "ppShape11", silver, false},  {&first, "ppShape14", std::nullopt, true},
+        {&first, "ppShape15", black, false},   {&first, "ppShape16", white, true},
+        {&first, "ppShape46", white, true},    {&first, "ppShape5", white, true},
+        {&summary, "ppShape34", silver, true}, {&summary, "ppShape3", silver, true},
+        {&last, "ppShape19", std::nullopt, true}, {&last, "ppShape20", silver, true},
+    };
+    for (const BoxLook &b : boxes) {
+        SCOPED_TRACE(b.object);
+        const auto ops = opsOf<RectOp>(*b.page, b.object);
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ops.front()->fill, b.fill);
+        EXPECT_EQ(ops.front()->borderColor.has_value(), b.border);
+        if (b.border) {
+            EXPECT_TRUE(report::testing::nearMm(ops.front()->borderWidth, 0.265));
+        }
+    }
+    // The heading box: the bordered empty shape first, the silver one over it, the heading on top.
+    const auto &ops = last.ops;
+    const auto at = [&](const std::string &name) {
+        return std::find_if(ops.begin(), ops.end(), [&](const report::DrawOp &op) {
+                   return std::visit([&](const auto &o) { return o.object == name; }, op);
+               }) - ops.begin();
+    };
+    EXPECT_LT(at("ppShape19"), at("ppShape20"));
+    EXPECT_LT(at("ppShape20"), at("ppLabel10"));
+
+    // Values: the closing time with its display format, empty without a closing record; dates and
+    // counts as the dataset presents them.
+    EXPECT_EQ(textsOf(first, "ppDBText22"), std::vector<std::string>{"10/03/2025 11:40"});
+    EXPECT_EQ(textsOf(chamberPage(kChamber2), "ppDBText22"), std::vector<std::string>{""});
+    EXPECT_EQ(textsOf(first, "ppDBText8"), std::vector<std::string>{"10/03/2025"});
+    EXPECT_EQ(textsOf(first, "ppDBText5"), std::vector<std::string>{"10 - Linha Principal"});
+    EXPECT_EQ(textsOf(first, "ppDBText19"), std::vector<std::string>{"SEM MATURAÇÃO"});
 }
 
 // Stores (or, with an empty picture, clears) company 1's logo straight in the database file.

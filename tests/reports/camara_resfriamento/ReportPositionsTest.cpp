@@ -258,7 +258,7 @@ class ReportPositions : public testing::ReportGeneration {
 protected:
     static void TearDownTestSuite() {
         document_.reset();
-        ReportGeneration::TearDownTestSuite();
+        testing::ReportGeneration::TearDownTestSuite();
     }
 
     // Every case reads the same generation (the day, the clock and the options do not change), with
