@@ -338,6 +338,14 @@ TEST_F(ReportLayout, TheSummaryFollowsOnANewPageWithARowPerSummaryRowAndTheTotal
     EXPECT_EQ(texts(pages, "ppDBCalc4"), std::vector<std::string>{sum(form->cds_Resumo, "TOTAL_CAMARA")});
     EXPECT_EQ(texts(pages, "ppDBCalc5"), std::vector<std::string>{sum(form->cds_Resumo, "DESCLASSIFICADOS")});
     EXPECT_EQ(texts(pages, "ppDBCalc6"), std::vector<std::string>{sum(form->cds_Resumo, "CLASSIFICADOS")});
+    // The total row closes the table right below its last row, on the same page.
+    const auto lastRowPage = std::find_if(pages.rbegin(), pages.rend(),
+                                          [](const Page *p) { return !opsOf<LineOp>(*p, "ppLine23").empty(); });
+    ASSERT_NE(lastRowPage, pages.rend());
+    const auto rules = opsOf<LineOp>(**lastRowPage, "ppLine23");
+    const auto totals = opsOf<RectOp>(**lastRowPage, "ppShape38");
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_TRUE(report::testing::nearMm(totals.front()->box.top(), rules.back()->to.y()));
 }
 
 TEST_F(ReportLayout, SummaryRowsGrowWithTheirTextsAndARowSplitOverPagesRedrawsItsRules) {
