@@ -183,7 +183,7 @@ private:
         for (const char *op : kTwoChar) {
             if (s_.substr(pos_, 2) == op) {
                 t.kind = Token::Kind::Symbol;
-                t.text = op;
+                t.text.assign(op, 2); // by length: GCC 12 at -O3 warns falsely on assigning the literal
                 advance();
                 advance();
                 if (t.text == "!=" || t.text == "^=")
