@@ -15,6 +15,23 @@ namespace r08::report {
 
 namespace {
 
+const Component *objectNamed(const Band &band, const std::string &name) {
+    for (const auto &o : band.objects)
+        if (o->name == name)
+            return o.get();
+    return nullptr;
+}
+
+// Anchoring to the band's bottom carries over to what sits in an anchored region or below an
+// anchored object.
+bool anchoredToBottom(const Band &band, const Component &c) {
+    for (const Component *p = &c; p;
+         p = objectNamed(band, !p->shiftRelativeTo.empty() ? p->shiftRelativeTo : p->region))
+        if (p->anchorBottom)
+            return true;
+    return false;
+}
+
 // A stretch of the band on one page or column: band offsets from `offsetStart` map to page y
 // from `yStart`, down to `bottomY`.
 struct Segment {
@@ -188,10 +205,8 @@ private:
                 }
             }
         }
-        // Anchoring carries over to what sits in an anchored region or below an anchored object.
         for (Item &it : items_)
-            for (const Item *p = &it; p && !it.anchored; p = p->after ? p->after : p->region)
-                it.anchored = p->c->anchorBottom;
+            it.anchored = anchoredToBottom(band_, *it.c);
     }
 
     void place(Item &it) {
@@ -447,27 +462,13 @@ double printBandContent(Band &band, Flow &flow, ReportRun &run) {
 }
 
 double roomToStart(const Band &band) {
-    const auto byName = [&](const std::string &name) -> const Component * {
-        for (const auto &o : band.objects)
-            if (o->name == name)
-                return o.get();
-        return nullptr;
-    };
-    // Anchoring carries over to what sits in an anchored region or below an anchored object.
-    const auto anchored = [&](const Component &c) {
-        for (const Component *p = &c; p;
-             p = !p->shiftRelativeTo.empty() ? byName(p->shiftRelativeTo) : byName(p->region))
-            if (p->anchorBottom)
-                return true;
-        return false;
-    };
     bool anyAnchored = false;
     double room = 0;
     for (const auto &o : band.objects) {
-        const Component *region = o->region.empty() ? nullptr : byName(o->region);
+        const Component *region = o->region.empty() ? nullptr : objectNamed(band, o->region);
         if (!o->visible || (region && !region->visible))
             continue;
-        if (anchored(*o)) {
+        if (anchoredToBottom(band, *o)) {
             anyAnchored = true;
             continue;
         }

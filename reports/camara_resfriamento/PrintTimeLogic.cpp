@@ -64,8 +64,10 @@ report::Document TF_RMapeamentoCamaraResfriamentoV6::GerarRelatorio() {
     return ppRel->generate();
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::GerarPdf(const QString &fileName) {
-    report::writePdf(GerarRelatorio(), fileName, QString::fromStdString(ppRel->settings().printJobName));
+report::Document TF_RMapeamentoCamaraResfriamentoV6::GerarPdf(const QString &fileName) {
+    report::Document document = GerarRelatorio();
+    report::writePdf(document, fileName, QString::fromStdString(ppRel->settings().printJobName));
+    return document;
 }
 
 bool TF_RMapeamentoCamaraResfriamentoV6::ImprimirRelatorio(report::PrinterDevice &printer) {

@@ -86,8 +86,8 @@ public:
 
     // One generation of ppRel from the datasets as they stand.
     report::Document GerarRelatorio();
-    // Writes a generation to a PDF file named by the caller.
-    void GerarPdf(const QString &fileName);
+    // Writes a generation to a PDF file named by the caller; the generation written.
+    report::Document GerarPdf(const QString &fileName);
     // Output device "Printer": a generation sent through the print dialog (page range, current page
     // the first); false when the user cancels the dialog.
     bool ImprimirRelatorio(report::PrinterDevice &printer);

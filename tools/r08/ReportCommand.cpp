@@ -10,7 +10,6 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/IntConvert.h"
 #include "platform/db/Query.h"
-#include "platform/report/PdfWriter.h"
 #include "platform/ui/ModuleApplication.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tools/r08/Commands.h"
@@ -130,9 +129,7 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
             result = 1;
         } else {
             form.DefinirVisibilidadeConformePara();
-            const report::Document document = form.GerarRelatorio();
-            report::writePdf(document, QString::fromStdString(o.get("--out")),
-                             QString::fromStdString(form.ppRel->settings().printJobName));
+            const report::Document document = form.GerarPdf(QString::fromStdString(o.get("--out")));
             out << "wrote " << o.get("--out") << ": " << document.pages.size() << " page(s), "
                 << form.cds_Relatorio.recordCount() << " chamber row(s), " << form.cds_Resumo.recordCount()
                 << " summary row(s)\n";
