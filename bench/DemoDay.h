@@ -16,7 +16,8 @@
 namespace r08::bench {
 
 // Accounts of the benchmarks' own throw-away databases.
-inline const database::DatabaseAccounts kAccounts{"bench", "bench-password", "BENCH0ROLE1PASSWORD2X3Y4Z5W6"};
+inline const database::DatabaseAccounts kAccounts{"bench", "bench-password", "BENCH0ROLE1PASSWORD2X3Y4Z5W6",
+                                                  db::embedded::accounts::PasswordCost::Minimum};
 
 class DemoDay {
 public:

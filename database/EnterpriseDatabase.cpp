@@ -50,8 +50,8 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &u
         for (const auto &ddl : enterpriseDdl())
             execSqlite(db.get(), ddl);
         accounts::createTables(db.get());
-        accounts::addUser(db.get(), users.user, users.password);
-        accounts::addRole(db.get(), kApplicationRole, users.rolePassword);
+        accounts::addUser(db.get(), users.user, users.password, users.passwordCost);
+        accounts::addRole(db.get(), kApplicationRole, users.rolePassword, users.passwordCost);
         accounts::grantRole(db.get(), users.user, kApplicationRole);
         accounts::setSetting(db.get(), "clock_offset_seconds", "0");
         if (fill)

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/db/embedded/Accounts.h"
+
 namespace r08::database {
 
 // The first user of a new database and the password of the application role. Secrets: never
@@ -13,6 +15,8 @@ struct DatabaseAccounts {
     std::string user;
     std::string password;
     std::string rolePassword;
+    // What checking a password costs; the minimum only for throw-away databases (tests, benchmarks).
+    db::embedded::accounts::PasswordCost passwordCost = db::embedded::accounts::PasswordCost::Interactive;
 };
 
 constexpr const char *kApplicationRole = "TALVO_USER";

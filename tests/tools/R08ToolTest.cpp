@@ -40,6 +40,7 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
         {"db create " + (db.folder() / "novo.db").string(), false, 2, "set R08_DB_USER"},
         {"db create " + db.path(), true, 1, "already exists"},
         {"db create x.db --carcasses 0", true, 2, "--carcasses must be a whole number above 0"},
+        {"db create x.db --password-cost low", true, 2, "--password-cost is interactive or minimum"},
         {"db sql --server " + db.path() + " --statement 'select 1 from dual' --format xml", true, 2, "--format"},
         {"db sql --server " + db.path() + " --statement 'select :a from dual' --param a=int:x", true, 2,
          "is not a float, int, date or text value"},
@@ -85,7 +86,7 @@ TEST(R08Tool, PrintsRowsAsTableCsvAndJsonWithTheirDeliveredTypes) {
 TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
     testing::TestDatabase scratch;
     const std::string demo = (scratch.folder() / "demo.db").string();
-    ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 5000").status, 0);
+    ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 5000 --password-cost minimum").status, 0);
     std::filesystem::create_directories(R08_ARTIFACTS_DIR);
     const std::string pdf = std::string(R08_ARTIFACTS_DIR) + "/r08_demo_day.pdf";
     std::filesystem::remove(pdf);

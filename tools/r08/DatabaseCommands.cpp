@@ -64,7 +64,7 @@ bool positiveInt(const std::string &text, int &out, const char *what, std::ostre
 
 int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     Options o;
-    if (!parseOptions(args, {"--seed", "--carcasses", "--days", "--rng-seed"}, o, err, "r08 db create"))
+    if (!parseOptions(args, {"--seed", "--carcasses", "--days", "--rng-seed", "--password-cost"}, o, err, "r08 db create"))
         return 2;
     if (o.positional.size() != 1) {
         err << "r08 db create: give the path of the new database file\n";
@@ -89,6 +89,13 @@ int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostre
         err << "r08 db create: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
         return 2;
     }
+    const std::string cost = o.get("--password-cost", "interactive");
+    if (cost != "interactive" && cost != "minimum") {
+        err << "r08 db create: --password-cost is interactive or minimum, not '" << cost << "'\n";
+        return 2;
+    }
+    if (cost == "minimum")
+        accounts.passwordCost = db::embedded::accounts::PasswordCost::Minimum;
     demo.demoUser = accounts.user;
     try {
         database::createEnterpriseDatabase(o.positional[0], accounts, [&](sqlite3 *db) {

@@ -22,11 +22,13 @@ void ensureSodium() {
         throw core::Exception("the password library could not start");
 }
 
-std::string hash(const std::string &password) {
+std::string hash(const std::string &password, PasswordCost cost) {
     ensureSodium();
+    const bool minimum = cost == PasswordCost::Minimum;
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, password.data(), password.size(),
+                          minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw core::Exception("out of memory while hashing a password");
     return out;
 }
@@ -51,14 +53,14 @@ void createTables(sqlite3 *db) {
                    "CREATE TABLE IF NOT EXISTS r08_setting (name TEXT PRIMARY KEY, value TEXT)");
 }
 
-void addUser(sqlite3 *db, const std::string &name, const std::string &password) {
+void addUser(sqlite3 *db, const std::string &name, const std::string &password, PasswordCost cost) {
     SqliteStatement st(db, "INSERT OR REPLACE INTO r08_user (name, hash) VALUES (?, ?)");
-    st.bind(1, upper(name)).bind(2, hash(password)).step();
+    st.bind(1, upper(name)).bind(2, hash(password, cost)).step();
 }
 
-void addRole(sqlite3 *db, const std::string &role, const std::string &password) {
+void addRole(sqlite3 *db, const std::string &role, const std::string &password, PasswordCost cost) {
     SqliteStatement st(db, "INSERT OR REPLACE INTO r08_role (name, hash) VALUES (?, ?)");
-    st.bind(1, upper(role)).bind(2, hash(password)).step();
+    st.bind(1, upper(role)).bind(2, hash(password, cost)).step();
 }
 
 void grantRole(sqlite3 *db, const std::string &user, const std::string &role) {

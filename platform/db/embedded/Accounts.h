@@ -10,9 +10,16 @@ namespace r08::db::embedded {
 // Names are stored in upper case, as the database folds unquoted names.
 namespace accounts {
 
+// The work a stored hash asks of every check of its password. The hash text carries its own cost,
+// so files made at either cost are checked alike: Interactive for real databases, Minimum for the
+// throw-away databases of tests, where a connect would otherwise spend most of its time hashing.
+enum class PasswordCost { Interactive, Minimum };
+
 void createTables(sqlite3 *db);
-void addUser(sqlite3 *db, const std::string &name, const std::string &password);
-void addRole(sqlite3 *db, const std::string &role, const std::string &password);
+void addUser(sqlite3 *db, const std::string &name, const std::string &password,
+             PasswordCost cost = PasswordCost::Interactive);
+void addRole(sqlite3 *db, const std::string &role, const std::string &password,
+             PasswordCost cost = PasswordCost::Interactive);
 void grantRole(sqlite3 *db, const std::string &user, const std::string &role);
 
 bool checkUser(sqlite3 *db, const std::string &name, const std::string &password);
