@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QToolButton>
+
+#include "platform/ui/HandlerGuard.h"
+
+namespace r08::ui {
+
+// A tool-bar command button: flat, picture above the caption, never takes the focus (so the control
+// the user was typing in keeps it until a handler moves it). Its click runs `OnClick` through the
+// handler guard; `OnClick` is a property, so a window can save the handler its definition bound and
+// put another in its place.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    explicit TSpeedButton(QWidget *parent = nullptr);
+
+    NotifyEvent OnClick;
+
+    // What a click of the user does: runs OnClick with this button as the sender, inside the guard.
+    void Click();
+
+    // The two pictures of the design: normal and disabled.
+    void setGlyphs(const QIcon &normal, const QIcon &disabled);
+};
+
+} // namespace r08::ui
