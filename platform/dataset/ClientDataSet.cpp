@@ -85,7 +85,7 @@ void ClientDataSet::close() {
     sort_.reset();
     current_ = 0;
     bof_ = eof_ = true;
-    notify();
+    notify(DataChange::Rows);
 }
 
 void ClientDataSet::first() {
@@ -172,7 +172,7 @@ void ClientDataSet::post() {
             current_ = std::min(current_, order_.size() - 1);
         }
     }
-    notify();
+    notify(stillVisible ? DataChange::Values : DataChange::Rows);
 }
 
 void ClientDataSet::cancel() {
@@ -180,7 +180,7 @@ void ClientDataSet::cancel() {
         return;
     editBuffer_.clear();
     state_ = DataSetState::dsBrowse;
-    notify();
+    notify(DataChange::Values);
 }
 
 void ClientDataSet::setFilter(std::string expression) {
@@ -264,19 +264,30 @@ void ClientDataSet::checkBrowseMode() {
 
 void ClientDataSet::showRows(std::vector<std::size_t> order) {
     order_ = std::move(order);
-    moveTo(0, true, order_.empty());
+    moveTo(0, true, order_.empty(), DataChange::Rows);
 }
 
-void ClientDataSet::moveTo(std::size_t index, bool bof, bool eof) {
+void ClientDataSet::moveTo(std::size_t index, bool bof, bool eof, DataChange change) {
     current_ = index;
     bof_ = bof;
     eof_ = eof;
-    notify();
+    notify(change);
 }
 
-void ClientDataSet::notify() {
+int ClientDataSet::addChangeListener(std::function<void(DataChange)> listener) {
+    listeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void ClientDataSet::removeChangeListener(int id) {
+    std::erase_if(listeners_, [id](const auto &entry) { return entry.first == id; });
+}
+
+void ClientDataSet::notify(DataChange change) {
     if (onChange_)
         onChange_();
+    for (const auto &[id, listener] : listeners_)
+        listener(change);
 }
 
 } // namespace r08::dataset

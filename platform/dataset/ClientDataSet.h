@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Variant.h"
@@ -19,6 +21,11 @@ namespace r08::dataset {
 class Provider;
 
 enum class DataSetState { dsInactive, dsBrowse, dsEdit };
+
+// What changed in a dataset, for the controls that show it: the set of visible rows (open, close,
+// filter, sort, a posted row leaving the filter), values of the current row (post, cancel), or
+// only the current row (a move).
+enum class DataChange { Rows, Values, Cursor };
 
 // The order of a sorted dataset: one column, compared as its type compares.
 struct SortOrder {
@@ -103,6 +110,14 @@ public:
     // Called after open, close, a filter or sort change, post, cancel and every move.
     void setOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
 
+    // Listeners of the controls bound to the dataset (grids, lists), told what changed; the id
+    // removes one again. A listener must not add or remove listeners while it is being called.
+    int addChangeListener(std::function<void(DataChange)> listener);
+    void removeChangeListener(int id);
+    // Expires when the dataset is destroyed, so a control that may outlive it (a grid is a child
+    // widget, destroyed after the members of the window that owns both) can tell.
+    std::weak_ptr<void> lifetime() const { return lifetime_; }
+
 private:
     friend class Field;
 
@@ -114,8 +129,8 @@ private:
     void checkBrowseMode();
     void applyFilter(std::string text, bool on);
     void showRows(std::vector<std::size_t> order);
-    void moveTo(std::size_t index, bool bof, bool eof);
-    void notify();
+    void moveTo(std::size_t index, bool bof, bool eof, DataChange change = DataChange::Cursor);
+    void notify(DataChange change);
 
     Provider *provider_ = nullptr;
     DataSetState state_ = DataSetState::dsInactive;
@@ -136,6 +151,9 @@ private:
     std::optional<SortOrder> sort_;
 
     std::function<void()> onChange_;
+    std::vector<std::pair<int, std::function<void(DataChange)>>> listeners_;
+    int nextListenerId_ = 1;
+    std::shared_ptr<void> lifetime_ = std::make_shared<char>();
 };
 
 } // namespace r08::dataset

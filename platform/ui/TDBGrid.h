@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTableView>
+
+#include <vector>
+
+#include "platform/ui/DataSetModel.h"
+
+namespace r08::ui {
+
+// A data grid over a data source: one row per visible row of the client dataset, the grid's current
+// row following the dataset's current row both ways (a click moves the dataset; a move of the dataset
+// moves the grid). Read-only by default. The selected column is the current cell's column.
+class TDBGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit TDBGrid(QWidget *parent = nullptr);
+
+    dataset::DataSource *DataSource() const { return model_->dataSource(); }
+    void setDataSource(dataset::DataSource *source);
+    void setColumns(std::vector<GridColumn> columns);
+    DataSetModel *dataModel() const { return model_; }
+
+    bool ReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+
+    // 0-based index of the selected column among the shown columns.
+    int SelectedIndex() const;
+    void setSelectedIndex(int column);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void followDataSet(int row);
+    void applyColumnWidths();
+
+    DataSetModel *model_;
+    bool readOnly_ = true;
+    bool syncing_ = false;
+    int selectedColumn_ = 0;
+};
+
+} // namespace r08::ui
