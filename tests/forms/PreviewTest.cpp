@@ -1,0 +1,384 @@
+// The preview window over a hand-made three-page day: generation once per showing (and again after
+// a failed one), the page field and buttons, the paging keys, the zoom list, the short cuts from
+// any control, printing, and the modal Execute. Keys go to whichever control has the focus.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+
+#include "forms/TCF_Preview7.h"
+#include "forms/TNumEdit.h"
+#include "platform/core/Exception.h"
+#include "platform/report/TppViewer.h"
+#include "platform/ui/TSpeedButton.h"
+#include "tests/forms/FormsTestSupport.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+namespace r08::forms {
+namespace {
+
+using namespace testing;
+using report::TppViewer;
+using report::testing::column;
+using report::testing::integer;
+using report::testing::text;
+
+// A4 landscape, 25 carcasses a page: 70 carcasses make three pages.
+const char *kDay = R"({
+  "name": "ppDia", "page": {"paper": "A4", "orientation": "Landscape",
+                            "margins": {"left": 10, "top": 10, "right": 10, "bottom": 10}},
+  "events": {"BeforePrint": "ppDiaBeforePrint"},
+  "pipeline": "carcacas", "pipelines": [{"name": "carcacas"}],
+  "bands": [
+    {"kind": "PageHeader", "name": "cabecalho", "height": 28, "objects": [
+      {"kind": "TppLabel", "name": "titulo", "left": 0, "top": 1, "height": 7,
+       "caption": "Mapeamento de Câmaras de Resfriamento", "font": {"name": "Arial", "size": 14, "bold": true}},
+      {"kind": "TppLabel", "name": "linha", "top": 11, "height": 4, "caption": "Linha Produção: 10 - Abate Bovino",
+       "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppLabel", "name": "data", "top": 15, "height": 4, "caption": "Data do Abate: 10/03/2025",
+       "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppShape", "name": "faixa", "top": 21, "width": 277, "height": 6, "fill": "silver", "border": "none"},
+      {"kind": "TppLabel", "name": "hCamara", "left": 2, "top": 22, "height": 4, "caption": "Câmara", "font": {"name": "Arial", "size": 8, "bold": true}},
+      {"kind": "TppLabel", "name": "hLote", "left": 30, "top": 22, "height": 4, "caption": "Lote", "font": {"name": "Arial", "size": 8, "bold": true}},
+      {"kind": "TppLabel", "name": "hSequencia", "left": 55, "top": 22, "height": 4, "caption": "Sequência", "font": {"name": "Arial", "size": 8, "bold": true}},
+      {"kind": "TppLabel", "name": "hBanda", "left": 85, "top": 22, "height": 4, "caption": "Banda", "font": {"name": "Arial", "size": 8, "bold": true}},
+      {"kind": "TppLabel", "name": "hDestinos", "left": 110, "top": 22, "height": 4, "caption": "Conforme Para", "font": {"name": "Arial", "size": 8, "bold": true}}]},
+    {"kind": "Detail", "name": "carcaca", "height": 6, "objects": [
+      {"kind": "TppDBText", "name": "camara", "left": 2, "top": 1, "width": 20, "height": 4, "field": "CAMARA", "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppDBText", "name": "lote", "left": 30, "top": 1, "width": 20, "height": 4, "field": "LOTE", "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppDBText", "name": "sequencia", "left": 55, "top": 1, "width": 20, "height": 4, "field": "SEQUENCIA", "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppDBText", "name": "banda", "left": 85, "top": 1, "width": 15, "height": 4, "field": "BANDA", "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppDBText", "name": "destinos", "left": 110, "top": 1, "width": 160, "height": 4, "field": "DESTINOS", "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppLine", "name": "separador", "top": 5.8, "width": 277, "height": 0.2, "position": "Bottom", "color": "silver"}]},
+    {"kind": "PageFooter", "name": "rodape", "height": 8, "objects": [
+      {"kind": "TppLabel", "name": "pagina", "left": 250, "top": 2, "height": 4, "caption": "Página", "font": {"name": "Arial", "size": 8}},
+      {"kind": "TppSystemVariable", "name": "numero", "left": 262, "top": 2, "height": 4, "variable": "PageNumber", "font": {"name": "Arial", "size": 8}}]}]})";
+
+class HandMadeDay {
+public:
+    HandMadeDay() {
+        std::vector<report::testing::Row> rows;
+        for (int i = 1; i <= 70; ++i)
+            rows.push_back({integer(3), integer(2500 + (i - 1) / 12), integer(i), text(i % 3 == 0 ? "AB" : i % 2 ? "A" : "B"),
+                            text(i % 5 == 0 ? "UE, CHINA, CHILE" : "UE, CHILE")});
+        auto &table = tables.add({column("CAMARA", db::DataType::dtInt32), column("LOTE", db::DataType::dtInt32),
+                                  column("SEQUENCIA", db::DataType::dtInt32),
+                                  column("BANDA", db::DataType::dtWideString),
+                                  column("DESTINOS", db::DataType::dtWideString)},
+                                 std::move(rows));
+        report = report::testing::makeReport(kDay);
+        report->pipeline("carcacas").setDataSource(table.source());
+        report->setHandler("ppDiaBeforePrint", [this](const report::EventSender &) {
+            ++beforePrint;
+            if (failures > 0) {
+                --failures;
+                throw core::Exception("Falha ao gerar o relatório");
+            }
+        });
+    }
+
+    report::testing::Tables tables;
+    std::unique_ptr<report::Report> report;
+    int beforePrint = 0;
+    int failures = 0; // generations still to fail
+};
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.ppViewer1->setReport(day.report.get());
+        window.resize(1024, 700); // the offscreen platform does not maximise
+    }
+    // Shows the window as the user meets it: active, the focus in the page field.
+    void show() {
+        ASSERT_TRUE(showActive(window));
+        ASSERT_EQ(QApplication::focusWidget(), window.NumEdit1);
+    }
+    // A key as the user presses it: to the control with the focus.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    TppViewer &viewer() { return *window.ppViewer1; }
+    // Ctrl+Z, then the zoom list opened with F4, `index` steps down from its top and Enter.
+    void chooseZoom(int index) {
+        press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::focusWidget(), window.AdrockComboBox1);
+        press(Qt::Key_F4);
+        QWidget *list = QApplication::activePopupWidget();
+        ASSERT_NE(list, nullptr);
+        QWidget *keys = list->focusWidget() ? list->focusWidget() : list;
+        QTest::keyClick(keys, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
+    }
+    // The window's menu, as a right click on `control` asks for it.
+    static void rightClick(QWidget *control) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, control->rect().center(),
+                                control->mapToGlobal(control->rect().center()));
+        QApplication::sendEvent(control, &event);
+    }
+
+    Seams seams;
+    HandMadeDay day;
+    TCF_Preview7 window;
+};
+
+TEST_F(Preview, EnteringThePageFieldGeneratesOncePerShowing) {
+    show();
+    EXPECT_EQ(day.beforePrint, 1);
+    EXPECT_TRUE(window.executed());
+    EXPECT_EQ(viewer().pageCount(), 3);
+    EXPECT_EQ(viewer().currentPage(), 1);
+    EXPECT_EQ(window.NumEdit1->text(), "1");
+    EXPECT_EQ(window.L_Status->text(), viewer().statusText());
+    EXPECT_EQ(window.AdrockComboBox1->currentText(), "Largura da Página");
+
+    chooseZoom(1); // a zoom, and back to the page field
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), window.NumEdit1);
+    EXPECT_EQ(day.beforePrint, 1);
+
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(window.isVisible());
+    show();
+    EXPECT_EQ(day.beforePrint, 2);
+    EXPECT_EQ(window.AdrockComboBox1->currentText(), "Largura da Página"); // every showing starts at page width
+}
+
+TEST_F(Preview, AFailedGenerationShowsTheErrorAndTheNextEntryTriesAgain) {
+    day.failures = 1;
+    show();
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0], "Falha ao gerar o relatório");
+    EXPECT_FALSE(window.executed());
+    EXPECT_EQ(viewer().pageCount(), 0);
+
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(window.executed());
+    EXPECT_EQ(day.beforePrint, 2);
+    EXPECT_EQ(viewer().pageCount(), 3);
+    EXPECT_EQ(seams.messages.size(), 1u);
+}
+
+TEST_F(Preview, ExecuteShowsTheWindowMaximisedAndModalUntilItIsClosed) {
+    bool modal = false, maximised = false, generated = false;
+    QWidget *focus = nullptr;
+    QTimer::singleShot(0, &window, [&] {
+        QApplication::processEvents(); // the activation
+        modal = window.isModal() && QApplication::activeModalWidget() == &window;
+        maximised = window.windowState().testFlag(Qt::WindowMaximized);
+        focus = QApplication::focusWidget();
+        generated = window.executed();
+        press(Qt::Key_Escape);
+    });
+    window.Execute(*day.report);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(focus, window.NumEdit1);
+    EXPECT_TRUE(generated);
+    EXPECT_EQ(day.beforePrint, 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Visualização");
+}
+
+TEST_F(Preview, APageNumberAndEnterShowThePageAndKeepTheFocus) {
+    show();
+    QTest::keyClicks(window.NumEdit1, "3");
+    press(Qt::Key_Return);
+    EXPECT_EQ(viewer().currentPage(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), window.NumEdit1);
+    EXPECT_EQ(window.NumEdit1->selectedText(), "3");
+    EXPECT_EQ(seams.beeps, 1); // Enter still reaches the field, which takes no Enter
+
+    QTest::keyClicks(window.NumEdit1, "2");
+    press(Qt::Key_Tab); // leaving the field goes to its page as well
+    EXPECT_EQ(viewer().currentPage(), 2);
+
+    press(Qt::Key_Backtab);
+    QTest::keyClicks(window.NumEdit1, "99999999999");
+    press(Qt::Key_Return);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0], "'99999999999' is not a valid integer value");
+    EXPECT_EQ(viewer().currentPage(), 2);
+}
+
+TEST_F(Preview, PageButtonsMoveAndTheFieldFollows) {
+    show();
+    const struct {
+        ui::TSpeedButton *button;
+        int page;
+    } clicks[] = {{window.SpeedButton5, 2}, {window.SpeedButton6, 3}, {window.SpeedButton4, 2}, {window.SpeedButton3, 1}};
+    for (const auto &c : clicks) {
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(viewer().currentPage(), c.page) << c.button->objectName().toStdString();
+        EXPECT_EQ(window.NumEdit1->text(), QString::number(c.page));
+    }
+    EXPECT_EQ(QApplication::focusWidget(), window.NumEdit1);
+}
+
+TEST_F(Preview, PagingKeysScrollThePageAndCrossToTheNextOrPreviousOne) {
+    show();
+    viewer().setZoomPercentage(150); // a page much taller and wider than the view
+    const int bottom = viewer().scrollMaximum();
+    const int step = viewer().lineIncrement();
+    ASSERT_GT(bottom, 10 * step); // the page is taller than the view at page width
+
+    struct KeyStep {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+        int scroll; // -1: the bottom
+    };
+    const KeyStep steps[] = {
+        {"Page Up at the top of the first page", Qt::Key_PageUp, {}, 1, 0},
+        {"Page Down", Qt::Key_PageDown, {}, 1, 10 * step},
+        {"Down", Qt::Key_Down, {}, 1, 11 * step},
+        {"Up", Qt::Key_Up, {}, 1, 10 * step},
+        {"Page Up", Qt::Key_PageUp, {}, 1, 0},
+        {"End", Qt::Key_End, {}, 1, -1},
+        {"Page Down at the bottom", Qt::Key_PageDown, {}, 2, 0},
+        {"Page Up at the top", Qt::Key_PageUp, {}, 1, -1},
+        {"Home", Qt::Key_Home, {}, 1, 0},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 3, 0},
+        {"End on the last page", Qt::Key_End, {}, 3, -1},
+        {"Page Down at the bottom of the last page", Qt::Key_PageDown, {}, 3, -1},
+        {"Shift+Home scrolls like Home", Qt::Key_Home, Qt::ShiftModifier, 3, 0},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1, 0},
+    };
+    for (const KeyStep &s : steps) {
+        press(s.key, s.modifiers);
+        EXPECT_EQ(viewer().currentPage(), s.page) << s.name;
+        EXPECT_EQ(viewer().scrollPosition(), s.scroll < 0 ? bottom : s.scroll) << s.name;
+        EXPECT_EQ(window.NumEdit1->text(), QString::number(s.page)) << s.name;
+    }
+    // The keys also reach the field: End put its caret at the end.
+    window.NumEdit1->setCursorPosition(0);
+    press(Qt::Key_End);
+    EXPECT_EQ(window.NumEdit1->cursorPosition(), 1);
+
+    // Left and Right scroll sideways.
+    QScrollBar &sideways = *viewer().horizontalScrollBar();
+    ASSERT_GT(sideways.maximum(), 0);
+    press(Qt::Key_Right);
+    EXPECT_EQ(sideways.value(), sideways.singleStep());
+    press(Qt::Key_Left);
+    EXPECT_EQ(sideways.value(), 0);
+}
+
+TEST_F(Preview, ZoomEntriesSetTheViewersZoomAndReturnToThePageField) {
+    show();
+    const struct {
+        int index;
+        const char *entry;
+        TppViewer::ZoomSetting setting;
+        int percentage;
+    } entries[] = {
+        {1, "Página Inteira", TppViewer::zsWholePage, 0}, {3, "10%", TppViewer::zsPercentage, 25},
+        {6, "75%", TppViewer::zsPercentage, 75},          {2, "Tamanho Normal", TppViewer::zsPercentage, 100},
+        {8, "150%", TppViewer::zsPercentage, 150},        {0, "Largura da Página", TppViewer::zsPageWidth, 0},
+    };
+    const double full = [&] {
+        viewer().setZoomPercentage(100);
+        return viewer().scale();
+    }();
+    for (const auto &e : entries) {
+        chooseZoom(e.index);
+        EXPECT_EQ(window.AdrockComboBox1->currentText().toStdString(), e.entry);
+        EXPECT_EQ(viewer().zoomSetting(), e.setting) << e.entry;
+        if (e.setting == TppViewer::zsPercentage) {
+            EXPECT_EQ(viewer().zoomPercentage(), e.percentage) << e.entry;
+            EXPECT_DOUBLE_EQ(viewer().scale(), full * e.percentage / 100) << e.entry;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), window.NumEdit1) << e.entry;
+    }
+    EXPECT_EQ(window.AdrockComboBox1->count(), 9);
+}
+
+TEST_F(Preview, ShortCutsActFromEveryControlAndARightClickOpensTheMenu) {
+    for (QWidget *control : {static_cast<QWidget *>(window.NumEdit1), static_cast<QWidget *>(window.AdrockComboBox1),
+                             static_cast<QWidget *>(window.ppViewer1)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        show();
+        control->setFocus();
+        press(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), window.NumEdit1);
+        control->setFocus();
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    }
+
+    show();
+    for (QWidget *control : {static_cast<QWidget *>(window.NumEdit1), viewer().viewport(),
+                             static_cast<QWidget *>(window.L_Status)}) {
+        rightClick(control);
+        EXPECT_TRUE(window.PopupMenu1->isVisible()) << control->objectName().toStdString();
+        window.PopupMenu1->close();
+    }
+    QStringList items;
+    for (QAction *a : window.PopupMenu1->actions())
+        items << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
+    EXPECT_EQ(items, QStringList({"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", "-", "Sair Esc"}));
+}
+
+QStringList pdfPages(const QString &pdf) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", pdf, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {"<pdftotext failed>"};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split('\f');
+    pages.removeLast();
+    return pages;
+}
+
+TEST_F(Preview, PrintingGeneratesAgainForThePrinterAndKeepsThePreviewOpen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    report::PrinterDevice &device = viewer().printerDevice();
+    device.setShowDialog(false);
+    device.printer().setOutputFormat(QPrinter::PdfFormat);
+    device.printer().setOutputFileName(dir.filePath("dia.pdf"));
+    device.printer().setPrintRange(QPrinter::CurrentPage);
+
+    show();
+    QTest::mouseClick(window.SpeedButton5, Qt::LeftButton);
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(day.beforePrint, 2);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(viewer().currentPage(), 2);
+    EXPECT_EQ(day.report->settings().deviceType, "Screen");
+    const QStringList pages = pdfPages(dir.filePath("dia.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QRegularExpression("\\b26\\b"))) << pages[0].toStdString(); // page 2's first carcass
+    EXPECT_FALSE(pages[0].contains(QRegularExpression("\\b25\\b"))) << pages[0].toStdString();
+
+    QTest::mouseClick(window.B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(day.beforePrint, 3);
+    EXPECT_TRUE(seams.messages.empty());
+}
+
+TEST_F(Preview, Pictures) {
+    show();
+    saveArtifact(window, "preview_page_width.png");
+    chooseZoom(1);
+    saveArtifact(window, "preview_whole_page.png");
+    press(Qt::Key_End, Qt::ControlModifier);
+    saveArtifact(window, "preview_last_page.png");
+}
+
+} // namespace
+} // namespace r08::forms
