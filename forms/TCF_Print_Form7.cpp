@@ -1,10 +1,12 @@
 #include "forms/TCF_Print_Form7.h"
 
 #include <QAction>
+#include <memory>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "forms/TCF_Preview7.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/TSpeedButton.h"
 #include "ui_TCF_Print_Form7.h"
@@ -122,5 +124,15 @@ QPrintDialog *TCF_Print_Form7::PrintDialog1() {
 void TCF_Print_Form7::B_ConfiguraClick(QObject *) { PrintDialog1()->exec(); }
 
 void TCF_Print_Form7::ToolButton6Click(QObject *) { close(); }
+
+void TCF_Print_Form7::Preview(QObject *, report::Report &Report) {
+    // Released when Execute returns, and when it fails.
+    std::unique_ptr<TCF_Preview7> preview(new TCF_Preview7(this));
+    CF_Preview7 = preview.get();
+    struct Forget {
+        ~Forget() { CF_Preview7 = nullptr; }
+    } forget;
+    preview->Execute(Report);
+}
 
 } // namespace r08::forms

@@ -22,6 +22,11 @@ class TSpeedButton;
 
 namespace r08::forms {
 
+class TCF_Preview7;
+
+// The preview window on screen, while one is shown; null otherwise.
+inline TCF_Preview7 *CF_Preview7 = nullptr;
+
 // The base of report windows: "&Visualiza", "&Imprime" and "&Sair" in the tool bar, and a guard that
 // refuses a second report command while one runs. A derived report window declares its own
 // `B_VisualizaClick` (calling this one first), which the buttons reach through the guard.

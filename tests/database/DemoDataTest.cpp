@@ -61,7 +61,9 @@ public:
             std::string row;
             for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                row += (i ? "|" : "") + std::string(text ? text : "<null>");
+                if (i > 0)
+                    row += '|';
+                row += text ? text : "<null>";
             }
             out.push_back(row);
         }

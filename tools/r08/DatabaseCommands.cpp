@@ -24,10 +24,13 @@ std::string environment(const char *name) {
 }
 
 bool parseDate(const std::string &text, core::TDateTime &out) {
-    int d = 0, m = 0, y = 0;
-    char tail = 0;
-    return std::sscanf(text.c_str(), "%d/%d/%d%c", &d, &m, &y, &tail) == 3 &&
-           core::tryEncodeDateTime({y, m, d, 0, 0, 0, 0}, out);
+    // Day and month of one or two digits, the year of four: "14/12/25" is no date of this century.
+    int d = 0, m = 0, y = 0, dayEnd = 0, monthEnd = 0, yearEnd = 0;
+    if (std::sscanf(text.c_str(), "%*2[0-9]%n/%*2[0-9]%n/%*4[0-9]%n", &dayEnd, &monthEnd, &yearEnd) != 0 ||
+        yearEnd == 0 || static_cast<std::size_t>(yearEnd) != text.size() || yearEnd - monthEnd != 5)
+        return false;
+    std::sscanf(text.c_str(), "%d/%d/%d", &d, &m, &y);
+    return core::tryEncodeDateTime({y, m, d, 0, 0, 0, 0}, out);
 }
 
 std::unique_ptr<data::TGlobal_Library> moduleDataModule(const std::string &server, const std::string &company,
@@ -179,8 +182,13 @@ std::string shown(const db::Field &f) {
         return core::formatDateTime(v == static_cast<long long>(v) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss", v,
                                     core::FormatSettings{});
     }
-    if (f.dataType() == db::DataType::dtBlob)
-        return "<" + std::to_string(f.value().toString().size()) + " bytes>";
+    if (f.dataType() == db::DataType::dtBlob) {
+        // Built up piece by piece: GCC 12 at -O3 warns falsely on "literal" + std::string.
+        std::string size = "<";
+        size += std::to_string(f.value().toString().size());
+        size += " bytes>";
+        return size;
+    }
     if (db::isNumeric(f.dataType()))
         return core::floatToStr(f.asFloat(), core::FormatSettings{});
     return f.asString();
