@@ -37,9 +37,8 @@ TEST(SessionSetUp, RunsRoleLanguageAndCompanyInOrderOnEveryConnect) {
     EXPECT_EQ(sent[2].params.byName("empresa").value(), core::Variant::fromDouble(12));
     expectSessionReady(s, 12);
 
-    // New parameters close the connection; the next open runs the whole set-up again.
+    // A new default company alone closes the connection; the next open runs the whole set-up again.
     s.connection().setParam("DEFAULT COMPANY", "7");
-    s.connection().setUserName("INSPETOR");
     EXPECT_FALSE(s.connection().connected());
     s.connection().open();
     EXPECT_EQ(s.takeSentTexts(), kSetUp);
