@@ -39,6 +39,7 @@ __attribute__((destructor)) void unloadModule() {
         lifecycle().unload();
     } catch (...) {
     }
+    r08::module::ModuleLifecycle::destroyInstance();
 }
 
 } // namespace

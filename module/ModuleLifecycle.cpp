@@ -30,11 +30,23 @@ constexpr const char *kReleased = "the module has been released by LibExit; load
 
 } // namespace
 
+namespace {
+
+// Never destroyed by the runtime: the library's unload routine still needs it after static objects
+// are gone, and destroys it last.
+ModuleLifecycle *lifecycle = nullptr;
+
+} // namespace
+
 ModuleLifecycle &ModuleLifecycle::instance() {
-    // Never destroyed by the runtime: the library's unload routine still needs it after static
-    // objects are gone.
-    static auto *lifecycle = new ModuleLifecycle();
+    if (!lifecycle)
+        lifecycle = new ModuleLifecycle();
     return *lifecycle;
+}
+
+void ModuleLifecycle::destroyInstance() {
+    delete lifecycle;
+    lifecycle = nullptr;
 }
 
 void ModuleLifecycle::load() {

@@ -16,6 +16,8 @@ namespace r08::module {
 class ModuleLifecycle {
 public:
     static ModuleLifecycle &instance();
+    // The library's unload routine, after unload(): a host may unload the library and live on.
+    static void destroyInstance();
 
     void load();
     void unload();
