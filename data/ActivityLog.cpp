@@ -34,17 +34,25 @@ ActivityLog::ActivityLog(std::function<core::TDateTime()> clock,
 }
 
 void ActivityLog::save(const std::string &msg, const std::string &nome) const {
+    // The prefix is joined to the date as text: it names a file inside the log folder, never a path.
+    if (nome.find_first_of("/\\") != std::string::npos || nome.find("..") != std::string::npos)
+        throw core::Exception("invalid log file prefix \"" + nome +
+                              "\": it must not hold a path separator or \"..\"");
     const fs::path folder = executableFolder_() / "LogPDV";
     // The date of the name and the timestamp are two readings of the clock: a line written just
     // after midnight may carry the new day in the previous day's file.
     const fs::path file = folder / ((nome.empty() ? std::string("Notificacoes_") : nome) +
                                     core::formatDateTime("yymmdd", clock_()) + ".txt");
 
+    // No place for a log is not the caller's problem: a folder that cannot be created, or a
+    // "LogPDV" that is not a folder, means nothing is written.
     std::error_code error;
     if (!fs::exists(folder, error)) {
         fs::create_directories(folder, error);
         if (error)
-            return; // no place for a log is not the caller's problem
+            return;
+    } else if (!fs::is_directory(folder, error)) {
+        return;
     }
 
     std::string lines;

@@ -18,8 +18,10 @@ public:
     explicit ActivityLog(std::function<core::TDateTime()> clock = core::now,
                          std::function<std::filesystem::path()> executableFolder = {});
 
-    // A folder that cannot be created is silently skipped; any other file-system failure throws
-    // core::Exception (an input/output error); an existing file is never emptied.
+    // A folder that cannot be created, or a "LogPDV" that is not a folder, is silently skipped; any
+    // other file-system failure throws core::Exception (an input/output error); an existing file is
+    // never emptied. A prefix holding a path separator ("/" or "\") or ".." is refused with an
+    // error naming it, so no file is ever written outside the log folder.
     void save(const std::string &msg, const std::string &nome) const;
 
 private:

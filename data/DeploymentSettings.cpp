@@ -1,7 +1,13 @@
 #include "data/DeploymentSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <sstream>
 #include <system_error>
 
 #include "platform/core/Exception.h"
@@ -26,23 +32,52 @@ namespace {
                           " beside the program (readable by its owner only)");
 }
 
-// The value of the setting's line in the configuration file; empty when the file or the line is missing.
+// Closes a descriptor on every path.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The value of the setting's line in the configuration file; empty when the file or the line is
+// missing. The file is opened once, without blocking (a FIFO of that name must not hang the
+// connect), and every check is made on the open file, so it cannot be swapped between check and read.
 std::string readConfigFile(const fs::path &file) {
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (error || !fs::exists(status))
-        return {};
+    const Descriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (in.fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        throw core::Exception("cannot read " + file.string() + ": " + std::strerror(errno));
+    }
+    struct stat status {};
+    if (::fstat(in.fd, &status) != 0)
+        throw core::Exception("cannot read " + file.string() + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw core::Exception(file.string() + " is refused: it is not a regular file");
+    if (status.st_uid != ::geteuid())
+        throw core::Exception(file.string() + " is refused: it is not owned by the user running the program");
     // A secret that group or others may read (or change) is not trusted.
-    const fs::perms shared = fs::perms::group_all | fs::perms::others_all;
-    if ((status.permissions() & shared) != fs::perms::none)
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         throw core::Exception(file.string() +
                               " is refused: group or others may access it; make it readable by "
                               "its owner only (chmod 600)");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw core::Exception("cannot read " + file.string());
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw core::Exception("cannot read " + file.string() + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
     const std::string key = std::string(kRolePasswordSetting) + "=";
-    for (std::string line; std::getline(in, line);) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.starts_with(key))

@@ -19,7 +19,8 @@ inline constexpr const char *kRolePasswordSetting = "R08_ROLE_PASSWORD";
 inline constexpr const char *kModuleConfigFile = "r08-module.conf";
 
 // The role password from the environment variable R08_ROLE_PASSWORD, else from the line
-// "R08_ROLE_PASSWORD=..." of r08-module.conf in `folder` (refused unless only its owner may read it).
+// "R08_ROLE_PASSWORD=..." of r08-module.conf in `folder` (refused unless it is a regular file owned by
+// the running user that group and others may not access).
 // The setting is read on every call, so a changed deployment is seen at the next connect.
 RolePasswordSource rolePasswordSetting(std::filesystem::path folder);
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/core/Ansi.h"
 
@@ -49,6 +50,19 @@ int main(int argc, char **argv) {
                        {"close-when-shown", "Close the report window as soon as it is shown."},
                        {"library", "The module library.", "path", R08_MODULE_PATH}});
     parser.process(app);
+    // A line break in a value would add lines, and so keys, to the parameter block.
+    const char *password = std::getenv("R08_DB_PASSWORD");
+    const std::pair<const char *, std::string> values[] = {
+        {"--server", parser.value("server").toStdString()},
+        {"--user", parser.value("user").toStdString()},
+        {"--company", parser.value("company").toStdString()},
+        {"R08_DB_PASSWORD", password ? password : ""},
+    };
+    for (const auto &[name, value] : values)
+        if (value.find_first_of("\r\n") != std::string::npos) {
+            std::fprintf(stderr, "r08-host: %s must not hold a line break\n", name);
+            return 2;
+        }
 
     const std::string library = parser.value("library").toStdString();
     void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -80,7 +94,6 @@ int main(int argc, char **argv) {
         return false;
     };
 
-    const char *password = std::getenv("R08_DB_PASSWORD");
     std::string block = "SERVER NAME=" + parser.value("server").toStdString() + "\r\nUSER NAME=" +
                         parser.value("user").toStdString() + "\r\nPASSWORD=" + (password ? password : "") + "\r\n";
     if (parser.isSet("company"))

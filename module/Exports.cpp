@@ -1,24 +1,31 @@
 #include "module/Exports.h"
 
 #include <exception>
-#include <optional>
 #include <string>
 
 #include "module/ModuleLifecycle.h"
 
 namespace {
 
-std::optional<std::string> lastError;
+// The text of the last failure and whether the last call failed. A successful call only clears the
+// flag, so a text handed out stays valid until the next failing call replaces it.
+std::string lastErrorText;
+bool lastCallFailed = false;
+
+void failed(const char *message) {
+    lastErrorText = message;
+    lastCallFailed = true;
+}
 
 // Runs an export's work; nothing thrown inside crosses the C boundary.
 template <typename Work> void guarded(Work work) {
-    lastError.reset();
+    lastCallFailed = false;
     try {
         work();
     } catch (const std::exception &e) {
-        lastError = e.what();
+        failed(e.what());
     } catch (...) {
-        lastError = "unknown error";
+        failed("unknown error");
     }
 }
 
@@ -32,6 +39,7 @@ __attribute__((destructor)) void unloadModule() {
         lifecycle().unload();
     } catch (...) {
     }
+    r08::module::ModuleLifecycle::destroyInstance();
 }
 
 } // namespace
@@ -52,4 +60,4 @@ void R08_CALL LibExit() {
     guarded([] { lifecycle().libExit(); });
 }
 
-const char *R08_CALL GetLastModuleError() { return lastError ? lastError->c_str() : nullptr; }
+const char *R08_CALL GetLastModuleError() { return lastCallFailed ? lastErrorText.c_str() : nullptr; }

@@ -19,5 +19,5 @@ R08_EXPORT void R08_CALL SetEmpresa(double codigoEmpresa);
 R08_EXPORT void R08_CALL Ex_F_RMapeamentoCamaraResfriamentoV6(std::int32_t ignored, std::uint8_t modal);
 R08_EXPORT void R08_CALL LibExit();
 // The message of the last export that failed, as UTF-8 text; null when the last call succeeded.
-// The text stays valid until the next export is called.
+// The text stays valid until the next failing export call (a later successful call does not free it).
 R08_EXPORT const char *R08_CALL GetLastModuleError();

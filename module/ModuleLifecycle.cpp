@@ -1,13 +1,15 @@
 #include "module/ModuleLifecycle.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QWidget>
+
+#include <utility>
 
 #include "data/GlobalLibrary.h"
 #include "data/ServerHelpers.h"
 #include "database/EnterpriseDatabase.h"
 #include "module/ConnectionParameterBlock.h"
+#include "module/ModalLoop.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
@@ -24,13 +26,27 @@ namespace {
 // The largest difference between the server's clock and the local one, in days (3 hours).
 constexpr double kClockTolerance = 0.125;
 
+constexpr const char *kReleased = "the module has been released by LibExit; load it again to use it";
+
+} // namespace
+
+namespace {
+
+// Never destroyed by the runtime: the library's unload routine still needs it after static objects
+// are gone, and destroys it last.
+ModuleLifecycle *lifecycle = nullptr;
+
 } // namespace
 
 ModuleLifecycle &ModuleLifecycle::instance() {
-    // Never destroyed by the runtime: the library's unload routine still needs it after static
-    // objects are gone.
-    static auto *lifecycle = new ModuleLifecycle();
+    if (!lifecycle)
+        lifecycle = new ModuleLifecycle();
     return *lifecycle;
+}
+
+void ModuleLifecycle::destroyInstance() {
+    delete lifecycle;
+    lifecycle = nullptr;
 }
 
 void ModuleLifecycle::load() {
@@ -66,16 +82,19 @@ void ModuleLifecycle::unload() {
             abandoned->push_back(std::move(w));
         abandoned->push_back(std::move(applicationWindow_));
     }
+    F_RMapeamentoCamaraResfriamentoV6 = nullptr;
     keptWindows_.clear();
     applicationWindow_.reset();
     libExit();
+    // The windows that pointed at its connection are gone.
+    releasedDataModule_.reset();
 }
 
 void ModuleLifecycle::requireLoaded() const {
     if (!loaded_)
         throw core::Exception("the module failed to load: " + loadError_);
     if (released_ || !data::Global_Library)
-        throw core::Exception("the module has been released by LibExit; load it again to use it");
+        throw core::Exception(kReleased);
 }
 
 void ModuleLifecycle::dbSyncXE(const char *parameterBlock) {
@@ -134,19 +153,26 @@ void ModuleLifecycle::showReportForm(QWidget *form, bool modal) {
         release();
         return;
     }
-    QEventLoop loop;
-    QObject::connect(static_cast<reports::TF_RMapeamentoCamaraResfriamentoV6 *>(form),
-                     &reports::TF_RMapeamentoCamaraResfriamentoV6::closed, &loop, &QEventLoop::quit);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->show();
-    loop.exec();
+    showModal(*form);
     release();
 }
 
 void ModuleLifecycle::libExit() {
-    // Twice is harmless: what is already released is left alone.
-    delete data::Global_Library;
-    data::Global_Library = nullptr;
+    // The report windows left alive stay allocated until unload, hidden and taking no input.
+    for (const auto &window : keptWindows_) {
+        window->hide();
+        window->setEnabled(false);
+    }
+    // The global is nothing before its object goes, so a second call finds nothing to release.
+    if (data::TGlobal_Library *library = std::exchange(data::Global_Library, nullptr)) {
+        // Whatever those windows could still run meets a connection that refuses to open, never a
+        // released object: its memory stays until the windows are destroyed at unload.
+        library->DBXConnection.retire(kReleased);
+        if (keptWindows_.empty())
+            delete library;
+        else
+            releasedDataModule_.reset(library);
+    }
     released_ = loaded_;
 }
 

@@ -4,16 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "data/GlobalLibrary.h"
+
 class QWidget;
 
 namespace r08::module {
 
 // The module's state between its exports: created when the library is loaded, released by LibExit
-// (the data module and dialogs) and at unload (whatever windows remain, and the Qt application when
-// the module made it).
+// (the data module and dialogs; the windows left are hidden and disabled) and at unload (whatever
+// windows remain, and the Qt application when the module made it).
 class ModuleLifecycle {
 public:
     static ModuleLifecycle &instance();
+    // The library's unload routine, after unload(): a host may unload the library and live on.
+    static void destroyInstance();
 
     void load();
     void unload();
@@ -35,6 +39,8 @@ private:
     std::unique_ptr<QWidget> applicationWindow_;
     // Windows kept until unload: non-modal report forms, and a form whose clock check failed.
     std::vector<std::unique_ptr<QWidget>> keptWindows_;
+    // The data module released by LibExit while windows above still pointed at its connection.
+    std::unique_ptr<data::TGlobal_Library> releasedDataModule_;
 };
 
 // The most recently created report form; nothing reads it, and it owns nothing.

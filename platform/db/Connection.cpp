@@ -45,13 +45,27 @@ std::optional<std::string> Connection::param(const std::string &name) const {
     return it->second;
 }
 
-void Connection::setParam(const std::string &name, std::string value) { settings_.extra[name] = std::move(value); }
+void Connection::setParam(const std::string &name, std::string value) {
+    const auto it = settings_.extra.find(name);
+    if (it != settings_.extra.end() && it->second == value)
+        return;
+    changed();
+    settings_.extra[name] = std::move(value);
+}
 
-void Connection::removeParam(const std::string &name) { settings_.extra.erase(name); }
+void Connection::removeParam(const std::string &name) {
+    const auto it = settings_.extra.find(name);
+    if (it == settings_.extra.end())
+        return;
+    changed();
+    settings_.extra.erase(it);
+}
 
 void Connection::open() {
     if (session_)
         return;
+    if (retired_)
+        throw core::Exception(*retired_);
     // No login prompt: missing settings are the driver's error to report.
     session_ = createDriver(driverId_)->connect(settings_);
     if (afterConnect_)
@@ -59,6 +73,13 @@ void Connection::open() {
 }
 
 void Connection::close() { session_.reset(); }
+
+void Connection::retire(std::string reason) {
+    close();
+    settings_ = {};
+    afterConnect_ = nullptr;
+    retired_ = std::move(reason);
+}
 
 std::unique_ptr<DriverCursor> Connection::execute(const std::string &sql, const Params &params, int &rowsAffected) {
     open();

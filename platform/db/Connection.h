@@ -10,8 +10,9 @@
 
 namespace r08::db {
 
-// A database connection with named parameters. It opens on first use, closes when the database, the
-// user name or the password changes, calls its after-connect handler after every successful connect,
+// A database connection with named parameters. It opens on first use, closes when any of its
+// parameters (database, user name, password or an extra one) really changes, so the next open sets the
+// session up again with the new values; it calls its after-connect handler after every successful connect,
 // never prompts for a login, and runs every statement with automatic commit.
 class Connection {
 public:
@@ -29,7 +30,8 @@ public:
     void setUserName(std::string userName);
     void setPassword(std::string password);
 
-    // Extra named parameters ("DEFAULT COMPANY"); the driver ignores those it does not know.
+    // Extra named parameters ("DEFAULT COMPANY"); the driver ignores those it does not know, but the
+    // after-connect handler may read them, so a changed value closes an open connection too.
     std::optional<std::string> param(const std::string &name) const;
     void setParam(const std::string &name, std::string value);
     void removeParam(const std::string &name);
@@ -42,6 +44,11 @@ public:
     void close();
     bool connected() const { return session_ != nullptr; }
 
+    // Ends the connection for good, for an owner released while others may still point at it: closes
+    // it, forgets its parameters (the password included) and its after-connect handler, and refuses
+    // every later open with `reason`.
+    void retire(std::string reason);
+
     // Runs one statement, opening the connection first when it is closed.
     std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params, int &rowsAffected);
 
@@ -52,6 +59,7 @@ private:
     ConnectionSettings settings_;
     std::function<void(Connection &)> afterConnect_;
     std::unique_ptr<DriverSession> session_;
+    std::optional<std::string> retired_;
 };
 
 } // namespace r08::db

@@ -106,6 +106,24 @@ TEST_F(ActivityLogTest, AFolderThatCannotBeCreatedIsSkippedSilently) {
     EXPECT_NO_THROW(blocked.save("msg", ""));
 }
 
+TEST_F(ActivityLogTest, ALogPDVThatIsAFileIsSkippedSilently) {
+    std::ofstream(logFolder(), std::ios::binary) << "x";
+    EXPECT_NO_THROW(log({at(2025, 12, 14)}).save("msg", ""));
+    EXPECT_EQ(contents(logFolder()), "x");
+}
+
+TEST_F(ActivityLogTest, APrefixThatWouldLeaveTheLogFolderIsRefusedByName) {
+    const fs::path outside = program_.path() / "fora";
+    for (const std::string &nome : {std::string("../fora"), std::string("sub/Camara"),
+                                    std::string("..\\fora"), outside.string(), std::string("..")}) {
+        SCOPED_TRACE(nome);
+        const std::string message = errorOf([&] { log({at(2025, 12, 14)}).save("msg", nome); });
+        EXPECT_NE(message.find("\"" + nome + "\""), std::string::npos) << message;
+    }
+    // Nothing was written anywhere, not even the log folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(program_.path()), fs::directory_iterator()), 0);
+}
+
 // The error text of `action`; root may write anywhere, so as root the action runs in a child process
 // that has given up its privileges.
 std::string errorAsOrdinaryUser(const std::function<void()> &action) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "platform/core/FormatSettings.h"
@@ -37,9 +41,8 @@ TEST(SessionSetUp, RunsRoleLanguageAndCompanyInOrderOnEveryConnect) {
     EXPECT_EQ(sent[2].params.byName("empresa").value(), core::Variant::fromDouble(12));
     expectSessionReady(s, 12);
 
-    // New parameters close the connection; the next open runs the whole set-up again.
+    // A new default company alone closes the connection; the next open runs the whole set-up again.
     s.connection().setParam("DEFAULT COMPANY", "7");
-    s.connection().setUserName("INSPETOR");
     EXPECT_FALSE(s.connection().connected());
     s.connection().open();
     EXPECT_EQ(s.takeSentTexts(), kSetUp);
@@ -177,6 +180,39 @@ TEST_F(RolePasswordSetting, RefusesAFileThatGroupOrOthersMayAccess) {
         EXPECT_NE(message.find("r08-module.conf"), std::string::npos) << message;
         EXPECT_NE(message.find("owner only"), std::string::npos) << message;
         EXPECT_EQ(message.find("SECRETVALUE"), std::string::npos) << message;
+    }
+}
+
+TEST_F(RolePasswordSetting, RefusesWhatIsNotARegularFileOfTheRunningUser) {
+    const auto file = folder_.path() / "r08-module.conf";
+    auto expectRefused = [&](const char *situation, const char *reason) {
+        const std::string message = errorOf([&] { read(); });
+        EXPECT_NE(message.find(reason), std::string::npos) << situation << ": " << message;
+        EXPECT_EQ(message.find("FROMFIFO"), std::string::npos) << situation << ": " << message;
+    };
+
+    // A FIFO that a writer holds open with a line in it: a reader that trusted the name would get the
+    // line; one that opened it without a writer would wait for ever.
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    const int writer = open(file.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string line = "R08_ROLE_PASSWORD=FROMFIFO\n";
+    ASSERT_EQ(write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    expectRefused("FIFO with a writer", "not a regular file");
+    close(writer);
+    ASSERT_FALSE(HasFailure()) << "the file is read before it is checked: the next read would wait for ever";
+    expectRefused("FIFO without a writer", "not a regular file");
+    std::filesystem::remove(file);
+
+    std::filesystem::create_directory(file);
+    expectRefused("folder", "not a regular file");
+    std::filesystem::remove(file);
+
+    // Only root can give a file away to another user.
+    if (geteuid() == 0) {
+        writeConfig("R08_ROLE_PASSWORD=FROMFIFO\n");
+        ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        expectRefused("another user's file", "not owned by the user running the program");
     }
 }
 

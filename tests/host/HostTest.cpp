@@ -40,6 +40,30 @@ TEST(Host, AWrongPasswordExitsWithTheDatabasesRefusal) {
     EXPECT_EQ(out.output.find("wrong-secret"), std::string::npos);
 }
 
+TEST(Host, RefusesALineBreakInAnyValueOfTheParameterBlock) {
+    testing::TestDatabase db;
+    const std::string server = "--server " + db.path();
+    const std::string user = " --user " + kAccounts.user;
+    struct Case {
+        std::string options;
+        std::string password;
+        const char *named;
+    };
+    const Case cases[] = {
+        {"--server '" + db.path() + "\nUSER NAME=x'" + user, kAccounts.password, "--server"},
+        {server + " --user '" + kAccounts.user + "\r'", kAccounts.password, "--user"},
+        {server + user + " --company '1\r\nSERVER NAME=x'", kAccounts.password, "--company"},
+        {server + user, kAccounts.password + "\r\nDEFAULT COMPANY=9", "R08_DB_PASSWORD"},
+    };
+    for (const Case &c : cases) {
+        const Outcome out = runHost(c.options + " --close-when-shown", c.password, kAccounts.rolePassword);
+        EXPECT_EQ(out.status, 2) << c.named << ": " << out.output;
+        EXPECT_NE(out.output.find(std::string(c.named) + " must not hold a line break"), std::string::npos)
+            << out.output;
+        EXPECT_EQ(out.output.find(kAccounts.password), std::string::npos) << out.output;
+    }
+}
+
 TEST(Host, AMissingRolePasswordNamesTheSettingAndNoSecret) {
     testing::TestDatabase db;
     const Outcome out = runHost("--server " + db.path() + " --user " + kAccounts.user, kAccounts.password, "");

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sqlite3.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <set>
+#include <sstream>
 
 #include "database/EnterpriseDatabase.h"
 #include "tests/platform/db/TestDatabase.h"
+#include "tests/support/Subprocess.h"
 
 namespace r08 {
 namespace {
@@ -79,17 +85,56 @@ struct ModalCloser {
     }
 };
 
+// The module's database session seen from the test, with nothing exported for it: the module opens
+// its SQLite connection through the process's one SQLite library, which calls every registered auto
+// extension for each connection it opens. The probe keeps the connections open at the moment and runs
+// its own statement on the module's one: the session's company, read with the server routine the
+// report's statements read it with.
+class SessionProbe {
+public:
+    static void install() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&opened)); }
+    static void remove() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&opened)); }
+
+    static double company() {
+        if (open_.size() != 1)
+            throw std::runtime_error(std::to_string(open_.size()) + " database connections are open, not 1");
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(*open_.begin(), "SELECT \"TALVO.PKG_TALVO.GET_EMPRESA\"()", -1, &statement,
+                               nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(*open_.begin()));
+        const bool row = sqlite3_step(statement) == SQLITE_ROW;
+        const double company = row ? sqlite3_column_double(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return company;
+    }
+
+private:
+    static int opened(sqlite3 *db, const char **, const sqlite3_api_routines *) {
+        open_.insert(db);
+        sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, &closed, nullptr);
+        return SQLITE_OK;
+    }
+    static int closed(unsigned, void *, void *db, void *) {
+        open_.erase(static_cast<sqlite3 *>(db));
+        return 0;
+    }
+
+    static inline std::set<sqlite3 *> open_;
+};
+
 class ModuleExports : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("R08_ROLE_PASSWORD", kAccounts.rolePassword.c_str(), 1);
+        SessionProbe::install();
         db_ = new testing::TestDatabase();
         module_.load();
     }
     static void TearDownTestSuite() {
         module_.libExit();
         delete db_;
+        SessionProbe::remove();
     }
 
     std::string block(const std::string &password = kAccounts.password) const {
@@ -113,6 +158,45 @@ TEST_F(ModuleExports, ConnectSetCompanyAndRecoverFromFailures) {
     EXPECT_EQ(module_.lastError(), nullptr); // null after a success
     module_.setEmpresa(2.0);
     EXPECT_EQ(module_.lastError(), nullptr);
+}
+
+TEST_F(ModuleExports, TheLibraryExportsItsFiveFunctionsAndNothingElse) {
+    const testing::Outcome out = testing::runCommand("nm -D --defined-only --format=posix " R08_MODULE_PATH);
+    ASSERT_EQ(out.status, 0) << out.output;
+    std::set<std::string> symbols;
+    std::istringstream lines(out.output);
+    for (std::string line; std::getline(lines, line);)
+        if (const std::string name = line.substr(0, line.find(' ')); !name.empty())
+            symbols.insert(name);
+    const std::set<std::string> exports = {"DBSyncXE", "SetEmpresa", "Ex_F_RMapeamentoCamaraResfriamentoV6",
+                                           "LibExit", "GetLastModuleError"};
+    EXPECT_EQ(symbols, exports);
+}
+
+TEST_F(ModuleExports, TheBlockSetsTheSessionsCompanyAndEveryChangeReconnects) {
+    auto block = [&](const std::string &user, const std::string &company) {
+        // Keys in lower case name the same parameters.
+        return "server name=" + db_->path() + "\r\nuser name=" + user + "\r\npassword=" + kAccounts.password +
+               "\r\n" + (company.empty() ? "" : "default company=" + company + "\r\n");
+    };
+    auto company = [&] {
+        EXPECT_EQ(module_.lastError(), nullptr) << module_.error();
+        return SessionProbe::company();
+    };
+    module_.dbSyncXE(0, 0, block(kAccounts.user, "7").c_str());
+    EXPECT_EQ(company(), 7);
+    module_.setEmpresa(2.0);
+    EXPECT_EQ(company(), 2);
+    // Another user name: a new session, the default company back.
+    module_.dbSyncXE(0, 0, block("INSPETOR", "7").c_str());
+    EXPECT_EQ(company(), 7);
+    module_.setEmpresa(2.0);
+    // Only the default company changes: a new session all the same.
+    module_.dbSyncXE(0, 0, block("INSPETOR", "12").c_str());
+    EXPECT_EQ(company(), 12);
+    // Without "DEFAULT COMPANY" the session starts with company 0.
+    module_.dbSyncXE(0, 0, block("INSPETOR", "").c_str());
+    EXPECT_EQ(company(), 0);
 }
 
 TEST_F(ModuleExports, TheServerClockGuardsTheModalReportOnly) {
@@ -164,9 +248,24 @@ TEST_F(ModuleExports, TwoNonModalCallsGiveTwoWindows) {
         w->close();
 }
 
-TEST_F(ModuleExports, ZZ_LibExitTwiceThenEveryExportFailsCleanly) {
+TEST_F(ModuleExports, ZZ_LibExitHidesTheWindowsLeftOpenAndEveryExportFailsCleanly) {
+    module_.dbSyncXE(0, 0, block().c_str());
+    module_.openReport(0, 0);
+    ASSERT_EQ(visibleReportWindows().size(), 1u) << module_.error();
+    QWidget *window = visibleReportWindows().front();
+
     module_.libExit();
     EXPECT_EQ(module_.lastError(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    // Whatever the window offers reaches nothing that LibExit released (ASan watches).
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->click();
+    }
+    window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(visibleReportWindows().empty());
+
     module_.libExit();
     EXPECT_EQ(module_.lastError(), nullptr);
     module_.dbSyncXE(0, 0, block().c_str());

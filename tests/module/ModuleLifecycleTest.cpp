@@ -1,19 +1,31 @@
-// The module's lifecycle in process, where the session behind the exports can be looked at: the
-// parameter block reaches the connection and the company follows it.
+// The module's lifecycle in process, where the objects behind the exports can be looked at: the
+// connection after a failed block, and the report window left open when LibExit releases the data
+// module. The company cases are driven through the library's exports (ModuleExportsTest).
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "data/GlobalLibrary.h"
+#include "data/ServerHelpers.h"
 #include "module/ModuleLifecycle.h"
 #include "platform/core/Exception.h"
+#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tests/platform/db/TestDatabase.h"
 
 namespace r08::module {
 namespace {
 
 using testing::kAccounts;
+
+std::string errorOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const core::Exception &e) {
+        return e.what();
+    }
+    return "<no error>";
+}
 
 class ModuleLifecycleTest : public ::testing::Test {
 protected:
@@ -23,47 +35,41 @@ protected:
     }
     static void TearDownTestSuite() { ModuleLifecycle::instance().unload(); }
 
-    std::string block(const std::string &extra = "DEFAULT COMPANY=7\r\n", const std::string &user = kAccounts.user) {
-        return "server name=" + db.path() + "\r\nuser name=" + user + "\r\npassword=" + kAccounts.password + "\r\n" +
-               extra;
-    }
-
-    double company() {
-        db::Query q(&data::Global_Library->DBXConnection);
-        q.setSqlText("select talvo.pkg_talvo.get_empresa from dual");
-        q.open();
-        return q.fields().at(0).asFloat();
+    std::string block() {
+        return "SERVER NAME=" + db.path() + "\r\nUSER NAME=" + kAccounts.user +
+               "\r\nPASSWORD=" + kAccounts.password + "\r\nDEFAULT COMPANY=7\r\n";
     }
 
     testing::TestDatabase db;
 };
 
-TEST_F(ModuleLifecycleTest, TheBlockSetsTheConnectionAndItsDefaultCompany) {
-    ModuleLifecycle::instance().dbSyncXE(block().c_str());
-    EXPECT_TRUE(data::Global_Library->DBXConnection.connected());
-    EXPECT_EQ(company(), 7);
-    ModuleLifecycle::instance().setEmpresa(2.0);
-    EXPECT_EQ(company(), 2);
-    // A reconnect with another user name reruns the set-up: the default company is back.
-    ModuleLifecycle::instance().dbSyncXE(block("DEFAULT COMPANY=7\r\n", "INSPETOR").c_str());
-    EXPECT_EQ(company(), 7);
-    // Without "DEFAULT COMPANY" the parameter goes and the session starts with company 0.
-    ModuleLifecycle::instance().dbSyncXE(block("").c_str());
-    EXPECT_FALSE(data::Global_Library->DBXConnection.param("DEFAULT COMPANY"));
-    data::Global_Library->DBXConnection.close();
-    EXPECT_EQ(company(), 0);
-}
-
 TEST_F(ModuleLifecycleTest, ANullBlockFailsWithTheConnectionErrorAndTheModuleStaysUsable) {
-    try {
-        ModuleLifecycle::instance().dbSyncXE(nullptr);
-        FAIL() << "a null block connected";
-    } catch (const core::Exception &e) {
-        EXPECT_NE(std::string(e.what()).find("ORA-12154"), std::string::npos) << e.what();
-    }
+    EXPECT_NE(errorOf([] { ModuleLifecycle::instance().dbSyncXE(nullptr); }).find("ORA-12154"),
+              std::string::npos);
     EXPECT_FALSE(data::Global_Library->DBXConnection.connected());
     ModuleLifecycle::instance().dbSyncXE(block().c_str());
-    EXPECT_EQ(company(), 7);
+    EXPECT_TRUE(data::Global_Library->DBXConnection.connected());
+}
+
+// Last: nothing but unload follows LibExit.
+TEST_F(ModuleLifecycleTest, ZZ_AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleasedObject) {
+    ModuleLifecycle::instance().dbSyncXE(block().c_str());
+    ModuleLifecycle::instance().openReport(false);
+    auto *form =
+        static_cast<reports::TF_RMapeamentoCamaraResfriamentoV6 *>(F_RMapeamentoCamaraResfriamentoV6);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isVisible());
+
+    ModuleLifecycle::instance().libExit();
+    EXPECT_EQ(data::Global_Library, nullptr);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->isEnabled());
+    // A run and a server-clock read on the window's queries and the shared connection: ordinary
+    // errors (ASan would see any use of the released data module).
+    const std::string released = "the module has been released by LibExit; load it again to use it";
+    EXPECT_EQ(errorOf([&] { form->AbrirRelatorio({}, {}); }), released);
+    EXPECT_EQ(errorOf([] { data::GetServerDateTime(); }), "the shared data module does not exist");
+    EXPECT_EQ(errorOf([] { ModuleLifecycle::instance().openReport(false); }), released);
 }
 
 } // namespace

@@ -195,18 +195,55 @@ TEST(EmbeddedConnection, ReconnectsOnNewSettingsAndRunsTheSetUpEachTime) {
     q.setSqlText("select 1 from dual");
     q.open(); // opens on first use
     EXPECT_TRUE(c->connected());
-    c->setParam("DEFAULT COMPANY", "3"); // not a reason to reconnect
-    EXPECT_TRUE(c->connected());
-    c->setPassword(kAccounts.password); // unchanged: stays open
-    EXPECT_TRUE(c->connected());
-    c->setUserName("INSPETOR"); // changed text: closes
-    EXPECT_FALSE(c->connected());
-    q.open();
-    EXPECT_EQ(connects, 2);
+    // Every parameter: the same value keeps the session, a changed one closes it.
+    struct Change {
+        const char *what;
+        std::function<void()> apply;
+        bool closes;
+    };
+    const Change changes[] = {
+        {"password unchanged", [&] { c->setPassword(kAccounts.password); }, false},
+        {"user name", [&] { c->setUserName("INSPETOR"); }, true},
+        {"new extra parameter", [&] { c->setParam("DEFAULT COMPANY", "3"); }, true},
+        {"extra parameter unchanged", [&] { c->setParam("DEFAULT COMPANY", "3"); }, false},
+        {"extra parameter changed", [&] { c->setParam("DEFAULT COMPANY", "4"); }, true},
+        {"extra parameter removed", [&] { c->removeParam("DEFAULT COMPANY"); }, true},
+        {"missing parameter removed", [&] { c->removeParam("DEFAULT COMPANY"); }, false},
+    };
+    int expectedConnects = 1;
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        EXPECT_EQ(c->connected(), !change.closes);
+        q.open();
+        expectedConnects += change.closes ? 1 : 0;
+        EXPECT_EQ(connects, expectedConnects);
+    }
     c->setPassword("wrong-secret");
     EXPECT_FALSE(c->connected());
     expectNoSecret(errorOf([&] { q.open(); }));
-    EXPECT_EQ(connects, 2);
+    EXPECT_EQ(connects, expectedConnects);
+}
+
+TEST(EmbeddedConnection, ARetiredConnectionClosesAndRefusesToOpenAgain) {
+    TestDatabase db;
+    auto c = db.connection();
+    int connects = 0;
+    c->setAfterConnect([&](db::Connection &) { ++connects; });
+    db::Query q(c.get());
+    q.setSqlText("select 1 from dual");
+    q.open();
+    q.close();
+    c->retire("the data module was released");
+    EXPECT_FALSE(c->connected());
+    EXPECT_TRUE(c->database().empty());
+    EXPECT_EQ(errorOf([&] { q.open(); }), "the data module was released");
+    // New settings do not bring it back.
+    c->setDatabase(db.path());
+    c->setUserName(kAccounts.user);
+    c->setPassword(kAccounts.password);
+    EXPECT_EQ(errorOf([&] { c->open(); }), "the data module was released");
+    EXPECT_EQ(connects, 1);
 }
 
 TEST(EmbeddedQuery, BindsByNameWithoutRegardToCaseAndDeliversMappedTypes) {
