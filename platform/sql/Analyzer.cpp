@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/sql/Grouping.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::sql {
@@ -223,6 +224,7 @@ private:
                 expr(*o.expr, orderScope);
             }
         }
+        checkGrouping(s, single ? &single->orderBy : nullptr);
     }
 
     // ORDER BY NAME, where NAME is an output column, sorts by that column.
@@ -742,6 +744,7 @@ private:
             oraError("ORA-30482: DISTINCT option not allowed for this function", e.pos);
         if (e.distinct && e.analytic)
             unsupported("DISTINCT in an analytic function", e.pos);
+        e.aggregate = b.aggregate && !e.analytic;
 
         auto &args = e.args;
         auto textLength = [](const Expr &a) {

@@ -128,7 +128,8 @@ private:
             }
             select(q.selects[i]);
         }
-        if (!q.orderBy.empty()) {
+        // A select of group functions over groups gives one row: nothing to sort.
+        if (!q.orderBy.empty() && !(q.selects.size() == 1 && q.selects[0].nestedAggregates)) {
             out_ += "\nORDER BY ";
             orderList(q.orderBy);
         }
@@ -149,6 +150,10 @@ private:
 
     void select(const Select &s) {
         out_ += s.distinct ? "SELECT DISTINCT " : "SELECT ";
+        // MAX(COUNT(*)): the groups come from an inner select, the outer functions read its columns.
+        std::vector<const Expr *> groupValues;
+        std::vector<const Expr *> *const enclosing = groupValues_; // a sub-select in an outer item
+        groupValues_ = s.nestedAggregates ? &groupValues : nullptr;
         bool firstItem = true;
         for (const auto &item : s.items) {
             for (const auto &o : item.outputs) {
@@ -168,6 +173,24 @@ private:
                 firstItem = false;
             }
         }
+        groupValues_ = enclosing;
+        if (!s.nestedAggregates) {
+            selectBody(s);
+            return;
+        }
+        out_ += "\nFROM (SELECT ";
+        for (std::size_t i = 0; i < groupValues.size(); ++i) {
+            out_ += i ? ", " : "";
+            expr(*groupValues[i]);
+            out_ += " AS ";
+            name("%g" + std::to_string(i + 1));
+        }
+        selectBody(s);
+        out_ += "\n) AS \"%groups\"";
+    }
+
+    // FROM, WHERE, GROUP BY and HAVING of a select.
+    void selectBody(const Select &s) {
         out_ += "\nFROM ";
         for (std::size_t i = 0; i < s.from.size(); ++i) {
             const FromItem &f = s.from[i];
@@ -206,7 +229,16 @@ private:
         where(s.where);
         if (!s.groupBy.empty()) {
             out_ += "\nGROUP BY ";
-            list(s.groupBy);
+            for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
+                out_ += i ? ", " : "";
+                // GROUP BY 1 groups by the constant; SQLite would read a whole number as a position.
+                const Expr &g = *s.groupBy[i];
+                const bool number = g.kind == Expr::Kind::Number ||
+                                    (g.kind == Expr::Kind::Unary && g.args[0]->kind == Expr::Kind::Number);
+                out_ += number ? "CAST(" : "";
+                expr(g);
+                out_ += number ? " AS NUMERIC)" : "";
+            }
         }
         if (s.having) {
             out_ += "\nHAVING ";
@@ -395,6 +427,14 @@ private:
             out_ += " END";
             return;
         }
+        if (e.groupsGroups && groupValues_) {
+            groupValues_->push_back(e.args[0].get());
+            out_ += kFunctionNames.at(e.text);
+            out_ += e.distinct ? "(DISTINCT " : "(";
+            name("%g" + std::to_string(groupValues_->size()));
+            out_ += ")";
+            return;
+        }
         const bool dateToChar = e.text == "TO_CHAR" && e.args[0]->type.kind == ColumnType::Kind::Date;
         out_ += dateToChar ? std::string("ora_date_to_char") : kFunctionNames.at(e.text);
         out_ += e.distinct ? "(DISTINCT " : "(";
@@ -416,6 +456,7 @@ private:
 
     std::vector<std::string> &params_;
     std::string out_;
+    std::vector<const Expr *> *groupValues_ = nullptr; // the inner select's values of a MAX(COUNT(*)) select
 };
 
 } // namespace
