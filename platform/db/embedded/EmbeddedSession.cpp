@@ -9,6 +9,7 @@
 #include "platform/db/embedded/OracleErrors.h"
 #include "platform/db/embedded/SqliteCursor.h"
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/sql/OracleDates.h"
 #include "platform/sql/OracleFunctions.h"
 #include "platform/sql/TranslateError.h"
 
@@ -168,9 +169,13 @@ void EmbeddedSession::bind(sqlite3_stmt *stmt, const std::vector<std::string> &n
         case core::varSingle:
         case core::varDouble:
         case core::varCurrency:
-        case core::varDate: // a day count; the statement converts it where a DATE is wanted
             sqlite3_bind_double(stmt, index, v.toDouble());
             break;
+        case core::varDate: { // a DATE: its canonical text
+            const std::string text = sql::canonicalDateText(v.toDouble());
+            sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
         case core::varString:
         case core::varUString:
         case core::varOleStr: {
@@ -192,9 +197,14 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
                                                         int &rowsAffected) {
     rowsAffected = 0;
     state_.startStatement();
+    // A value bound as a date-time is a DATE in the statement, as the client library binds it.
+    sql::ParameterTypes types;
+    for (const Param &p : params.items())
+        if (p.value().typeCode() == core::varDate)
+            types.emplace_back(upper(p.name()), sql::ColumnType::date());
     std::shared_ptr<const sql::Translation> t;
     try {
-        t = translator_->translate(sql);
+        t = translator_->translate(sql, types);
     } catch (const sql::TranslateError &e) {
         throw core::Exception(e.what());
     }
@@ -226,7 +236,7 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
             throw;
         }
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const std::string message = oracleMessage(db_, rc);
+            const std::string message = oracleMessage(db_, rc, t->sqlite.rfind("UPDATE ", 0) == 0);
             sqlite3_finalize(stmt);
             throw core::Exception(message);
         }
