@@ -121,6 +121,8 @@ struct Select {
     ExprPtr having;
     Position pos;
 
+    // resolved: GROUP BY or group functions (without GROUP BY: exactly one row)
+    bool grouped = false;
     // resolved: group functions over group functions (MAX(COUNT(*))): one row from the groups
     bool nestedAggregates = false;
 };

@@ -202,7 +202,8 @@ void checkGrouping(Select &s, const std::vector<OrderItem> *orderBy) {
     if (deepest == 2 && s.groupBy.empty())
         oraError("ORA-00978: nested group function without GROUP BY", s.pos);
 
-    if (deepest > 0 || !s.groupBy.empty()) {
+    s.grouped = deepest > 0 || !s.groupBy.empty();
+    if (s.grouped) {
         s.nestedAggregates = deepest == 2;
         GroupCheck check(s, s.nestedAggregates);
         for (auto &item : s.items)

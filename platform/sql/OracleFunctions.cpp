@@ -398,6 +398,13 @@ void fitText(Call &c) {
     c.setText(*text);
 }
 
+// ora_one_row(rows, value): the value of a scalar sub-select, which may give one row at most.
+void oneRow(Call &c) {
+    if (c.number(0).value_or(0) > 1)
+        throw OracleError(1427, "single-row subquery returns more than one row");
+    c.setArgument(1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Arithmetic
 
@@ -498,6 +505,7 @@ const Registration kFunctions[] = {
     {"ora_div", 2, scalar<divide>},
     {"ora_fit_number", 3, scalar<fitNumber>},
     {"ora_fit_text", 3, scalar<fitText>},
+    {"ora_one_row", 2, scalar<oneRow>},
     {"ora_sysdate", 0, scalar<sysdate>, false},
     {"ora_user", 0, scalar<user>, false},
 };

@@ -433,11 +433,22 @@ private:
             expr(*e.args[0]);
             out_ += e.negated ? " IS NOT NULL)" : " IS NULL)";
             return;
-        case Expr::Kind::Subquery:
-            out_ += "(";
-            query(*e.subquery);
-            out_ += ")";
+        case Expr::Kind::Subquery: {
+            const Query &q = *e.subquery;
+            if (q.selects.size() == 1 && q.selects[0].grouped && q.selects[0].groupBy.empty()) {
+                out_ += "("; // group functions without GROUP BY: always one row
+                query(q);
+                out_ += ")";
+                return;
+            }
+            // SQLite would take the first row; a second one is an error (ORA-01427).
+            out_ += "(SELECT ora_one_row(count(*), min(";
+            name(q.columns[0].name);
+            out_ += ")) FROM (\n";
+            query(q);
+            out_ += "\nLIMIT 2))";
             return;
+        }
         }
     }
 

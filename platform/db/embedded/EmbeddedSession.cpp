@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/Accounts.h"
@@ -24,6 +27,20 @@ std::string upper(std::string s) {
     for (char &c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// Why a database that exists cannot be read: a folder or file it cannot write (a database in WAL mode
+// keeps its log and shared-memory files beside it, so even reading needs the folder), or a file that
+// is not an enterprise database.
+std::string unreadable(const std::string &path) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "cannot write the folder '" + folder.string() + "' of the database '" + path +
+               "' (the database keeps its write-ahead log beside the file)";
+    if (::access(path.c_str(), W_OK) != 0)
+        return "cannot write the database file '" + path + "'";
+    return std::string(kNoSuchDatabase) + " (not an enterprise database file)";
 }
 
 // Runs `body` with the session's own rights, whatever the enabled roles.
@@ -55,7 +72,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
         sqlite3_busy_timeout(db_, 10000);
         if (sqlite3_table_column_metadata(db_, nullptr, "r08_user", "hash", nullptr, nullptr, nullptr, nullptr,
                                           nullptr) != SQLITE_OK)
-            throw core::Exception(std::string(kNoSuchDatabase) + " (not an enterprise database file)");
+            throw core::Exception(unreadable(settings.database));
         if (settings.userName.empty() || !accounts::checkUser(db_, settings.userName, settings.password))
             throw core::Exception(kLogonDenied);
         state_.user = upper(settings.userName);
