@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 
+#include <algorithm>
 #include <map>
 
 #include "database/EnterpriseCatalog.h"
@@ -55,10 +56,16 @@ std::string columnList(const std::vector<std::string> &columns) {
 std::string createTable(const sql::TableInfo &table, bool temporary) {
     std::string ddl = std::string(temporary ? "CREATE TEMP TABLE IF NOT EXISTS " : "CREATE TABLE ") +
                       quoted(table.sqliteName) + " (";
-    for (std::size_t i = 0; i < table.columns.size(); ++i)
-        ddl += (i ? ", " : "") + quoted(table.columns[i].name) + " " + table.columns[i].type.toString();
-    if (const auto it = kShapes.find(table.sqliteName); it != kShapes.end())
-        ddl += ", PRIMARY KEY (" + columnList(it->second.primaryKey) + ")";
+    const auto shape = kShapes.find(table.sqliteName);
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const std::string &name = table.columns[i].name;
+        ddl += (i ? ", " : "") + quoted(name) + " " + table.columns[i].type.toString();
+        // A key column is never NULL (SQLite would take NULL in a key that is not an INTEGER PRIMARY KEY).
+        if (shape != kShapes.end() && std::ranges::find(shape->second.primaryKey, name) != shape->second.primaryKey.end())
+            ddl += " NOT NULL";
+    }
+    if (shape != kShapes.end())
+        ddl += ", PRIMARY KEY (" + columnList(shape->second.primaryKey) + ")";
     return ddl + ")";
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/sql/Grouping.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::sql {
@@ -67,7 +68,9 @@ struct Scope {
 
 class Analyzer {
 public:
-    Analyzer(const Catalog &catalog, std::string_view sqlText) : catalog_(catalog), sqlText_(sqlText) {}
+    Analyzer(const Catalog &catalog, std::string_view sqlText,
+             const std::vector<std::pair<std::string, ColumnType>> &parameterTypes)
+        : catalog_(catalog), sqlText_(sqlText), parameterTypes_(parameterTypes) {}
 
     void statement(Statement &st) {
         switch (st.kind) {
@@ -223,6 +226,7 @@ private:
                 expr(*o.expr, orderScope);
             }
         }
+        checkGrouping(s, single ? &single->orderBy : nullptr);
     }
 
     // ORDER BY NAME, where NAME is an output column, sorts by that column.
@@ -434,7 +438,12 @@ private:
             e.type = ColumnType::fixedChar(utf8Length(e.text));
             break;
         case Expr::Kind::Null:
+            break;
         case Expr::Kind::Bind:
+            // Unknown unless bound with a type: then the value's use decides, as for a text.
+            for (const auto &[name, type] : parameterTypes_)
+                if (name == e.text)
+                    e.type = type;
             break;
         case Expr::Kind::DateLiteral:
             e.type = ColumnType::date();
@@ -742,6 +751,7 @@ private:
             oraError("ORA-30482: DISTINCT option not allowed for this function", e.pos);
         if (e.distinct && e.analytic)
             unsupported("DISTINCT in an analytic function", e.pos);
+        e.aggregate = b.aggregate && !e.analytic;
 
         auto &args = e.args;
         auto textLength = [](const Expr &a) {
@@ -763,7 +773,7 @@ private:
             toText(*args[0]);
             if (argc == 3)
                 toText(*args[2]);
-            e.type = ColumnType::varchar2(literalInt(*args[1], 4000));
+            e.type = ColumnType::varchar2(std::min(literalInt(*args[1], 4000), 4000));
         } else if (f == "TO_CHAR") {
             const Kind k = args[0]->type.kind;
             e.type = k == Kind::Date ? ColumnType::varchar2(75)
@@ -950,13 +960,15 @@ private:
 
     const Catalog &catalog_;
     std::string_view sqlText_;
+    const std::vector<std::pair<std::string, ColumnType>> &parameterTypes_;
     int generated_ = 0;
 };
 
 } // namespace
 
-void analyze(Statement &statement, const Catalog &catalog, std::string_view sqlText) {
-    Analyzer a(catalog, sqlText);
+void analyze(Statement &statement, const Catalog &catalog, std::string_view sqlText,
+             const std::vector<std::pair<std::string, ColumnType>> &parameterTypes) {
+    Analyzer a(catalog, sqlText, parameterTypes);
     a.statement(statement);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/sql/Ast.h"
 #include "platform/sql/Catalog.h"
@@ -13,6 +16,8 @@ namespace r08::sql {
 // "(+)" join marks into LEFT JOINs. Throws TranslateError with the database's message
 // ("ORA-00904: "X": invalid identifier") for what does not resolve.
 // `sqlText` is the text the statement was parsed from (unnamed result columns are named after it).
-void analyze(ast::Statement &statement, const Catalog &catalog, std::string_view sqlText);
+// `parameterTypes`: the types of bound parameters (upper-case names) the statement sees as typed.
+void analyze(ast::Statement &statement, const Catalog &catalog, std::string_view sqlText,
+             const std::vector<std::pair<std::string, ColumnType>> &parameterTypes = {});
 
 } // namespace r08::sql

@@ -73,6 +73,8 @@ struct Expr {
     const RoutineInfo *routine = nullptr; // Function or Column that calls a server routine
     std::string pseudo;       // Column: "SYSDATE" or "USER"
     std::string conversion;   // a conversion function the printer wraps around this node
+    bool aggregate = false;    // Function: a group function (COUNT, MAX, ...), not analytic
+    bool groupsGroups = false; // Function: a group function over the groups (the MAX of MAX(COUNT(*)))
 
     explicit Expr(Kind k) : kind(k) {}
 };
@@ -118,6 +120,11 @@ struct Select {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     Position pos;
+
+    // resolved: GROUP BY or group functions (without GROUP BY: exactly one row)
+    bool grouped = false;
+    // resolved: group functions over group functions (MAX(COUNT(*))): one row from the groups
+    bool nestedAggregates = false;
 };
 
 struct Query {

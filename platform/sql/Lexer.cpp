@@ -30,26 +30,35 @@ std::string upperCase(const std::string &name) {
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view sql) : s_(sql) {}
+    explicit Lexer(std::string_view sql) : s_(sql) {
+        // Editors may save a byte-order mark before the statement; it is not part of it.
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF")
+            pos_ = 3;
+    }
 
     std::vector<Token> run() {
         std::vector<Token> out;
         for (;;) {
-            skipBlanksAndComments();
-            Token t;
-            t.begin = pos_;
-            t.line = line_;
-            t.column = column();
-            if (pos_ >= s_.size()) {
-                t.kind = Token::Kind::End;
-                t.end = pos_;
-                out.push_back(std::move(t));
+            out.push_back(next());
+            if (out.back().kind == Token::Kind::End)
                 return out;
-            }
-            read(t);
-            t.end = pos_;
-            out.push_back(std::move(t));
         }
+    }
+
+    Token next() {
+        skipBlanksAndComments();
+        Token t;
+        t.begin = pos_;
+        t.line = line_;
+        t.column = column();
+        if (pos_ >= s_.size()) {
+            t.kind = Token::Kind::End;
+            t.end = pos_;
+            return t;
+        }
+        read(t);
+        t.end = pos_;
+        return t;
     }
 
 private:
@@ -220,6 +229,19 @@ private:
 } // namespace
 
 std::vector<Token> tokenize(std::string_view sql) { return Lexer(sql).run(); }
+
+std::string leadingWord(std::string_view sql) {
+    try {
+        Lexer lexer(sql);
+        for (Token t = lexer.next();; t = lexer.next()) {
+            if (t.kind == Token::Kind::Symbol && t.text == "(")
+                continue;
+            return t.kind == Token::Kind::Identifier ? t.text : std::string();
+        }
+    } catch (const TranslateError &) {
+        return {};
+    }
+}
 
 std::string describePosition(const Token &token) {
     return "line " + std::to_string(token.line) + ", column " + std::to_string(token.column);

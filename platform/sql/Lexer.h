@@ -22,6 +22,10 @@ struct Token {
 // or literal it cannot read.
 std::vector<Token> tokenize(std::string_view sql);
 
+// The first word of a statement ("SELECT", "UPDATE", ...) in upper case, after blanks, comments, a
+// byte-order mark and opening parentheses; empty when the statement does not start with a word.
+std::string leadingWord(std::string_view sql);
+
 // "line 2, column 14" of a token, for error messages.
 std::string describePosition(const Token &token);
 

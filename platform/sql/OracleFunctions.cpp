@@ -23,6 +23,16 @@ namespace {
 // Positions and lengths far beyond any text; clamping keeps the cast to an integer defined.
 constexpr double kIntegerLimit = 1e15;
 
+// A text value in SQL holds at most this many characters, as VARCHAR2 does in the enterprise database.
+constexpr std::size_t kMaxTextLength = 4000;
+
+std::size_t characterCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 long long truncateToInteger(double value) {
     return static_cast<long long>(std::trunc(std::clamp(value, -kIntegerLimit, kIntegerLimit)));
 }
@@ -134,10 +144,6 @@ public:
             sqlite3_result_double(context_, value);
     }
     void setArgument(std::size_t i) { sqlite3_result_value(context_, argv_[i]); }
-    void setTooBig() { sqlite3_result_error_toobig(context_); }
-    long long lengthLimit() const {
-        return sqlite3_limit(sqlite3_context_db_handle(context_), SQLITE_LIMIT_LENGTH, -1);
-    }
 
 private:
     sqlite3_context *context_;
@@ -163,8 +169,12 @@ template <void (*Body)(Call &)> void scalar(sqlite3_context *context, int argc, 
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-void concat(Call &c) {
-    c.setText(c.text(0).value_or("") + c.text(1).value_or(""));
+template <bool Limited> void concat(Call &c) {
+    std::string joined = c.text(0).value_or("") + c.text(1).value_or("");
+    // Bytes bound the characters: only a long text needs counting.
+    if (Limited && joined.size() > kMaxTextLength && characterCount(joined) > kMaxTextLength)
+        throw OracleError(1489, "result of string concatenation is too long");
+    c.setText(joined);
 }
 
 void substr(Call &c) {
@@ -204,11 +214,10 @@ template <bool Left> void pad(Call &c) {
     const auto padding = c.count() > 2 ? c.text(2) : std::optional<std::string>(" ");
     if (!s || !n || !padding)
         return c.setNull();
-    const long long width = truncateToInteger(*n);
+    // The result stops at the longest text a value may hold.
+    const long long width = std::min(truncateToInteger(*n), static_cast<long long>(kMaxTextLength));
     if (width < 1)
         return c.setNull();
-    if (width > c.lengthLimit())
-        return c.setTooBig();
     std::u32string characters = toCharacters(*s);
     const auto size = static_cast<std::size_t>(width);
     if (characters.size() >= size) {
@@ -363,6 +372,40 @@ void toNumber(Call &c) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Values stored into sized columns
+
+// ora_fit_number(value, precision, scale): rounded to the scale; ORA-01438 past the precision.
+void fitNumber(Call &c) {
+    const auto value = c.number(0);
+    if (!value)
+        return c.setNull();
+    const auto fitted = fitOracleNumber(*value, static_cast<int>(*c.number(1)), static_cast<int>(*c.number(2)));
+    if (!fitted)
+        throw OracleError(1438, "value larger than specified precision allowed for this column");
+    c.setNumber(*fitted);
+}
+
+// ora_fit_text(value, length, column): ORA-12899 when the text is longer than the column.
+void fitText(Call &c) {
+    const auto text = c.text(0);
+    if (!text)
+        return c.setNull();
+    const auto maximum = static_cast<std::size_t>(*c.number(1));
+    if (const std::size_t actual = characterCount(*text); actual > maximum)
+        throw OracleError(12899, "value too large for column " + c.text(2).value_or("") +
+                                     " (actual: " + std::to_string(actual) + ", maximum: " +
+                                     std::to_string(maximum) + ")");
+    c.setText(*text);
+}
+
+// ora_one_row(rows, value): the value of a scalar sub-select, which may give one row at most.
+void oneRow(Call &c) {
+    if (c.number(0).value_or(0) > 1)
+        throw OracleError(1427, "single-row subquery returns more than one row");
+    c.setArgument(1);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Arithmetic
 
 // Oracle's "/": decimal division (7/2 is 3.5, not SQLite's 3) that refuses a zero divisor.
@@ -435,7 +478,8 @@ struct Registration {
 
 // One entry per accepted argument count, so that SQLite refuses any other count.
 const Registration kFunctions[] = {
-    {"ora_concat", 2, scalar<concat>},
+    {"ora_concat", 2, scalar<concat<true>>},
+    {"ora_concat_clob", 2, scalar<concat<false>>},
     {"ora_substr", 2, scalar<substr>},
     {"ora_substr", 3, scalar<substr>},
     {"ora_trim", 1, scalar<trim<true, true>>},
@@ -459,6 +503,9 @@ const Registration kFunctions[] = {
     {"ora_to_number", 1, scalar<toNumber>},
     {"ora_to_number", 2, scalar<toNumber>},
     {"ora_div", 2, scalar<divide>},
+    {"ora_fit_number", 3, scalar<fitNumber>},
+    {"ora_fit_text", 3, scalar<fitText>},
+    {"ora_one_row", 2, scalar<oneRow>},
     {"ora_sysdate", 0, scalar<sysdate>, false},
     {"ora_user", 0, scalar<user>, false},
 };

@@ -19,10 +19,13 @@ public:
 };
 
 // Registers on `db` the functions that translated Oracle SQL calls where SQLite lacks the
-// function or behaves differently: ora_concat, ora_substr, ora_trim, ora_ltrim, ora_rtrim,
+// function or behaves differently: ora_concat (ora_concat_clob without the 4,000-character limit
+// of a text), ora_substr, ora_trim, ora_ltrim, ora_rtrim,
 // ora_lpad, ora_rpad, ora_upper, ora_lower, ora_like, ora_to_char, ora_date_to_char,
-// ora_to_date, ora_as_date, ora_to_number, ora_div, ora_sysdate, ora_user and the aggregate
-// wm_concat.
+// ora_to_date, ora_as_date, ora_to_number, ora_div, ora_sysdate, ora_user, the checks of a value
+// stored into a sized column (ora_fit_number: rounded to the scale, ORA-01438 past the precision;
+// ora_fit_text: ORA-12899 past the length), ora_one_row (a scalar sub-select's value, ORA-01427
+// past one row) and the aggregate wm_concat.
 // Dates go in and out as "YYYY-MM-DD HH:MM:SS"; an empty text result is NULL; errors carry
 // the ORA message. `session` must outlive the connection. Throws core::Exception when SQLite
 // refuses a registration.

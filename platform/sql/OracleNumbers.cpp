@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/sql/OracleError.h"
 
@@ -265,6 +264,18 @@ std::optional<double> parseOracleNumber(std::string_view text, char decimalSepar
     if (i != t.size())
         return std::nullopt;
     return readDouble(normalized);
+}
+
+std::optional<double> fitOracleNumber(double value, int precision, int scale) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    Decimal d = decimalOf(value);
+    roundDecimal(d, scale);
+    if (d.isZero())
+        return 0.0;
+    if (d.exponent > precision - scale)
+        return std::nullopt;
+    return readDouble((value < 0 ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent));
 }
 
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls) {

@@ -34,6 +34,11 @@ template <std::integral T> std::string oracleNumberText(T value, char /*decimalS
 // at most one decimal separator, an optional exponent. nullopt when the text is not a number.
 std::optional<double> parseOracleNumber(std::string_view text, char decimalSeparator);
 
+// The value a NUMBER(precision, scale) column stores: rounded half away from zero to `scale`
+// decimals, on the value's shortest decimal form (2.675 gives 2.68); nullopt when the rounded value
+// has more than precision - scale digits before the decimal point.
+std::optional<double> fitOracleNumber(double value, int precision, int scale);
+
 // TO_CHAR(number, format) for the elements 9 0 . , D G, a leading FM, S first or last, MI last.
 // Throws OracleError ORA-01481 for any other format.
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls);

@@ -22,6 +22,12 @@ const std::map<std::string, std::string, std::less<>> kFunctionNames = {
     {"ROW_NUMBER", "row_number"},
 };
 
+// The columns an INSERT ... SELECT stores its values into.
+struct Store {
+    const FromItem *table = nullptr;
+    const std::vector<const ColumnInfo *> *columns = nullptr;
+};
+
 // Writes into one buffer: the printer runs for every new statement text, so it avoids building
 // and copying a string per node.
 class Printer {
@@ -33,24 +39,30 @@ public:
         case Statement::Kind::Select:
             query(*st.query);
             break;
-        case Statement::Kind::Insert:
+        case Statement::Kind::Insert: {
             out_ += "INSERT INTO ";
             name(st.target.info->sqliteName);
             out_ += " (";
+            std::vector<const ColumnInfo *> targets;
             for (std::size_t i = 0; i < st.columns.size(); ++i) {
                 out_ += i ? ", " : "";
                 name(st.columns[i]);
+                targets.push_back(st.target.info->findColumn(st.columns[i]));
             }
             out_ += ")";
             if (st.query) {
                 out_ += "\n";
-                query(*st.query);
+                query(*st.query, {&st.target, &targets});
             } else {
                 out_ += " VALUES (";
-                list(st.values);
+                for (std::size_t i = 0; i < st.values.size(); ++i) {
+                    out_ += i ? ", " : "";
+                    stored(st.target, targets[i], [&] { expr(*st.values[i]); });
+                }
                 out_ += ")";
             }
             break;
+        }
         case Statement::Kind::Update:
             out_ += "UPDATE ";
             table(st.target);
@@ -59,7 +71,7 @@ public:
                 out_ += i ? ", " : "";
                 name(st.columns[i]);
                 out_ += " = ";
-                expr(*st.values[i]);
+                stored(st.target, st.target.info->findColumn(st.columns[i]), [&] { expr(*st.values[i]); });
             }
             where(st.where);
             break;
@@ -85,6 +97,28 @@ public:
     }
 
 private:
+    // A value stored into a column of a sized type fits it as the enterprise database makes it fit:
+    // a NUMBER(p,s) rounds to its scale and refuses more digits, a text refuses more characters.
+    template <typename PrintValue> void stored(const FromItem &table, const ColumnInfo *column, PrintValue value) {
+        const ColumnType *t = column ? &column->type : nullptr;
+        const bool number = t && t->kind == ColumnType::Kind::Number && t->precision > 0;
+        const bool sizedText = t && (t->kind == ColumnType::Kind::Varchar2 || t->kind == ColumnType::Kind::Char) &&
+                          t->length > 0;
+        if (!number && !sizedText) {
+            value();
+            return;
+        }
+        out_ += number ? "ora_fit_number(" : "ora_fit_text(";
+        value();
+        if (number) {
+            out_ += ", " + std::to_string(t->precision) + ", " + std::to_string(t->scale == -127 ? 0 : t->scale) + ")";
+            return;
+        }
+        out_ += ", " + std::to_string(t->length) + ", ";
+        text('"' + table.info->schema + "\".\"" + table.info->name + "\".\"" + column->name + '"');
+        out_ += ")";
+    }
+
     void name(const std::string &n) {
         out_ += '"';
         for (char c : n) {
@@ -118,7 +152,7 @@ private:
         expr(*condition);
     }
 
-    void query(const Query &q) {
+    void query(const Query &q, Store store = {}) {
         for (std::size_t i = 0; i < q.selects.size(); ++i) {
             if (i > 0) {
                 const std::string &op = q.setOperators[i - 1];
@@ -126,9 +160,10 @@ private:
                 out_ += op == "MINUS" ? std::string("EXCEPT") : op;
                 out_ += "\n";
             }
-            select(q.selects[i]);
+            select(q.selects[i], store);
         }
-        if (!q.orderBy.empty()) {
+        // A select of group functions over groups gives one row: nothing to sort.
+        if (!q.orderBy.empty() && !(q.selects.size() == 1 && q.selects[0].nestedAggregates)) {
             out_ += "\nORDER BY ";
             orderList(q.orderBy);
         }
@@ -147,27 +182,57 @@ private:
         }
     }
 
-    void select(const Select &s) {
+    void select(const Select &s, Store store = {}) {
         out_ += s.distinct ? "SELECT DISTINCT " : "SELECT ";
+        // MAX(COUNT(*)): the groups come from an inner select, the outer functions read its columns.
+        std::vector<const Expr *> groupValues;
+        std::vector<const Expr *> *const enclosing = groupValues_; // a sub-select in an outer item
+        groupValues_ = s.nestedAggregates ? &groupValues : nullptr;
         bool firstItem = true;
+        std::size_t k = 0;
         for (const auto &item : s.items) {
             for (const auto &o : item.outputs) {
                 out_ += firstItem ? "" : ", ";
-                out_ += o.conversion;
-                out_ += o.conversion.empty() ? "" : "(";
-                if (item.expr->kind == Expr::Kind::Star) {
-                    name(o.sourceAlias);
-                    out_ += ".";
-                    name(o.columnName);
-                } else {
-                    expr(*item.expr);
-                }
-                out_ += o.conversion.empty() ? "" : ")";
+                auto value = [&] {
+                    out_ += o.conversion;
+                    out_ += o.conversion.empty() ? "" : "(";
+                    if (item.expr->kind == Expr::Kind::Star) {
+                        name(o.sourceAlias);
+                        out_ += ".";
+                        name(o.columnName);
+                    } else {
+                        expr(*item.expr);
+                    }
+                    out_ += o.conversion.empty() ? "" : ")";
+                };
+                if (store.table && k < store.columns->size())
+                    stored(*store.table, (*store.columns)[k], value);
+                else
+                    value();
+                ++k;
                 out_ += " AS ";
                 name(o.name);
                 firstItem = false;
             }
         }
+        groupValues_ = enclosing;
+        if (!s.nestedAggregates) {
+            selectBody(s);
+            return;
+        }
+        out_ += "\nFROM (SELECT ";
+        for (std::size_t i = 0; i < groupValues.size(); ++i) {
+            out_ += i ? ", " : "";
+            expr(*groupValues[i]);
+            out_ += " AS ";
+            name("%g" + std::to_string(i + 1));
+        }
+        selectBody(s);
+        out_ += "\n) AS \"%groups\"";
+    }
+
+    // FROM, WHERE, GROUP BY and HAVING of a select.
+    void selectBody(const Select &s) {
         out_ += "\nFROM ";
         for (std::size_t i = 0; i < s.from.size(); ++i) {
             const FromItem &f = s.from[i];
@@ -206,7 +271,16 @@ private:
         where(s.where);
         if (!s.groupBy.empty()) {
             out_ += "\nGROUP BY ";
-            list(s.groupBy);
+            for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
+                out_ += i ? ", " : "";
+                // GROUP BY 1 groups by the constant; SQLite would read a whole number as a position.
+                const Expr &g = *s.groupBy[i];
+                const bool number = g.kind == Expr::Kind::Number ||
+                                    (g.kind == Expr::Kind::Unary && g.args[0]->kind == Expr::Kind::Number);
+                out_ += number ? "CAST(" : "";
+                expr(g);
+                out_ += number ? " AS NUMERIC)" : "";
+            }
         }
         if (s.having) {
             out_ += "\nHAVING ";
@@ -289,7 +363,7 @@ private:
             return;
         case Expr::Kind::Binary:
             if (e.text == "||") {
-                call("ora_concat", e.args);
+                call(e.type.kind == ColumnType::Kind::Clob ? "ora_concat_clob" : "ora_concat", e.args);
                 return;
             }
             if (e.text == "/") { // SQLite divides integers as integers and gives NULL for x/0
@@ -359,11 +433,22 @@ private:
             expr(*e.args[0]);
             out_ += e.negated ? " IS NOT NULL)" : " IS NULL)";
             return;
-        case Expr::Kind::Subquery:
-            out_ += "(";
-            query(*e.subquery);
-            out_ += ")";
+        case Expr::Kind::Subquery: {
+            const Query &q = *e.subquery;
+            if (q.selects.size() == 1 && q.selects[0].grouped && q.selects[0].groupBy.empty()) {
+                out_ += "("; // group functions without GROUP BY: always one row
+                query(q);
+                out_ += ")";
+                return;
+            }
+            // SQLite would take the first row; a second one is an error (ORA-01427).
+            out_ += "(SELECT ora_one_row(count(*), min(";
+            name(q.columns[0].name);
+            out_ += ")) FROM (\n";
+            query(q);
+            out_ += "\nLIMIT 2))";
             return;
+        }
         }
     }
 
@@ -395,6 +480,14 @@ private:
             out_ += " END";
             return;
         }
+        if (e.groupsGroups && groupValues_) {
+            groupValues_->push_back(e.args[0].get());
+            out_ += kFunctionNames.at(e.text);
+            out_ += e.distinct ? "(DISTINCT " : "(";
+            name("%g" + std::to_string(groupValues_->size()));
+            out_ += ")";
+            return;
+        }
         const bool dateToChar = e.text == "TO_CHAR" && e.args[0]->type.kind == ColumnType::Kind::Date;
         out_ += dateToChar ? std::string("ora_date_to_char") : kFunctionNames.at(e.text);
         out_ += e.distinct ? "(DISTINCT " : "(";
@@ -416,6 +509,7 @@ private:
 
     std::vector<std::string> &params_;
     std::string out_;
+    std::vector<const Expr *> *groupValues_ = nullptr; // the inner select's values of a MAX(COUNT(*)) select
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace r08::sql {
 
-Translation translateStatement(std::string_view oracleSql, const Catalog &catalog) {
+Translation translateStatement(std::string_view oracleSql, const Catalog &catalog, const ParameterTypes &types) {
     ast::Statement st = parseStatement(oracleSql);
     Translation t;
     if (st.kind == ast::Statement::Kind::SetRole) {
@@ -15,7 +15,7 @@ Translation translateStatement(std::string_view oracleSql, const Catalog &catalo
         t.rolePassword = std::move(st.rolePassword);
         return t;
     }
-    analyze(st, catalog, oracleSql);
+    analyze(st, catalog, oracleSql, types);
     switch (st.kind) {
     case ast::Statement::Kind::Select:
         t.kind = Translation::Kind::Query;
@@ -38,14 +38,17 @@ Translation translateStatement(std::string_view oracleSql, const Catalog &catalo
 Translator::Translator(const Catalog &catalog, std::size_t cacheCapacity)
     : catalog_(catalog), capacity_(cacheCapacity) {}
 
-std::shared_ptr<const Translation> Translator::translate(std::string_view oracleSql) {
+std::shared_ptr<const Translation> Translator::translate(std::string_view oracleSql, const ParameterTypes &types) {
+    // The same text with other parameter types is another translation.
     std::string key(oracleSql);
+    for (const auto &[name, type] : types)
+        key += '\0' + name + ' ' + type.toString();
     {
         std::lock_guard lock(mutex_);
         if (auto it = cache_.find(key); it != cache_.end())
             return it->second;
     }
-    auto t = std::make_shared<const Translation>(translateStatement(oracleSql, catalog_));
+    auto t = std::make_shared<const Translation>(translateStatement(oracleSql, catalog_, types));
     if (t->kind == Translation::Kind::SetRole)
         return t;
     std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/sql/Catalog.h"
@@ -34,6 +35,11 @@ struct Translation {
     std::string rolePassword;            // SetRole only; a secret: never log or show it
 };
 
+// The types of parameters as they are bound (upper-case name, type), for those the statement must
+// see as typed: a date-time bound value is a DATE. Parameters not listed take the type their use
+// asks for.
+using ParameterTypes = std::vector<std::pair<std::string, ColumnType>>;
+
 // Translates Oracle statements against one catalog and keeps the translations of the texts it
 // has seen (SET ROLE excepted, so that no password stays in memory longer than its statement).
 // Safe to share between threads.
@@ -42,7 +48,7 @@ public:
     explicit Translator(const Catalog &catalog, std::size_t cacheCapacity = 512);
 
     // Throws TranslateError.
-    std::shared_ptr<const Translation> translate(std::string_view oracleSql);
+    std::shared_ptr<const Translation> translate(std::string_view oracleSql, const ParameterTypes &types = {});
 
 private:
     const Catalog &catalog_;
@@ -52,6 +58,7 @@ private:
 };
 
 // Translates without a cache.
-Translation translateStatement(std::string_view oracleSql, const Catalog &catalog);
+Translation translateStatement(std::string_view oracleSql, const Catalog &catalog,
+                               const ParameterTypes &types = {});
 
 } // namespace r08::sql

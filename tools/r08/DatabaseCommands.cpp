@@ -13,6 +13,7 @@
 #include "platform/core/IntConvert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/sql/Lexer.h"
 #include "tools/r08/Commands.h"
 #include "tools/r08/Options.h"
 
@@ -263,15 +264,9 @@ void printRows(db::Query &q, const std::string &format, std::ostream &out) {
         out << "-- " << rows << " row(s)\n";
 }
 
-bool returnsRows(const std::string &sql) {
-    std::size_t i = 0;
-    while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '('))
-        ++i;
-    std::string word;
-    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
-    return word == "SELECT";
-}
+// The kind comes from the statement's first word, read as the translator reads it (comments and
+// a byte-order mark skipped).
+bool returnsRows(const std::string &sql) { return sql::leadingWord(sql) == "SELECT"; }
 
 } // namespace
 

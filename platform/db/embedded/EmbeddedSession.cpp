@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/Accounts.h"
@@ -9,6 +12,7 @@
 #include "platform/db/embedded/OracleErrors.h"
 #include "platform/db/embedded/SqliteCursor.h"
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/sql/OracleDates.h"
 #include "platform/sql/OracleFunctions.h"
 #include "platform/sql/TranslateError.h"
 
@@ -23,6 +27,20 @@ std::string upper(std::string s) {
     for (char &c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// Why a database that exists cannot be read: a folder or file it cannot write (a database in WAL mode
+// keeps its log and shared-memory files beside it, so even reading needs the folder), or a file that
+// is not an enterprise database.
+std::string unreadable(const std::string &path) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "cannot write the folder '" + folder.string() + "' of the database '" + path +
+               "' (the database keeps its write-ahead log beside the file)";
+    if (::access(path.c_str(), W_OK) != 0)
+        return "cannot write the database file '" + path + "'";
+    return std::string(kNoSuchDatabase) + " (not an enterprise database file)";
 }
 
 // Runs `body` with the session's own rights, whatever the enabled roles.
@@ -54,7 +72,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
         sqlite3_busy_timeout(db_, 10000);
         if (sqlite3_table_column_metadata(db_, nullptr, "r08_user", "hash", nullptr, nullptr, nullptr, nullptr,
                                           nullptr) != SQLITE_OK)
-            throw core::Exception(std::string(kNoSuchDatabase) + " (not an enterprise database file)");
+            throw core::Exception(unreadable(settings.database));
         if (settings.userName.empty() || !accounts::checkUser(db_, settings.userName, settings.password))
             throw core::Exception(kLogonDenied);
         state_.user = upper(settings.userName);
@@ -168,9 +186,13 @@ void EmbeddedSession::bind(sqlite3_stmt *stmt, const std::vector<std::string> &n
         case core::varSingle:
         case core::varDouble:
         case core::varCurrency:
-        case core::varDate: // a day count; the statement converts it where a DATE is wanted
             sqlite3_bind_double(stmt, index, v.toDouble());
             break;
+        case core::varDate: { // a DATE: its canonical text
+            const std::string text = sql::canonicalDateText(v.toDouble());
+            sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
         case core::varString:
         case core::varUString:
         case core::varOleStr: {
@@ -192,9 +214,14 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
                                                         int &rowsAffected) {
     rowsAffected = 0;
     state_.startStatement();
+    // A value bound as a date-time is a DATE in the statement, as the client library binds it.
+    sql::ParameterTypes types;
+    for (const Param &p : params.items())
+        if (p.value().typeCode() == core::varDate)
+            types.emplace_back(upper(p.name()), sql::ColumnType::date());
     std::shared_ptr<const sql::Translation> t;
     try {
-        t = translator_->translate(sql);
+        t = translator_->translate(sql, types);
     } catch (const sql::TranslateError &e) {
         throw core::Exception(e.what());
     }
@@ -226,7 +253,7 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
             throw;
         }
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const std::string message = oracleMessage(db_, rc);
+            const std::string message = oracleMessage(db_, rc, t->sqlite.rfind("UPDATE ", 0) == 0);
             sqlite3_finalize(stmt);
             throw core::Exception(message);
         }

@@ -2,7 +2,23 @@
 
 namespace r08::db::embedded {
 
-std::string oracleMessage(sqlite3 *db, int resultCode) {
+namespace {
+
+// "NOT NULL constraint failed: TALVO_FIS.EMPRESA.CODIGO_EMPRESA" names the column
+// ("TALVO_FIS"."EMPRESA"."CODIGO_EMPRESA"), as the database does.
+std::string nullColumn(const std::string &text) {
+    const std::string prefix = "NOT NULL constraint failed: ";
+    if (text.rfind(prefix, 0) != 0)
+        return "(" + text + ")";
+    std::string out = "(\"";
+    for (char c : text.substr(prefix.size()))
+        out += c == '.' ? std::string("\".\"") : std::string(1, c);
+    return out + "\")";
+}
+
+} // namespace
+
+std::string oracleMessage(sqlite3 *db, int resultCode, bool update) {
     const std::string text = sqlite3_errmsg(db);
     if (text.rfind("ORA-", 0) == 0)
         return text;
@@ -16,7 +32,8 @@ std::string oracleMessage(sqlite3 *db, int resultCode) {
         return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired (" + text + ")";
     case SQLITE_CONSTRAINT:
         if (extended == SQLITE_CONSTRAINT_NOTNULL)
-            return "ORA-01400: cannot insert NULL (" + text + ")";
+            return update ? "ORA-01407: cannot update " + nullColumn(text) + " to NULL"
+                          : "ORA-01400: cannot insert NULL into " + nullColumn(text);
         return "ORA-00001: unique constraint violated (" + text + ")";
     case SQLITE_READONLY:
         return "ORA-16000: database open for read-only access (" + text + ")";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/sql/Lexer.h"
 #include "platform/sql/TranslateError.h"
 #include "platform/sql/Translator.h"
 #include "tests/platform/sql/SqliteHarness.h"
@@ -294,6 +295,19 @@ TEST(TranslatorStatements, BlocksAndRolesAreLeftToTheDriver) {
     EXPECT_EQ(role.rolePassword, "Abc123XYZ");
 }
 
+TEST(TranslatorStatements, TheLeadingWordSkipsCommentsAByteOrderMarkAndParentheses) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"/* c */ select 1 from dual", "SELECT"},
+        {"\xEF\xBB\xBF-- c\n  (( Select 1 from dual))", "SELECT"},
+        {"update s.carcaca set id = 1", "UPDATE"},
+        {"/* only a comment */", ""},
+        {"'select'", ""},
+        {"/* not closed", ""},
+    };
+    for (const auto &[sql, word] : cases)
+        EXPECT_EQ(leadingWord(sql), word) << sql;
+}
+
 TEST(TranslatorStatements, AMalformedRoleStatementNeverEchoesItsPassword) {
     const MemoryCatalog catalog = smallCatalog();
     for (const char *sql : {"SET ROLE TALVO_USER IDENTIFIED BY S3CR3TPASS extra", "set role x identified S3CR3TPASS",
@@ -403,6 +417,11 @@ TEST(TranslatorCache, KeepsOneTranslationPerTextButNoRoleStatement) {
     const auto a = translator.translate("select id from s.carcaca");
     EXPECT_EQ(translator.translate("select id from s.carcaca"), a);
     EXPECT_NE(translator.translate("select id  from s.carcaca"), a);
+    // A date-time parameter makes another translation of the same text.
+    const auto untyped = translator.translate("select :d d from dual");
+    const auto dated = translator.translate("select :d d from dual", {{"D", ColumnType::date()}});
+    EXPECT_EQ(untyped->columns.at(0).type.kind, ColumnType::Kind::Unknown);
+    EXPECT_EQ(dated->columns.at(0).type, ColumnType::date());
     const auto r1 = translator.translate("SET ROLE R IDENTIFIED BY P");
     EXPECT_NE(translator.translate("SET ROLE R IDENTIFIED BY P"), r1);
     // A full cache starts over; its translations stay valid for their holders.
