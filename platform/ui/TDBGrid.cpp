@@ -134,8 +134,18 @@ void TDBGrid::followDataSet(int row) {
     if (row < 0 || row >= model_->rowCount())
         setCurrentIndex(QModelIndex());
     else
-        setCurrentIndex(model_->index(row, std::min(selectedColumn_, std::max(0, model_->columnCount() - 1))));
+        setCurrentIndex(model_->index(row, shownColumn(std::min(selectedColumn_, std::max(0, model_->columnCount() - 1)))));
     syncing_ = false;
+}
+
+int TDBGrid::shownColumn(int column) const {
+    // The cursor never stands in a hidden column: the first shown one takes its place.
+    if (!isColumnHidden(column))
+        return column;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return column;
 }
 
 void TDBGrid::applyColumnWidths() {

@@ -53,6 +53,7 @@ protected:
 private:
     void followDataSet(int row);
     void applyColumnWidths();
+    int shownColumn(int column) const;
 
     DataSetModel *model_;
     bool readOnly_ = true;
