@@ -55,8 +55,7 @@ public:
         const bool click = event->type() == QEvent::MouseButtonRelease &&
                            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
                            option.rect.contains(static_cast<QMouseEvent *>(event)->position().toPoint());
-        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
-        if (!click && !space)
+        if (!click)
             return false;
         grid_->toggleCheck(index.row(), index.column());
         return true;
@@ -93,6 +92,15 @@ void TDBGrid::toggleCheck(int row, int column) {
         return;
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     runHandler(window(), [&] { model_->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole); });
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent *event) {
+    const QModelIndex current = currentIndex();
+    if (event->key() == Qt::Key_Space && current.isValid() && model_->isCheckBox(current.column())) {
+        toggleCheck(current.row(), current.column());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void TDBGrid::setReadOnly(bool readOnly) {

@@ -48,6 +48,7 @@ public:
     void setSelectedIndex(int column);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
