@@ -92,15 +92,62 @@ int DataSetModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
-QVariant DataSetModel::data(const QModelIndex &index, int role) const {
+QString DataSetModel::cellText(int row, int column) const {
     const dataset::ClientDataSet *ds = live();
-    if (role != Qt::DisplayRole || !index.isValid() || !ds || index.row() >= rows_)
+    if (!ds || row < 0 || row >= rows_ || column < 0)
         return {};
-    const int field = fieldIndex(static_cast<std::size_t>(index.column()));
+    const int field = fieldIndex(static_cast<std::size_t>(column));
     if (field < 0)
         return {};
-    const auto &values = ds->rowValues(static_cast<std::size_t>(index.row()));
+    const auto &values = ds->rowValues(static_cast<std::size_t>(row));
     return QString::fromStdString(db::valueAsString(values[static_cast<std::size_t>(field)]));
+}
+
+bool DataSetModel::isCheckBox(int column) const {
+    return column >= 0 && column < static_cast<int>(shown_.size()) && shown_[static_cast<std::size_t>(column)].checkBox;
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    if (isCheckBox(index.column())) {
+        if (role == Qt::CheckStateRole)
+            return cellText(index.row(), index.column()) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    const int field = fieldIndex(static_cast<std::size_t>(index.column()));
+    if (field < 0 || !live())
+        return {};
+    return cellText(index.row(), index.column());
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && isCheckBox(index.column()) && fieldIndex(static_cast<std::size_t>(index.column())) >= 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    dataset::ClientDataSet *ds = live();
+    if (role != Qt::CheckStateRole || !ds || !index.isValid() || index.row() >= rows_ || !isCheckBox(index.column()))
+        return false;
+    const int field = fieldIndex(static_cast<std::size_t>(index.column()));
+    if (field < 0)
+        return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    ds->setRecNo(index.row() + 1);
+    ds->edit();
+    try {
+        ds->fields()[static_cast<std::size_t>(field)].setAsString(checked ? "1" : "0");
+        ds->post();
+    } catch (...) {
+        ds->cancel();
+        throw;
+    }
+    return true;
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -16,11 +16,16 @@ enum class DataChange;
 namespace r08::ui {
 
 // A column of a data grid: the field it shows, its title and width in pixels (-1: the grid's
-// default). A field the grid lists no column for is not shown but stays readable in the dataset.
+// default). A field the grid lists no column for is not shown but stays readable in the dataset; a
+// hidden column is not shown either but its cells can be read through the model. A check-box column
+// shows its field as a box, ticked when the value reads "1", and the user's toggle writes "1" or "0"
+// into the dataset's in-memory row (edit and post); no other column is edited by the grid.
 struct GridColumn {
     std::string fieldName;
     QString title;
     int width = -1;
+    bool visible = true;
+    bool checkBox = false;
 };
 
 // A client dataset's visible rows as a Qt table model, read-only: one model row per visible row
@@ -47,6 +52,13 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Qt::CheckStateRole on a check-box column: makes the row current and posts "1" or "0".
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The text of a cell as the dataset presents it (also for check-box and hidden columns).
+    QString cellText(int row, int column) const;
+    bool isCheckBox(int column) const;
 
 signals:
     // The dataset moved to another row (0-based model row; -1 when it has none).

@@ -85,6 +85,42 @@ TEST(DataGrid, CurrentRowFollowsTheDataSetBothWays) {
     EXPECT_EQ(cell(grid, 0, 0), "205");
 }
 
+TEST(DataGrid, CheckBoxColumnEditsTheRowInMemoryAndHiddenColumnsStayReadable) {
+    FakeChain chain{{column("SEL", db::DataType::dtInt32), column("NOME", db::DataType::dtWideString),
+                     column("ATIVO", db::DataType::dtInt32)},
+                    {{integer(0), text("A"), integer(1)}, {integer(0), text("B"), integer(0)}}};
+    dataset::DataSource source{&chain.cds};
+    TDBGrid grid;
+    grid.setDataSource(&source);
+    grid.setColumns({{"SEL", "", 41, true, true}, {"NOME", "Nome"}, {"ATIVO", "Ativo", -1, false}});
+    std::vector<std::pair<int, bool>> drawn;
+    grid.OnCustomDrawCell = [&](CustomDrawCell &cell) {
+        drawn.emplace_back(cell.row, cell.selected);
+        cell.textColor = Qt::red;
+    };
+    chain.cds.open();
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_EQ(grid.dataModel()->cellText(1, 2), "0");
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsUserCheckable);
+
+    const QRect box = grid.visualRect(grid.model()->index(1, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(chain.cds.recNo(), 2);
+    EXPECT_EQ(chain.cds.fieldByName("SEL").asInteger(), 1);
+    EXPECT_EQ(grid.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    grid.setCurrentIndex(grid.model()->index(1, 0));
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(chain.cds.fieldByName("SEL").asInteger(), 0);
+    EXPECT_EQ(chain.cds.state(), dataset::DataSetState::dsBrowse);
+
+    grid.grab();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::make_pair(0, false)), drawn.end());
+}
+
 // The window that owns a dataset and a grid destroys its members before its child widgets.
 TEST(DataGrid, OutlivingItsDataSetIsHarmless) {
     auto data = std::make_unique<Chambers>();

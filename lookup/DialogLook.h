@@ -1,0 +1,27 @@
+#pragma once
+
+// What the two search dialogs share of their look: the white tool-bar strip with flat bold navy
+// buttons, the design's fonts, and the two context menus.
+
+#include <initializer_list>
+
+class QDialog;
+class QMenu;
+class QRadioButton;
+class QWidget;
+
+namespace r08::ui {
+class TSpeedButton;
+}
+
+namespace r08::lookup {
+
+void styleSearchWindow(QDialog &dialog, std::initializer_list<QWidget *> whitePanels,
+                       std::initializer_list<ui::TSpeedButton *> toolBarButtons,
+                       std::initializer_list<QRadioButton *> caseOptions);
+
+// The window's context menu on the window and `others`; the search text's own on the search text.
+void attachContextMenus(QDialog &dialog, QMenu *windowMenu, std::initializer_list<QWidget *> others,
+                        QWidget *searchText, QMenu *searchTextMenu);
+
+} // namespace r08::lookup

@@ -1,0 +1,464 @@
+#include "lookup/TF_PesquisaGlobal7Report.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "data/GlobalLibrary.h"
+#include "lookup/BusyCursor.h"
+#include "lookup/DialogLook.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Field.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TSpeedButton.h"
+#include "ui_TF_PesquisaGlobal7Report.h"
+
+namespace r08::lookup {
+
+namespace {
+
+enum SelMode { SelectAll, DeselectAll, Invert };
+
+// Resets the flag however the search ends.
+struct CheckBoxSearchFlag {
+    bool &flag;
+    explicit CheckBoxSearchFlag(bool &f) : flag(f) { flag = true; }
+    ~CheckBoxSearchFlag() { flag = false; }
+};
+
+} // namespace
+
+TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
+    : QDialog(parent), ui_(new Ui::TF_PesquisaGlobal7Report) {
+    ui_->setupUi(this);
+    Panel_ToolBar = ui_->Panel_ToolBar;
+    B_OK = ui_->B_OK;
+    B_Cancela = ui_->B_Cancela;
+    B_Localiza = ui_->B_Localiza;
+    Panel1 = ui_->Panel1;
+    ComboBox1 = ui_->ComboBox1;
+    ComboBox2 = ui_->ComboBox2;
+    Word_Search = ui_->Word_Search;
+    pnlAtivo = ui_->pnlAtivo;
+    chkAtivos = ui_->chkAtivos;
+    chkInativos = ui_->chkInativos;
+    RadioMaiuscula = ui_->RadioMaiuscula;
+    RadioMinuscula = ui_->RadioMinuscula;
+    RadioIdentico = ui_->RadioIdentico;
+    cxGrid1DBTableView1 = ui_->cxGrid1DBTableView1;
+    pnlMultiplasSelecao = ui_->pnlMultiplasSelecao;
+    b_SelecionarTodos = ui_->b_SelecionarTodos;
+    b_DesmarcarTodos = ui_->b_DesmarcarTodos;
+    b_InverterSelecao = ui_->b_InverterSelecao;
+
+    styleSearchWindow(*this, {Panel_ToolBar, ui_->Panel_TopToolBar, ui_->ToolBar1}, {B_OK, B_Cancela, B_Localiza},
+                      {RadioMaiuscula, RadioMinuscula, RadioIdentico});
+    setFixedSize(526, 380);
+    for (const std::string &item : operatorItems())
+        ComboBox2->addItem(QString::fromStdString(item));
+    B_Localiza->setEnabled(false);
+    const std::pair<ui::TSpeedButton *, const char *> pictures[] = {{b_SelecionarTodos, ":/lookup/glyphs/selecionar_todos.png"},
+                                                                    {b_DesmarcarTodos, ":/lookup/glyphs/desmarcar_todos.png"},
+                                                                    {b_InverterSelecao, ":/lookup/glyphs/inverter_selecao.png"}};
+    for (const auto &[button, picture] : pictures) {
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(QIcon(QString::fromLatin1(picture)));
+        button->setIconSize(QSize(16, 16));
+    }
+
+    ui::TDBGrid *grid = cxGrid1DBTableView1;
+    grid->setDataSource(&DataSource1);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->OnCustomDrawCell = [this](ui::CustomDrawCell &cell) { cxGrid1DBTableView1CustomDrawCell(cell); };
+    cdsMain.setProvider(&dspMain);
+    columns_[grdColunSelecionado].checkBox = true;
+    columns_[grdColunSelecionado].width = 41;
+
+    const auto bind = [this](QObject *control, void (TF_PesquisaGlobal7Report::*handler)(QObject *)) {
+        return [this, control, handler] { ui::runHandler(this, [&] { (this->*handler)(control); }); };
+    };
+    B_OK->OnClick = [this](QObject *s) { B_OKClick(s); };
+    B_Cancela->OnClick = [this](QObject *s) { B_CancelaClick(s); };
+    B_Localiza->OnClick = [this](QObject *s) { B_LocalizaClick(s); };
+    b_SelecionarTodos->OnClick = [this](QObject *s) { b_SelecionarTodosClick(s); };
+    b_DesmarcarTodos->OnClick = [this](QObject *s) { b_DesmarcarTodosClick(s); };
+    b_InverterSelecao->OnClick = [this](QObject *s) { b_InverterSelecaoClick(s); };
+    connect(Word_Search, &QLineEdit::textChanged, this, bind(Word_Search, &TF_PesquisaGlobal7Report::Word_SearchChange));
+    connect(chkAtivos, &QCheckBox::toggled, this, bind(chkAtivos, &TF_PesquisaGlobal7Report::chkAtivosClick));
+    connect(chkInativos, &QCheckBox::toggled, this, bind(chkInativos, &TF_PesquisaGlobal7Report::chkInativosClick));
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ui::runHandler(this, [&] { sortByTitle(column); }); });
+    grid->viewport()->installEventFilter(this);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Pesquisar1->setObjectName("Pesquisar1");
+    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
+    PopupMenu1->addSeparator();
+    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1->setObjectName("OK1");
+    OK1->setShortcut(QKeySequence(Qt::Key_Return));
+    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1->setObjectName("Cancela1");
+    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
+    Localizar1->setObjectName("Localizar1");
+    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+    connect(Pesquisar1, &QAction::triggered, this, bind(Pesquisar1, &TF_PesquisaGlobal7Report::Pesquisar1Click));
+    connect(OK1, &QAction::triggered, this, bind(OK1, &TF_PesquisaGlobal7Report::OK1Click));
+    connect(Cancela1, &QAction::triggered, this, bind(Cancela1, &TF_PesquisaGlobal7Report::Cancela1Click));
+    connect(Localizar1, &QAction::triggered, this, bind(Localizar1, &TF_PesquisaGlobal7Report::Localizar1Click));
+    attachContextMenus(*this, PopupMenu1, {grid}, Word_Search, PopupMenu2);
+    // The window's own keyboard map: it sees each key before the control that has the focus.
+    qApp->installEventFilter(this);
+
+    FormCreate(this);
+}
+
+TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() {
+    cxGrid1DBTableView1->viewport()->removeEventFilter(this);
+    delete ui_;
+}
+
+void TF_PesquisaGlobal7Report::FormCreate(QObject *) { InicializarParametros(); }
+
+void TF_PesquisaGlobal7Report::InicializarParametros() { parametrosPesquisa = TParametrosPesquisa(); }
+
+std::string TF_PesquisaGlobal7Report::Predicado(const std::string &operador, const std::string &valor) const {
+    return lookup::Predicado(operador, valor);
+}
+
+std::vector<std::string> TF_PesquisaGlobal7Report::baseLines() const {
+    return {"SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ", std::string(kWhereMarker),
+            std::string(kOrderByMarker)};
+}
+
+void TF_PesquisaGlobal7Report::MontarConsultaBase() {
+    if (!data::Global_Library)
+        throw core::Exception("The shared data module does not exist");
+    query.setConnection(&data::Global_Library->DBXConnection);
+    cdsMain.close();
+    query.setSql(baseLines());
+    cdsMain.open();
+}
+
+std::optional<std::vector<std::string>> TF_PesquisaGlobal7Report::Open() {
+    std::optional<std::vector<std::string>> list;
+    try {
+        prepare();
+        if (exec() == QDialog::Accepted) {
+            list.emplace();
+            collect(*list);
+        }
+    } catch (const std::exception &) {
+        // Not shown to the user: no list when it failed before the user confirmed, the list as far
+        // as it was filled when it failed while collecting.
+    }
+    InicializarParametros();
+    cdsMain.close();
+    return list;
+}
+
+void TF_PesquisaGlobal7Report::prepare() {
+    const TParametrosPesquisa &p = parametrosPesquisa;
+    const bool multi = p.utilizaMultiplasSelecao;
+    pnlMultiplasSelecao->setVisible(multi);
+    // The grid fills what the bottom strip leaves.
+    const int top = Panel1->geometry().bottom() + 1;
+    cxGrid1DBTableView1->setGeometry(0, top, width(), (multi ? pnlMultiplasSelecao->geometry().top() : height()) - top);
+    columns_[grdColunSelecionado].visible = multi;
+
+    if (parametrosPesquisa.nomeCampoAtivo.empty() && upperAZ(p.Sql).find("ATIVO") != std::string::npos)
+        parametrosPesquisa.nomeCampoAtivo = "ATIVO";
+    const std::string &ativo = parametrosPesquisa.nomeCampoAtivo;
+    pnlAtivo->setVisible(!ativo.empty());
+    if (!ativo.empty())
+        columns_[grdAtivo].fieldName = ativo;
+
+    MontarConsultaBase();
+
+    B_Localiza->setVisible(true);
+    Panel1->setVisible(true);
+    Pesquisar1->setEnabled(true);
+
+    ComboBox1->clear();
+    int activeEntry = -1;
+    const auto fields = cdsMain.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string &name = fields[i].fieldName();
+        ComboBox1->addItem(QString::fromStdString(name));
+        if (upperAZ(name) == ativo)
+            activeEntry = static_cast<int>(i);
+        const std::size_t column = multi ? i : i + 1;
+        if (column >= columns_.size())
+            throw core::Exception("The result has more columns than the grid");
+        columns_[column].fieldName = name;
+        columns_[column].title = QString::fromStdString(name);
+    }
+    if (activeEntry >= 0)
+        ComboBox1->removeItem(activeEntry);
+    const int k = ComboBox1->count();
+    const int m = multi ? k - 1 : k;
+    for (int c = 1; c < grdAtivo; ++c)
+        columns_[static_cast<std::size_t>(c)].visible = c <= m;
+    columns_[grdAtivo].visible = false;
+    if (multi)
+        columns_[grdColunSelecionado].title.clear();
+    cxGrid1DBTableView1->setColumns({columns_.begin(), columns_.end()});
+    sortColumn_ = -1;
+    cxGrid1DBTableView1->horizontalHeader()->setSortIndicatorShown(false);
+
+    // Few columns share the grid's width; more are each as wide as their content.
+    QHeaderView *header = cxGrid1DBTableView1->horizontalHeader();
+    header->setMinimumSectionSize(10);
+    if (k > 3) {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        cxGrid1DBTableView1->resizeColumnsToContents();
+    } else {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+    }
+    header->setSectionResizeMode(grdColunSelecionado, QHeaderView::Fixed);
+    cxGrid1DBTableView1->setColumnWidth(grdColunSelecionado, 41);
+    if (cxGrid1DBTableView1->columnWidth(1) < 50)
+        cxGrid1DBTableView1->setColumnWidth(1, 50);
+
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        if (upperAZ(ComboBox1->itemText(i).toStdString()) == "SEL") {
+            ComboBox1->removeItem(i);
+            break;
+        }
+    const auto choose = [](QComboBox *box, const core::Variant &position) {
+        const std::int64_t n = position.isNull() ? 0 : position.toInt64();
+        box->setCurrentIndex(n >= 1 && n <= box->count() ? static_cast<int>(n - 1) : -1);
+    };
+    choose(ComboBox1, parametrosPesquisa.DefaultField);
+    choose(ComboBox2, parametrosPesquisa.DefaultOperator);
+}
+
+void TF_PesquisaGlobal7Report::collect(std::vector<std::string> &list) {
+    if (!cdsMain.active() || cdsMain.recordCount() == 0)
+        return;
+    const bool multi = parametrosPesquisa.utilizaMultiplasSelecao;
+    const std::size_t returned = static_cast<std::size_t>(ResultField + (multi ? 1 : 0));
+    const auto valueOf = [&] {
+        const auto fields = cdsMain.fields();
+        if (returned >= fields.size())
+            throw core::Exception("List index out of bounds (" + std::to_string(returned) + ")");
+        return db::valueAsString(fields[returned].value());
+    };
+    if (!multi) {
+        list.push_back(valueOf());
+        return;
+    }
+    if (cdsMain.recordCount() == 1) {
+        cdsMain.first();
+        list.push_back(valueOf());
+        return;
+    }
+    // The statement's order, whatever order the user gave the grid.
+    cdsMain.clearSort();
+    for (cdsMain.first(); !cdsMain.eof(); cdsMain.next())
+        if (cdsMain.fieldByName("SEL").asFloat() == 1)
+            list.push_back(valueOf());
+}
+
+void TF_PesquisaGlobal7Report::done(int result) {
+    if (result != QDialog::Accepted)
+        InicializarParametros();
+    QDialog::done(result);
+}
+
+void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    ui::runHandler(this, [this] { FormShow(this); });
+}
+
+void TF_PesquisaGlobal7Report::FormShow(QObject *) {
+    vAtualizandoCheck = false;
+    chkAtivos->setChecked(true);
+    chkInativos->setChecked(false);
+    Word_Search->setFocus();
+    Word_Search->selectAll();
+    // The first search lists the rows; it never closes the window.
+    search(false);
+}
+
+CaseOption TF_PesquisaGlobal7Report::caseOption() const {
+    if (RadioMinuscula->isChecked())
+        return CaseOption::Minusculas;
+    if (RadioIdentico->isChecked())
+        return CaseOption::Identico;
+    return CaseOption::Maiusculas;
+}
+
+void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
+    const bool ativoOffered = !pnlAtivo->isHidden();
+    if (ativoOffered && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+        ui::showMessage(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
+                        ui::MessageIcon::Information, this);
+        return;
+    }
+    BusyCursor busy;
+    std::vector<std::string> lines = baseLines();
+    putCondition(lines, conditionLine(ComboBox1->currentText().toStdString(), ComboBox2->currentText().toStdString(),
+                                      Word_Search->text().toStdString(), caseOption()));
+    if (ativoOffered) {
+        // After the ORDER BY marker (a comment) the line continues the WHERE condition.
+        const std::string &ativo = parametrosPesquisa.nomeCampoAtivo;
+        if (chkAtivos->isChecked() && !chkInativos->isChecked())
+            lines.push_back(" AND " + ativo + " = 1 ");
+        else if (!chkAtivos->isChecked() && chkInativos->isChecked())
+            lines.push_back(" AND " + ativo + " = 0 ");
+        else
+            lines.emplace_back();
+    }
+    cdsMain.close();
+    query.setSql(std::move(lines));
+    cdsMain.open();
+    sortColumn_ = -1;
+    cxGrid1DBTableView1->horizontalHeader()->setSortIndicatorShown(false);
+    if (!singleRowRule || cdsMain.recordCount() == 0)
+        return;
+    cdsMain.first();
+    if (cdsMain.recordCount() == 1) {
+        B_OKClick(this);
+        return;
+    }
+    cdsMain.first();
+    ui::silentAbort();
+}
+
+void TF_PesquisaGlobal7Report::B_OKClick(QObject *) { accept(); }
+
+void TF_PesquisaGlobal7Report::B_CancelaClick(QObject *) { reject(); }
+
+void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *) { search(!vAtualizandoCheck); }
+
+void TF_PesquisaGlobal7Report::Pesquisar1Click(QObject *) { B_Localiza->OnClick(B_Localiza); }
+
+void TF_PesquisaGlobal7Report::OK1Click(QObject *) { B_OK->OnClick(B_OK); }
+
+void TF_PesquisaGlobal7Report::Cancela1Click(QObject *) { B_Cancela->OnClick(B_Cancela); }
+
+void TF_PesquisaGlobal7Report::Localizar1Click(QObject *Sender) { Word_SearchKeyDown(Sender, Qt::Key_Return); }
+
+void TF_PesquisaGlobal7Report::Word_SearchKeyDown(QObject *, int Key) {
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
+        return;
+    B_Localiza->OnClick(B_Localiza);
+    if (isVisible())
+        cxGrid1DBTableView1->setFocus();
+}
+
+void TF_PesquisaGlobal7Report::Word_SearchChange(QObject *) { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
+
+void TF_PesquisaGlobal7Report::checkBoxSearch() {
+    CheckBoxSearchFlag flag(vAtualizandoCheck);
+    B_LocalizaClick(this);
+}
+
+void TF_PesquisaGlobal7Report::chkAtivosClick(QObject *) { checkBoxSearch(); }
+
+void TF_PesquisaGlobal7Report::chkInativosClick(QObject *) { checkBoxSearch(); }
+
+void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick(QObject *) {
+    if (!cdsMain.active() || cdsMain.recordCount() == 0)
+        return;
+    if (parametrosPesquisa.utilizaMultiplasSelecao) {
+        cdsMain.edit();
+        cdsMain.fieldByName("SEL").setAsString("1");
+        cdsMain.post();
+    }
+    B_OK->OnClick(B_OK);
+}
+
+void TF_PesquisaGlobal7Report::cxGrid1DBTableView1CustomDrawCell(ui::CustomDrawCell &Cell) {
+    if (Cell.selected) {
+        Cell.textColor = Qt::white;
+        Cell.background = QColor(10, 36, 106);
+        return;
+    }
+    const bool active = cxGrid1DBTableView1->dataModel()->cellText(Cell.row, grdAtivo) == QLatin1String("1");
+    Cell.textColor = active || pnlAtivo->isHidden() ? QColor(Qt::black) : QColor(Qt::red);
+}
+
+void TF_PesquisaGlobal7Report::setEverySel(int mode) {
+    if (!cdsMain.active() || cdsMain.recordCount() == 0)
+        return;
+    const int remembered = cdsMain.recNo();
+    // Row by row in the order the grid shows them.
+    for (int row = 1; row <= cdsMain.recordCount(); ++row) {
+        cdsMain.setRecNo(row);
+        dataset::Field &sel = cdsMain.fieldByName("SEL");
+        const bool ticked = mode == SelectAll || (mode == Invert && sel.asFloat() == 0);
+        cdsMain.edit();
+        sel.setAsString(ticked ? "1" : "0");
+        cdsMain.post();
+    }
+    cdsMain.setRecNo(remembered);
+}
+
+void TF_PesquisaGlobal7Report::b_SelecionarTodosClick(QObject *) { setEverySel(SelectAll); }
+
+void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick(QObject *) { setEverySel(DeselectAll); }
+
+void TF_PesquisaGlobal7Report::b_InverterSelecaoClick(QObject *) { setEverySel(Invert); }
+
+void TF_PesquisaGlobal7Report::sortByTitle(int column) {
+    const auto &shown = cxGrid1DBTableView1->dataModel()->shownColumns();
+    if (!cdsMain.active() || column < 0 || column >= static_cast<int>(shown.size()) || column == grdColunSelecionado ||
+        shown[static_cast<std::size_t>(column)].fieldName.empty())
+        return;
+    // The grid's own sorting, in memory: ascending first, a second click on the same title reverses.
+    sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
+    sortColumn_ = column;
+    cdsMain.sortBy(shown[static_cast<std::size_t>(column)].fieldName, sortAscending_);
+    QHeaderView *header = cxGrid1DBTableView1->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == cxGrid1DBTableView1->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            // The release that ends the double click must not toggle the tick back.
+            swallowRelease_ = true;
+            ui::runHandler(this, [this] { cxGrid1DBTableView1DblClick(cxGrid1DBTableView1); });
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            swallowRelease_ = false;
+        if (event->type() == QEvent::MouseButtonRelease && swallowRelease_) {
+            swallowRelease_ = false;
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto run = [](QAction *action) {
+            if (action->isEnabled())
+                action->trigger();
+            return true;
+        };
+        if (key == Qt::Key_Escape)
+            return run(Cancela1);
+        if (key == Qt::Key_F3)
+            return run(Pesquisar1);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return run(watched == Word_Search ? Localizar1 : OK1);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace r08::lookup
