@@ -15,6 +15,9 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModuleApplication.h"
+#include "lookup/TF_PesquisaGlobal7.h"
+#include "lookup/TF_PesquisaGlobal7Report.h"
+#include "platform/ui/FormCreation.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 
 namespace r08::module {
@@ -65,6 +68,12 @@ void ModuleLifecycle::loadObjects() {
     database::registerEnterpriseDriver();
     // The data module first: every query of the module's windows is bound to its connection.
     data::Global_Library = new data::TGlobal_Library();
+    traced("create Global_Library");
+    // The search dialogs, one of each for the module's life.
+    lookup::F_PesquisaGlobal7 = new lookup::TF_PesquisaGlobal7();
+    traced("create F_PesquisaGlobal7");
+    lookup::F_PesquisaGlobal7Report = new lookup::TF_PesquisaGlobal7Report();
+    traced("create F_PesquisaGlobal7Report");
     // Dates and texts convert through day/month/year, matching the session's date format.
     core::FormatSettings settings = core::defaultFormatSettings();
     settings.shortDateFormat = "dd/mm/yyyy";
@@ -81,6 +90,9 @@ void ModuleLifecycle::unload() {
         for (auto &w : keptWindows_)
             abandoned->push_back(std::move(w));
         abandoned->push_back(std::move(applicationWindow_));
+        // The search dialogs likewise: their globals are emptied, the objects left.
+        lookup::F_PesquisaGlobal7 = nullptr;
+        lookup::F_PesquisaGlobal7Report = nullptr;
     }
     F_RMapeamentoCamaraResfriamentoV6 = nullptr;
     keptWindows_.clear();
@@ -124,7 +136,7 @@ void ModuleLifecycle::setEmpresa(double codigoEmpresa) {
 
 void ModuleLifecycle::openReport(bool modal) {
     requireLoaded();
-    auto *form = new reports::TF_RMapeamentoCamaraResfriamentoV6();
+    auto *form = ui::createForm<reports::TF_RMapeamentoCamaraResfriamentoV6>();
     F_RMapeamentoCamaraResfriamentoV6 = form;
     keptWindows_.emplace_back(form);
     showReportForm(form, modal);
@@ -157,14 +169,28 @@ void ModuleLifecycle::showReportForm(QWidget *form, bool modal) {
     release();
 }
 
+void ModuleLifecycle::releaseDialogs() {
+    // Each global is nothing before its dialog goes.
+    if (auto *dialog = std::exchange(lookup::F_PesquisaGlobal7, nullptr)) {
+        traced("release F_PesquisaGlobal7");
+        delete dialog;
+    }
+    if (auto *dialog = std::exchange(lookup::F_PesquisaGlobal7Report, nullptr)) {
+        traced("release F_PesquisaGlobal7Report");
+        delete dialog;
+    }
+}
+
 void ModuleLifecycle::libExit() {
     // The report windows left alive stay allocated until unload, hidden and taking no input.
     for (const auto &window : keptWindows_) {
         window->hide();
         window->setEnabled(false);
     }
+    releaseDialogs();
     // The global is nothing before its object goes, so a second call finds nothing to release.
     if (data::TGlobal_Library *library = std::exchange(data::Global_Library, nullptr)) {
+        traced("release Global_Library");
         // Whatever those windows could still run meets a connection that refuses to open, never a
         // released object: its memory stays until the windows are destroyed at unload.
         library->DBXConnection.retire(kReleased);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/GlobalLibrary.h"
@@ -28,10 +30,18 @@ public:
     void openReport(bool modal);
     void libExit();
 
+    // For tests: told the name of each module-wide object as it is created and as it is released.
+    void setTrace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
+
 private:
     void loadObjects();
     void requireLoaded() const;
     void showReportForm(QWidget *form, bool modal);
+    void releaseDialogs();
+    void traced(std::string_view event) const {
+        if (trace_)
+            trace_(event);
+    }
 
     bool loaded_ = false;
     std::string loadError_;
@@ -41,6 +51,7 @@ private:
     std::vector<std::unique_ptr<QWidget>> keptWindows_;
     // The data module released by LibExit while windows above still pointed at its connection.
     std::unique_ptr<data::TGlobal_Library> releasedDataModule_;
+    std::function<void(std::string_view)> trace_;
 };
 
 // The most recently created report form; nothing reads it, and it owns nothing.

@@ -1,14 +1,21 @@
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 #include "data/GlobalLibrary.h"
 #include "data/ServerHelpers.h"
 #include "platform/core/DelimitedText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/IntConvert.h"
+#include "platform/ui/DesignFont.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDateEdit.h"
+#include "platform/ui/TSpeedButton.h"
+#include "ui_TF_RMapeamentoCamaraResfriamentoV6.h"
 
 static void initReportResources() { Q_INIT_RESOURCE(camara_resfriamento); }
 
@@ -37,12 +44,9 @@ std::string trimmed(const std::string &s) {
 
 } // namespace
 
-TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget *parent) : QWidget(parent) {
+TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget *parent)
+    : TCF_Print_Form7(parent), ui_(new Ui::TF_RMapeamentoCamaraResfriamentoV6) {
     initReportResources();
-    setObjectName("F_RMapeamentoCamaraResfriamentoV6");
-    setWindowTitle(QString::fromUtf8("R08 - Mapeamento de Câmaras de Resfriamento"));
-    // The design's client area.
-    resize(508, 435);
     if (!data::Global_Library)
         throw core::Exception("the shared data module does not exist");
     chain(Q_LinhaProducao, "Q_LinhaProducao", dsp_LinhaProducao, cds_LinhaProducao, ds_LinhaProducao);
@@ -61,22 +65,169 @@ TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget *
         q->paramByName("DATA_ABATE").setAsDateTime(placeholderDate);
     }
     sqlResumoOriginal = Q_Resumo.sql();
-    criarOpcoes();
+    criarControles();
     criarRelatorio();
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::criarOpcoes() {
-    const auto option = [this](const char *name, const char *caption, QRect geometry, bool checked) {
-        auto *box = new QCheckBox(QString::fromUtf8(caption), this);
-        box->setObjectName(name);
-        box->setGeometry(geometry);
-        box->setChecked(checked);
-        return box;
+TF_RMapeamentoCamaraResfriamentoV6::~TF_RMapeamentoCamaraResfriamentoV6() { delete ui_; }
+
+void TF_RMapeamentoCamaraResfriamentoV6::criarControles() {
+    ui_->setupUi(this);
+    setObjectName("F_RMapeamentoCamaraResfriamentoV6");
+    setClientSize(508, 435);
+    Label1 = ui_->Label1;
+    Label2 = ui_->Label2;
+    lblDestino = ui_->lblDestino;
+    lblDestinos = ui_->lblDestinos;
+    lblLote = ui_->lblLote;
+    txtLote = ui_->txtLote;
+    lblCamara = ui_->lblCamara;
+    txtCamara = ui_->txtCamara;
+    DBLookupComboBoxLinha = ui_->DBLookupComboBoxLinha;
+    cxDateEditDataAbate = ui_->cxDateEditDataAbate;
+    edtDestinos = ui_->edtDestinos;
+    edtLote = ui_->edtLote;
+    edtCamara = ui_->edtCamara;
+    b_pesquisaDestino = ui_->b_pesquisaDestino;
+    btnLote = ui_->btnLote;
+    btnCamara = ui_->btnCamara;
+    chkExibirConformePara = ui_->chkExibirConformePara;
+    chkExibirAssinatura = ui_->chkExibirAssinatura;
+    chkIncluirCamaraSequestro = ui_->chkIncluirCamaraSequestro;
+
+    // "Habilitação" is the one label painted on its own background.
+    lblDestino->setAutoFillBackground(true);
+    QPalette navy = lblDestinos->palette();
+    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    for (QLabel *value : {lblDestinos, txtLote, txtCamara}) {
+        value->setFont(ui::designFont("MS Sans Serif", 11, true));
+        value->setPalette(navy);
+    }
+    const QIcon search(QStringLiteral(":/reports/camara_resfriamento/glyphs/pesquisa.png"));
+    for (ui::TSpeedButton *b : {b_pesquisaDestino, btnLote, btnCamara}) {
+        b->setIcon(search);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+
+    DBLookupComboBoxLinha->setListSource(&ds_LinhaProducao, "ID_LINHA_PRODUCAO", "DESCRICAO");
+    DBLookupComboBoxLinha->OnCloseUp = [this](QObject *sender) { DBLookupComboBoxLinhaCloseUp(sender); };
+    // Both company options follow the chosen line, however it was chosen.
+    connect(DBLookupComboBoxLinha, &ui::TDBLookupComboBox::keyValueChanged, this,
+            [this] { ui::runHandler(this, [this] { LerParametrosEmpresa(true); }); });
+    b_pesquisaDestino->OnClick = [this](QObject *sender) { b_pesquisaDestinoClick(sender); };
+    btnLote->OnClick = [this](QObject *sender) { btnLoteClick(sender); };
+    btnCamara->OnClick = [this](QObject *sender) { btnCamaraClick(sender); };
+    // One handler serves both report buttons and tells them apart by the sender.
+    B_Imprime->OnClick = [this](QObject *sender) { B_VisualizaClick(sender); };
+    for (QPlainTextEdit *box : {edtDestinos, edtLote, edtCamara})
+        box->installEventFilter(this);
+}
+
+bool TF_RMapeamentoCamaraResfriamentoV6::eventFilter(QObject *watched, QEvent *event) {
+    struct Box {
+        QPlainTextEdit *box;
+        void (TF_RMapeamentoCamaraResfriamentoV6::*exit)(QObject *);
+        void (TF_RMapeamentoCamaraResfriamentoV6::*keyDown)(QObject *, int);
     };
-    chkExibirConformePara = option("chkExibirConformePara", "Exibir Conforme Para", {115, 359, 141, 17}, true);
-    chkExibirAssinatura = option("chkExibirAssinatura", "Exibir Assinaturas", {115, 382, 121, 17}, false);
-    chkIncluirCamaraSequestro =
-        option("chkIncluirCamaraSequestro", "Incluir Câmaras Sequestro", {115, 405, 158, 17}, false);
+    for (const Box &b : {Box{edtDestinos, &TF_RMapeamentoCamaraResfriamentoV6::edtDestinosExit,
+                             &TF_RMapeamentoCamaraResfriamentoV6::edtDestinosKeyDown},
+                         Box{edtLote, &TF_RMapeamentoCamaraResfriamentoV6::edtLoteExit,
+                             &TF_RMapeamentoCamaraResfriamentoV6::edtLoteKeyDown},
+                         Box{edtCamara, &TF_RMapeamentoCamaraResfriamentoV6::edtCamaraExit,
+                             &TF_RMapeamentoCamaraResfriamentoV6::edtCamaraKeyDown}}) {
+        if (watched != b.box)
+            continue;
+        if (event->type() == QEvent::FocusOut) {
+            ui::runHandler(this, [&] { (this->*b.exit)(b.box); });
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            ui::runHandler(this, [&] { (this->*b.keyDown)(b.box, key); });
+            // F3 starts the box's picker and goes no further; other keys reach the box.
+            if (key == Qt::Key_F3)
+                return true;
+        }
+    }
+    return TCF_Print_Form7::eventFilter(watched, event);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::FormShow(QObject *Sender) {
+    TCF_Print_Form7::FormShow(Sender);
+    cxDateEditDataAbate->setDate(static_cast<double>(static_cast<long long>(core::now())));
+    cds_LinhaProducao.close();
+    cds_LinhaProducao.open();
+    if (cds_LinhaProducao.recordCount() > 0) {
+        cds_LinhaProducao.first();
+        DBLookupComboBoxLinha->setKeyValue(cds_LinhaProducao.fieldByName("ID_LINHA_PRODUCAO").value());
+    } else {
+        DBLookupComboBoxLinha->setKeyValue(core::Variant::fromInt32(0));
+    }
+    sqlResumoOriginal = Q_Resumo.sql();
+    LerParametrosEmpresa(true);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::LerParametrosEmpresa(bool ambos) {
+    db::Query q(&data::Global_Library->DBXConnection);
+    if (ambos)
+        q.setSql({"select data_emissao_relatorio, utiliza_desclassificacao_banda", "  from talvo_pec.parametros",
+                  "  where codigo_empresa = :codigo_empresa"});
+    else
+        q.setSql({"select data_emissao_relatorio", "  from talvo_pec.parametros",
+                  "  where codigo_empresa = :codigo_empresa"});
+    // With no line the company reads as 0 and so finds no parameters: both options off.
+    q.paramByName("CODIGO_EMPRESA").setAsFloat(cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asFloat());
+    q.open();
+    ImprimiDataEmissao = !q.eof() && q.fieldByName("DATA_EMISSAO_RELATORIO").asFloat() == 1;
+    if (ambos)
+        considerar_carcaca_A_AB = q.eof() ? 0 : q.fieldByName("UTILIZA_DESCLASSIFICACAO_BANDA").asInteger();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::DBLookupComboBoxLinhaCloseUp(QObject *) { LerParametrosEmpresa(true); }
+
+namespace {
+
+void mostrarMarcador(QLabel *label, const QPlainTextEdit *box, const char *placeholder) {
+    label->setText(box->toPlainText().trimmed().isEmpty() ? QString::fromUtf8(placeholder) : QString());
+}
+
+} // namespace
+
+void TF_RMapeamentoCamaraResfriamentoV6::edtDestinosExit(QObject *) {
+    mostrarMarcador(lblDestinos, edtDestinos, "<Todas>");
+}
+void TF_RMapeamentoCamaraResfriamentoV6::edtCamaraExit(QObject *) { mostrarMarcador(txtCamara, edtCamara, "<Todas>"); }
+void TF_RMapeamentoCamaraResfriamentoV6::edtLoteExit(QObject *) { mostrarMarcador(txtLote, edtLote, "<Todos>"); }
+
+void TF_RMapeamentoCamaraResfriamentoV6::edtDestinosKeyDown(QObject *, int Key) {
+    if (Key == Qt::Key_F3)
+        b_pesquisaDestino->Click();
+}
+void TF_RMapeamentoCamaraResfriamentoV6::edtCamaraKeyDown(QObject *Sender, int Key) {
+    if (Key == Qt::Key_F3)
+        btnCamaraClick(Sender);
+}
+void TF_RMapeamentoCamaraResfriamentoV6::edtLoteKeyDown(QObject *Sender, int Key) {
+    if (Key == Qt::Key_F3)
+        btnLoteClick(Sender);
+}
+
+std::vector<std::string> TF_RMapeamentoCamaraResfriamentoV6::linhas(const QPlainTextEdit *box) {
+    std::vector<std::string> out;
+    for (const QString &line : box->toPlainText().split(QLatin1Char('\n'))) {
+        const std::string text = line.toStdString();
+        // Blank: nothing left once blanks and control characters are taken off both ends.
+        bool blank = true;
+        for (unsigned char c : text)
+            if (c > ' ')
+                blank = false;
+        if (!blank)
+            out.push_back(text);
+    }
+    return out;
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::carregarNumeros(int key, const QPlainTextEdit *box) {
+    for (const std::string &line : linhas(box))
+        data::AddInClause(key, core::Variant::fromInt32(core::strToInt(line)));
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::chain(db::Query &query, const char *statement,
@@ -180,12 +331,6 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas() {
             }
         }
     }
-}
-
-void TF_RMapeamentoCamaraResfriamentoV6::closeEvent(QCloseEvent *event) {
-    QWidget::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
 }
 
 } // namespace r08::reports

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "forms/TCF_Print_Form7.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -17,6 +17,18 @@
 #include "platform/report/Report.h"
 
 class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+
+namespace Ui {
+class TF_RMapeamentoCamaraResfriamentoV6;
+}
+
+namespace r08::ui {
+class TDateEdit;
+class TDBLookupComboBox;
+class TSpeedButton;
+} // namespace r08::ui
 
 namespace r08::reports {
 
@@ -29,16 +41,55 @@ struct ParametrosExecucao {
     double filtrarTipoCamara = 1;
 };
 
-// The report's filter form "R08 - Mapeamento de Câmaras de Resfriamento". It owns the report's eight
-// dataset chains (query -> provider -> client dataset -> data source), every query bound to the
+// The report's filter form "R08 - Mapeamento de Câmaras de Resfriamento": the user picks a production
+// line and a slaughter date, narrows by destinations, lots and chambers (typed one per line or picked
+// in the multi-select search dialog), sets three options and previews or prints. It owns the report's
+// eight dataset chains (query -> provider -> client dataset -> data source), every query bound to the
 // module's connection, and the report `ppRel` with its pipelines over the chains' data sources and its
-// three print-time handlers. The module shell creates, shows and releases it.
-class TF_RMapeamentoCamaraResfriamentoV6 : public QWidget {
+// three print-time handlers. Make it with ui::createForm, so the print form's guard is installed.
+class TF_RMapeamentoCamaraResfriamentoV6 : public forms::TCF_Print_Form7 {
     Q_OBJECT
 
 public:
     // Needs the module's data module (Global_Library) to exist.
     explicit TF_RMapeamentoCamaraResfriamentoV6(QWidget *parent = nullptr);
+    ~TF_RMapeamentoCamaraResfriamentoV6() override;
+
+    // The controls of the window, by their design names.
+    QLabel *Label1, *Label2, *lblDestino, *lblDestinos, *lblLote, *txtLote, *lblCamara, *txtCamara;
+    ui::TDBLookupComboBox *DBLookupComboBoxLinha;
+    ui::TDateEdit *cxDateEditDataAbate;
+    QPlainTextEdit *edtDestinos, *edtLote, *edtCamara;
+    ui::TSpeedButton *b_pesquisaDestino, *btnLote, *btnCamara;
+
+    // Handlers, as the window binds them.
+    void FormShow(QObject *Sender) override;
+    void B_VisualizaClick(QObject *Sender) override;
+    void DBLookupComboBoxLinhaCloseUp(QObject *Sender);
+    void b_pesquisaDestinoClick(QObject *Sender);
+    void edtDestinosKeyDown(QObject *Sender, int Key);
+    void edtDestinosExit(QObject *Sender);
+    void btnCamaraClick(QObject *Sender);
+    void edtCamaraExit(QObject *Sender);
+    void edtCamaraKeyDown(QObject *Sender, int Key);
+    void btnLoteClick(QObject *Sender);
+    void edtLoteExit(QObject *Sender);
+    void edtLoteKeyDown(QObject *Sender, int Key);
+
+    // The run's flags, set from the boxes by the run.
+    int filtrarProcedencia = 0;
+    int filtrarLote = 0;
+    int filtrarTipoCamara = 1;
+    void CarregarFiltroProcedencia();
+    void CarregarFiltroLote();
+    void DefinirFiltroTipoCamara();
+
+    // Where a run from "Visualiza" goes: the preview window (the default), or a PDF file written
+    // without a window, for the command-line tool. The last run's generation stays readable.
+    void setArquivoPdf(const QString &fileName) { arquivoPdf_ = fileName; }
+    const report::Document &ultimoDocumento() const { return ultimoDocumento_; }
+    // The printer a run from "Imprime" prints on; its dialog can be turned off beforehand.
+    report::PrinterDevice &impressora() { return printer_; }
 
     // The chains, by their names in the design.
     db::Query Q_LinhaProducao, Q_Relatorio, Q_Classificado, Q_Legenda, Q_Resumo, Q_Lotes, Q_LegendaAnomallias,
@@ -69,6 +120,9 @@ public:
     QCheckBox *chkExibirAssinatura;
     QCheckBox *chkIncluirCamaraSequestro;
 
+    // The company options of the chosen line: the emission-time switch and the side option.
+    void LerParametrosEmpresa(bool ambos);
+
     // What the run hands the report: the company's emission-time and side options, and the filter
     // lists as the page header prints them ("<Todas>" when empty).
     bool ImprimiDataEmissao = false;
@@ -97,16 +151,27 @@ public:
     void ppHeaderBand2BeforePrint(const report::EventSender &sender);
     void ppDetailBand6BeforePrint(const report::EventSender &sender);
 
-signals:
-    // The user (or the program) closed the window.
-    void closed();
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void criarOpcoes();
+    void criarControles();
     void criarRelatorio();
+    // The non-blank lines of a text box, untrimmed.
+    static std::vector<std::string> linhas(const QPlainTextEdit *box);
+    // Stages every non-blank line of a box under `key` as a whole number.
+    static void carregarNumeros(int key, const QPlainTextEdit *box);
+    // Appends a picker's texts to its box, focuses it and runs its exit handler.
+    void acrescentar(QPlainTextEdit *box, const std::vector<std::string> &textos, void (TF_RMapeamentoCamaraResfriamentoV6::*exit)(QObject *));
+    void visualizar();
+    // The company of the line list's current row, as plain number text.
+    std::string empresaDaLinha();
+    void imprimir();
+
+    Ui::TF_RMapeamentoCamaraResfriamentoV6 *ui_;
+    QString arquivoPdf_;
+    report::Document ultimoDocumento_;
+    report::PrinterDevice printer_;
     void chain(db::Query &query, const char *statement, dataset::Provider &provider, dataset::ClientDataSet &cds,
                dataset::DataSource &source);
 };

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/GlobalLibrary.h"
 #include "data/ServerHelpers.h"
+#include "lookup/TF_PesquisaGlobal7.h"
+#include "lookup/TF_PesquisaGlobal7Report.h"
 #include "module/ModuleLifecycle.h"
 #include "platform/core/Exception.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
@@ -31,7 +36,13 @@ class ModuleLifecycleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("R08_ROLE_PASSWORD", kAccounts.rolePassword.c_str(), 1);
+        ModuleLifecycle::instance().setTrace([](std::string_view event) { events().emplace_back(event); });
         ModuleLifecycle::instance().load();
+    }
+
+    static std::vector<std::string> &events() {
+        static std::vector<std::string> list;
+        return list;
     }
     static void TearDownTestSuite() { ModuleLifecycle::instance().unload(); }
 
@@ -51,6 +62,13 @@ TEST_F(ModuleLifecycleTest, ANullBlockFailsWithTheConnectionErrorAndTheModuleSta
     EXPECT_TRUE(data::Global_Library->DBXConnection.connected());
 }
 
+TEST_F(ModuleLifecycleTest, LoadMakesTheDataModuleBeforeTheSearchDialogs) {
+    EXPECT_EQ(events(), (std::vector<std::string>{"create Global_Library", "create F_PesquisaGlobal7",
+                                                  "create F_PesquisaGlobal7Report"}));
+    EXPECT_NE(lookup::F_PesquisaGlobal7, nullptr);
+    EXPECT_NE(lookup::F_PesquisaGlobal7Report, nullptr);
+}
+
 // Last: nothing but unload follows LibExit.
 TEST_F(ModuleLifecycleTest, ZZ_AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleasedObject) {
     ModuleLifecycle::instance().dbSyncXE(block().c_str());
@@ -60,7 +78,13 @@ TEST_F(ModuleLifecycleTest, ZZ_AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleas
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->isVisible());
 
+    events().clear();
     ModuleLifecycle::instance().libExit();
+    // The dialogs go before the data module, each global emptied first.
+    EXPECT_EQ(events(), (std::vector<std::string>{"release F_PesquisaGlobal7", "release F_PesquisaGlobal7Report",
+                                                  "release Global_Library"}));
+    EXPECT_EQ(lookup::F_PesquisaGlobal7, nullptr);
+    EXPECT_EQ(lookup::F_PesquisaGlobal7Report, nullptr);
     EXPECT_EQ(data::Global_Library, nullptr);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->isEnabled());

@@ -1,16 +1,21 @@
-// r08 report pdf: one run of the cold-chamber report written to a PDF file, from the command line.
+// r08 report pdf: one run of the cold-chamber report written to a PDF file, from the command line,
+// by the report window itself (hidden): its boxes filled, its options ticked, its run pressed.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QString>
 
-#include "data/ServerHelpers.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/IntConvert.h"
-#include "platform/db/Query.h"
+#include "platform/ui/FormCreation.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModuleApplication.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDateEdit.h"
+#include "platform/ui/TSpeedButton.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tools/r08/Commands.h"
 #include "tools/r08/Options.h"
@@ -21,14 +26,6 @@ namespace {
 
 const char *const kCommand = "r08 report pdf";
 
-// A filter list as the page header prints it.
-std::string joined(const std::vector<std::string> &values) {
-    std::string text;
-    for (const auto &v : values)
-        text += (text.empty() ? "" : ", ") + v;
-    return text.empty() ? "<Todas>" : text;
-}
-
 std::vector<std::string> values(const Options &o, const std::string &name) {
     std::vector<std::string> out;
     for (auto it = o.named.lower_bound(name); it != o.named.upper_bound(name); ++it)
@@ -36,24 +33,12 @@ std::vector<std::string> values(const Options &o, const std::string &name) {
     return out;
 }
 
-// The company of the chosen line and its report options, read as the filter form reads them.
-void readCompanyOptions(reports::TF_RMapeamentoCamaraResfriamentoV6 &form, double line) {
-    dataset::ClientDataSet &lines = form.cds_LinhaProducao;
-    lines.close();
-    lines.open();
-    for (lines.first(); !lines.eof(); lines.next())
-        if (lines.fieldByName("ID_LINHA_PRODUCAO").asFloat() == line)
-            break;
-    if (lines.eof())
-        throw core::Exception("the production line " + core::floatToStr(line) +
-                              " is not one of the lines this user may report on");
-    db::Query q(&data::Global_Library->DBXConnection);
-    q.setSql({"select data_emissao_relatorio, utiliza_desclassificacao_banda", "  from talvo_pec.parametros",
-              "  where codigo_empresa = :codigo_empresa"});
-    q.paramByName("CODIGO_EMPRESA").setAsFloat(lines.fieldByName("CODIGO_EMPRESA").asFloat());
-    q.open();
-    form.ImprimiDataEmissao = !q.eof() && q.fieldByName("DATA_EMISSAO_RELATORIO").asFloat() == 1;
-    form.considerar_carcaca_A_AB = q.eof() ? 0 : q.fieldByName("UTILIZA_DESCLASSIFICACAO_BANDA").asInteger();
+// The lines of a text box, as a user types them one under the other.
+QString lines(const std::vector<std::string> &items) {
+    QString text;
+    for (const auto &item : items)
+        text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(item);
+    return text;
 }
 
 } // namespace
@@ -63,6 +48,11 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (!parseOptions(args, {"--server", "--line", "--date", "--out", "--company", "--destination", "--lot", "--chamber"},
                       o, err, kCommand, {"--with-sequestration", "--signatures", "--without-conforme-para"}))
         return 2;
+    for (const char *single : {"--server", "--line", "--date", "--out", "--company"})
+        if (o.named.count(single) > 1) {
+            err << kCommand << ": " << single << " is given more than once\n";
+            return 2;
+        }
     double line = 0;
     core::TDateTime day = 0;
     if (!o.positional.empty() || !o.has("--server") || !o.has("--out") ||
@@ -70,16 +60,17 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
         err << kCommand << ": give --server PATH, --line N, --date DD/MM/YYYY and --out FILE\n";
         return 2;
     }
-    std::vector<int> lots, chambers;
-    for (auto [name, list] : {std::pair{"--lot", &lots}, std::pair{"--chamber", &chambers}})
-        for (const std::string &v : values(o, name)) {
-            const auto number = core::tryStrToInt(v);
-            if (!number) {
+    double company = 0;
+    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), company, core::FormatSettings{})) {
+        err << kCommand << ": --company takes a company code, not '" << o.get("--company") << "'\n";
+        return 2;
+    }
+    for (const char *name : {"--lot", "--chamber"})
+        for (const std::string &v : values(o, name))
+            if (!core::tryStrToInt(v)) {
                 err << kCommand << ": " << name << " takes a whole number, not '" << v << "'\n";
                 return 2;
             }
-            list->push_back(*number);
-        }
 
     // Text measurement and the report form need an application; without a display it is offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -94,50 +85,41 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (!library)
         return 2;
     data::Global_Library = library.get();
+    // What the window would show in a message box is printed instead.
+    std::vector<ui::Message> messages;
+    ui::setMessageHandler([&](const ui::Message &m) { messages.push_back(m); });
     int result = 0;
     try {
-        reports::TF_RMapeamentoCamaraResfriamentoV6 form;
-        readCompanyOptions(form, line);
-        form.chkIncluirCamaraSequestro->setChecked(o.has("--with-sequestration"));
-        form.chkExibirAssinatura->setChecked(o.has("--signatures"));
-        form.chkExibirConformePara->setChecked(!o.has("--without-conforme-para"));
-
-        reports::ParametrosExecucao p;
-        p.idLinhaProducao = line;
-        p.dataAbate = day;
-        const std::vector<std::string> destinations = values(o, "--destination");
-        data::ClearInClause(3);
-        for (const auto &d : destinations)
-            data::AddInClause(3, core::Variant::fromUnicodeString(d));
-        p.filtrarProcedencia = destinations.empty() ? 0 : 1;
-        form.listaProcedenciaFiltro = joined(destinations);
-        data::ClearInClause(4);
-        for (int lot : lots)
-            data::AddInClause(4, core::Variant::fromInt32(lot));
-        p.filtrarLote = lots.empty() ? 0 : 1;
-        form.listaLoteFiltro = joined(values(o, "--lot"));
-        p.filtrarTipoCamara = o.has("--with-sequestration") ? 0 : 1;
-        data::ClearInClause(1);
-        std::vector<std::string> chamberLines;
-        for (int chamber : chambers) {
-            data::AddInClause(1, core::Variant::fromInt32(chamber));
-            chamberLines.push_back(std::to_string(chamber));
-        }
-        form.DefinirVisibilidadeOpcoes();
-        if (!form.AbrirRelatorio(p, chamberLines)) {
-            err << kCommand << ": Nenhum Mapeamento Encontrado Nesta Data!\n";
+        std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> form(
+            ui::createForm<reports::TF_RMapeamentoCamaraResfriamentoV6>());
+        form->FormShow(form.get());
+        form->DBLookupComboBoxLinha->setKeyValue(core::Variant::fromDouble(line));
+        if (form->DBLookupComboBoxLinha->KeyValue().isNull())
+            throw core::Exception("the production line " + core::floatToStr(line) +
+                                  " is not one of the lines this user may report on");
+        form->cxDateEditDataAbate->setDate(day);
+        form->edtDestinos->setPlainText(lines(values(o, "--destination")));
+        form->edtLote->setPlainText(lines(values(o, "--lot")));
+        form->edtCamara->setPlainText(lines(values(o, "--chamber")));
+        form->chkIncluirCamaraSequestro->setChecked(o.has("--with-sequestration"));
+        form->chkExibirAssinatura->setChecked(o.has("--signatures"));
+        form->chkExibirConformePara->setChecked(!o.has("--without-conforme-para"));
+        form->setArquivoPdf(QString::fromStdString(o.get("--out")));
+        form->B_Visualiza->Click();
+        if (!messages.empty()) {
+            for (const ui::Message &m : messages)
+                err << kCommand << ": " << m.text.trimmed().toStdString() << "\n";
             result = 1;
         } else {
-            form.DefinirVisibilidadeConformePara();
-            const report::Document document = form.GerarPdf(QString::fromStdString(o.get("--out")));
-            out << "wrote " << o.get("--out") << ": " << document.pages.size() << " page(s), "
-                << form.cds_Relatorio.recordCount() << " chamber row(s), " << form.cds_Resumo.recordCount()
+            out << "wrote " << o.get("--out") << ": " << form->ultimoDocumento().pages.size() << " page(s), "
+                << form->cds_Relatorio.recordCount() << " chamber row(s), " << form->cds_Resumo.recordCount()
                 << " summary row(s)\n";
         }
     } catch (const core::Exception &e) {
         err << kCommand << ": " << e.what() << "\n";
         result = 1;
     }
+    ui::setMessageHandler({});
     data::Global_Library = nullptr;
     return result;
 }
