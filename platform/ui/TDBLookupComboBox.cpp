@@ -1,5 +1,7 @@
 #include "platform/ui/TDBLookupComboBox.h"
 
+#include <utility>
+
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/db/Field.h"
@@ -82,8 +84,15 @@ void TDBLookupComboBox::setKeyValue(const core::Variant &value) {
     setCurrentIndex(-1);
 }
 
+void TDBLookupComboBox::showPopup() {
+    droppedDown_ = true;
+    QComboBox::showPopup();
+}
+
 void TDBLookupComboBox::hidePopup() {
     QComboBox::hidePopup();
+    if (!std::exchange(droppedDown_, false))
+        return;
     runHandler(window(), [this] {
         if (OnCloseUp)
             OnCloseUp(this);

@@ -37,6 +37,7 @@ public:
 
     NotifyEvent OnCloseUp;
 
+    void showPopup() override;
     void hidePopup() override;
 
 signals:
@@ -54,6 +55,7 @@ private:
     int listener_ = 0;
     std::weak_ptr<void> lifetime_;
     bool reloading_ = false;
+    bool droppedDown_ = false; // Qt also hides a popup that never showed when the box hides
 };
 
 } // namespace r08::ui

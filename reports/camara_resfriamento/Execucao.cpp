@@ -90,8 +90,12 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject *Sender) {
 
 void TF_RMapeamentoCamaraResfriamentoV6::visualizar() {
     ppRel->settings().deviceType = "Screen";
-    if (!arquivoPdf_.isEmpty()) {
+    if (saida_ == Saida::Pdf) {
         ultimoDocumento_ = GerarPdf(arquivoPdf_);
+        return;
+    }
+    if (saida_ == Saida::Documento) {
+        ultimoDocumento_ = GerarRelatorio();
         return;
     }
     // The preview window lives for one preview and is released however it ends.

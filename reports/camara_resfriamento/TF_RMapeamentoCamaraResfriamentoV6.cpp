@@ -95,7 +95,16 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarControles() {
     chkExibirAssinatura = ui_->chkExibirAssinatura;
     chkIncluirCamaraSequestro = ui_->chkIncluirCamaraSequestro;
 
-    // "Habilitação" is the one label painted on its own background.
+    // Liberation Sans runs a little wider than the design's face: a right-aligned caption that no
+    // longer fits grows to the left, keeping its right edge by the control it names.
+    for (QLabel *caption : {Label1, Label2, lblDestino, lblLote, lblCamara}) {
+        const int needed = caption->sizeHint().width();
+        if (needed > caption->width()) {
+            const QRect g = caption->geometry();
+            caption->setGeometry(g.right() + 1 - needed, g.top(), needed, g.height());
+        }
+    }
+        // "Habilitação" is the one label painted on its own background.
     lblDestino->setAutoFillBackground(true);
     QPalette navy = lblDestinos->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
@@ -174,7 +183,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::LerParametrosEmpresa(bool ambos) {
         q.setSql({"select data_emissao_relatorio", "  from talvo_pec.parametros",
                   "  where codigo_empresa = :codigo_empresa"});
     // With no line the company reads as 0 and so finds no parameters: both options off.
-    q.paramByName("CODIGO_EMPRESA").setAsFloat(cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asFloat());
+    q.paramByName("CODIGO_EMPRESA")
+        .setAsFloat(cds_LinhaProducao.active() ? cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asFloat() : 0);
     q.open();
     ImprimiDataEmissao = !q.eof() && q.fieldByName("DATA_EMISSAO_RELATORIO").asFloat() == 1;
     if (ambos)

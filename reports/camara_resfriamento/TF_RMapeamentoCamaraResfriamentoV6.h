@@ -84,9 +84,15 @@ public:
     void CarregarFiltroLote();
     void DefinirFiltroTipoCamara();
 
-    // Where a run from "Visualiza" goes: the preview window (the default), or a PDF file written
-    // without a window, for the command-line tool. The last run's generation stays readable.
-    void setArquivoPdf(const QString &fileName) { arquivoPdf_ = fileName; }
+    // Where a run from "Visualiza" goes: the preview window (Tela, the default), a generation kept
+    // without a window (Documento), or a PDF file (Pdf, named by setArquivoPdf), for programs that
+    // drive the window without showing it. The last run's generation stays readable.
+    enum class Saida { Tela, Documento, Pdf };
+    void setSaida(Saida saida) { saida_ = saida; }
+    void setArquivoPdf(const QString &fileName) {
+        arquivoPdf_ = fileName;
+        saida_ = Saida::Pdf;
+    }
     const report::Document &ultimoDocumento() const { return ultimoDocumento_; }
     // The printer a run from "Imprime" prints on; its dialog can be turned off beforehand.
     report::PrinterDevice &impressora() { return printer_; }
@@ -169,6 +175,7 @@ private:
     void imprimir();
 
     Ui::TF_RMapeamentoCamaraResfriamentoV6 *ui_;
+    Saida saida_ = Saida::Tela;
     QString arquivoPdf_;
     report::Document ultimoDocumento_;
     report::PrinterDevice printer_;
