@@ -1,28 +1,29 @@
 // r08-host: the stand-in for the enterprise desktop program. Loads the report module, hands it the
-// connection and the company through its exports, and opens the report.
+// connection and the company through its exports, and opens the report from its main window (or at
+// once, for scripted runs with --close-when-shown).
 
-#include <dlfcn.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "platform/core/Ansi.h"
+#include "host/HostWindow.h"
+#include "host/ModuleLibrary.h"
 
 namespace {
-
-using DBSyncXEFn = void (*)(std::int32_t, std::int32_t, const char *);
-using SetEmpresaFn = void (*)(double);
-using ReportFn = void (*)(std::int32_t, std::uint8_t);
-using LibExitFn = void (*)();
-using LastErrorFn = const char *(*)();
 
 // Closes every visible top-level window as soon as the event loop runs (scripted runs).
 void closeWindowsWhenShown() {
@@ -33,99 +34,105 @@ void closeWindowsWhenShown() {
     });
 }
 
+// The database password: R08_DB_PASSWORD, else asked on the terminal without echo. Never an argument.
+std::optional<std::string> databasePassword() {
+    if (const char *password = std::getenv("R08_DB_PASSWORD"))
+        return std::string(password);
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fprintf(stderr, "Senha do banco de dados: ");
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios silent = saved;
+    silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    std::string password;
+    std::getline(std::cin, password);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fprintf(stderr, "\n");
+    return password;
+}
+
+// The scripted road: connect, optionally change the company, open the report and close it at once.
+int runScripted(r08::host::ModuleLibrary &module, const QCommandLineParser &parser, const std::string &block) {
+    auto failed = [](const char *what, const std::string &message) {
+        if (message.empty())
+            return false;
+        std::fprintf(stderr, "r08-host: %s failed: %s\n", what, message.c_str());
+        return true;
+    };
+    if (failed("DBSyncXE", module.DBSyncXE(block)))
+        return 1;
+    if (parser.isSet("set-company") &&
+        failed("SetEmpresa", module.SetEmpresa(parser.value("set-company").toDouble())))
+        return 1;
+    const bool modal = !parser.isSet("non-modal");
+    if (modal)
+        closeWindowsWhenShown();
+    if (failed("Ex_F_RMapeamentoCamaraResfriamentoV6", module.Ex_F_RMapeamentoCamaraResfriamentoV6(modal)))
+        return 1;
+    if (!modal) {
+        closeWindowsWhenShown();
+        QTimer::singleShot(0, [] { QApplication::quit(); });
+        QApplication::exec();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("r08-host");
     QCommandLineParser parser;
-    parser.setApplicationDescription("Loads the report module and opens \"R08 - Mapeamento de Câmaras de Resfriamento\". "
-                                     "The password comes from R08_DB_PASSWORD.");
+    parser.setApplicationDescription("Loads the report module and opens \"R08 - Mapeamento de Câmaras de Resfriamento\" "
+                                     "from its main window. The password comes from R08_DB_PASSWORD or is asked "
+                                     "on the terminal.");
     parser.addHelpOption();
     parser.addOptions({{"server", "Database (the enterprise database file).", "path"},
                        {"user", "Database user.", "name"},
                        {"company", "Default company of the connection.", "code"},
                        {"set-company", "Company made current after connecting (SetEmpresa).", "code"},
-                       {"non-modal", "Open the report without waiting for it."},
-                       {"close-when-shown", "Close the report window as soon as it is shown."},
+                       {"non-modal", "With --close-when-shown: open the report without waiting for it."},
+                       {"close-when-shown", "No main window: open the report at once and close it when shown."},
                        {"library", "The module library.", "path", R08_MODULE_PATH}});
     parser.process(app);
+
+    const std::optional<std::string> password = databasePassword();
+    if (!password) {
+        std::fprintf(stderr, "r08-host: set R08_DB_PASSWORD or run it from a terminal to be asked for the password\n");
+        return 2;
+    }
     // A line break in a value would add lines, and so keys, to the parameter block.
-    const char *password = std::getenv("R08_DB_PASSWORD");
     const std::pair<const char *, std::string> values[] = {
         {"--server", parser.value("server").toStdString()},
         {"--user", parser.value("user").toStdString()},
         {"--company", parser.value("company").toStdString()},
-        {"R08_DB_PASSWORD", password ? password : ""},
+        {"R08_DB_PASSWORD", *password},
     };
     for (const auto &[name, value] : values)
         if (value.find_first_of("\r\n") != std::string::npos) {
             std::fprintf(stderr, "r08-host: %s must not hold a line break\n", name);
             return 2;
         }
-
-    const std::string library = parser.value("library").toStdString();
-    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "r08-host: cannot load %s: %s\n", library.c_str(), dlerror());
+    const std::string block = r08::host::parameterBlock(parser.value("server").toStdString(),
+                                                        parser.value("user").toStdString(), *password,
+                                                        parser.value("company").toStdString());
+    std::optional<r08::host::ModuleLibrary> module;
+    try {
+        module.emplace(parser.value("library").toStdString());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "r08-host: %s\n", e.what());
         return 2;
     }
-    auto resolve = [&](const char *name) {
-        void *symbol = dlsym(handle, name);
-        if (!symbol) {
-            std::fprintf(stderr, "r08-host: the module does not export %s\n", name);
-            std::exit(2);
-        }
-        return symbol;
-    };
-    auto dbSync = reinterpret_cast<DBSyncXEFn>(resolve("DBSyncXE"));
-    auto setEmpresa = reinterpret_cast<SetEmpresaFn>(resolve("SetEmpresa"));
-    auto openReport = reinterpret_cast<ReportFn>(resolve("Ex_F_RMapeamentoCamaraResfriamentoV6"));
-    auto libExit = reinterpret_cast<LibExitFn>(resolve("LibExit"));
-    auto lastError = reinterpret_cast<LastErrorFn>(resolve("GetLastModuleError"));
+    if (parser.isSet("close-when-shown"))
+        return runScripted(*module, parser, block);
 
-    int status = 0;
-    auto failed = [&](const char *what) {
-        if (const char *message = lastError()) {
-            std::fprintf(stderr, "r08-host: %s failed: %s\n", what, message);
-            status = 1;
-            return true;
-        }
-        return false;
-    };
-
-    std::string block = "SERVER NAME=" + parser.value("server").toStdString() + "\r\nUSER NAME=" +
-                        parser.value("user").toStdString() + "\r\nPASSWORD=" + (password ? password : "") + "\r\n";
-    if (parser.isSet("company"))
-        block += "DEFAULT COMPANY=" + parser.value("company").toStdString() + "\r\n";
-    const std::string ansi = r08::core::utf8ToWin1252(block);
-    dbSync(0, 0, ansi.c_str());
-    if (!failed("DBSyncXE")) {
-        if (parser.isSet("set-company")) {
-            setEmpresa(parser.value("set-company").toDouble());
-            failed("SetEmpresa");
-        }
-        if (status == 0) {
-            const bool modal = !parser.isSet("non-modal");
-            if (parser.isSet("close-when-shown") && modal)
-                closeWindowsWhenShown();
-            openReport(0, modal ? 1 : 0);
-            if (!failed("Ex_F_RMapeamentoCamaraResfriamentoV6") && !modal) {
-                if (parser.isSet("close-when-shown"))
-                    closeWindowsWhenShown();
-                QApplication::setQuitOnLastWindowClosed(true);
-                QTimer::singleShot(0, [] {
-                    bool anyVisible = false;
-                    for (QWidget *w : QApplication::topLevelWidgets())
-                        anyVisible = anyVisible || w->isVisible();
-                    if (!anyVisible)
-                        QApplication::quit();
-                });
-                app.exec();
-            }
-        }
+    r08::host::HostWindow window(*module, QString::fromUtf8("%1 como %2").arg(parser.value("server"), parser.value("user")));
+    window.show();
+    if (window.connectModule(block) && parser.isSet("set-company")) {
+        window.company->setValue(parser.value("set-company").toDouble());
+        window.applyCompany->click();
     }
-    libExit();
-    dlclose(handle);
-    return status;
+    return QApplication::exec();
 }

@@ -31,8 +31,8 @@ TEST(Host, OpensTheReportModallyAndNonModallyAndExitsCleanly) {
 
 TEST(Host, AWrongPasswordExitsWithTheDatabasesRefusal) {
     testing::TestDatabase db;
-    const Outcome out = runHost("--server " + db.path() + " --user " + kAccounts.user, "wrong-secret",
-                                kAccounts.rolePassword);
+    const Outcome out = runHost("--server " + db.path() + " --user " + kAccounts.user + " --close-when-shown",
+                                "wrong-secret", kAccounts.rolePassword);
     EXPECT_NE(out.status, 0);
     EXPECT_NE(out.output.find("DBSyncXE failed: ORA-01017: invalid username/password; logon denied"),
               std::string::npos)
@@ -66,7 +66,8 @@ TEST(Host, RefusesALineBreakInAnyValueOfTheParameterBlock) {
 
 TEST(Host, AMissingRolePasswordNamesTheSettingAndNoSecret) {
     testing::TestDatabase db;
-    const Outcome out = runHost("--server " + db.path() + " --user " + kAccounts.user, kAccounts.password, "");
+    const Outcome out = runHost("--server " + db.path() + " --user " + kAccounts.user + " --close-when-shown",
+                                kAccounts.password, "");
     EXPECT_NE(out.status, 0);
     EXPECT_NE(out.output.find("R08_ROLE_PASSWORD"), std::string::npos) << out.output;
     EXPECT_EQ(out.output.find(kAccounts.password), std::string::npos);

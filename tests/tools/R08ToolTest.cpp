@@ -54,6 +54,11 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
         {"report pdf --server " + db.path() + " --line 11 --date 31/02/2025 --out x.pdf", true, 2, "--date DD/MM/YYYY"},
         {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf --lot A1", true, 2,
          "--lot takes a whole number, not 'A1'"},
+        {"report pdf --server " + db.path() + " --line 11 --date 14/12/25 --out x.pdf", true, 2, "--date DD/MM/YYYY"},
+        {"report pdf --server " + db.path() + " --line 11 --line 12 --date 14/12/2025 --out x.pdf", true, 2,
+         "--line is given more than once"},
+        {"report pdf --server " + db.path() + " --company abc --line 11 --date 14/12/2025 --out x.pdf", true, 2,
+         "--company takes a company code, not 'abc'"},
         {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf", false, 2, "set R08_DB_USER"},
         {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf", true, 1,
          "the production line 11 is not one of the lines this user may report on"},
@@ -100,6 +105,16 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
         run("report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --signatures --out " + pdf);
     ASSERT_EQ(out.status, 0) << out.output;
     EXPECT_NE(out.output.find("wrote " + pdf + ": "), std::string::npos) << out.output;
+    // A file that cannot be written is a failure with the file system's reason, never "wrote".
+    for (const std::string &target : {std::string("/dev/full"), scratch.folder().string()}) {
+        const Outcome refused =
+            run("report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --out " + target);
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        EXPECT_NE(refused.output.find("Cannot write the PDF file " + target + ": not a regular file"),
+                  std::string::npos)
+            << refused.output;
+        EXPECT_EQ(refused.output.find("wrote"), std::string::npos) << refused.output;
+    }
     const Outcome info = testing::runCommand("pdfinfo " + pdf);
     EXPECT_NE(info.output.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << info.output;
     const Outcome first = testing::runCommand("pdftotext -f 1 -l 1 " + pdf + " -");
