@@ -40,22 +40,29 @@ protected:
 
     ReportGenerationOn() : form(std::make_unique<reports::TF_RMapeamentoCamaraResfriamentoV6>()) {
         saved_ = core::defaultFormatSettings();
-        core::setDefaultFormatSettings(core::FormatSettings::brazilian());
-        form->ppRel->setClock([] { return core::encodeDateTime({2025, 3, 10, 21, 5, 9, 0}); });
-        form->ImprimiDataEmissao = true;
-        form->considerar_carcaca_A_AB = 1;
+        core::FormatSettings formats = core::FormatSettings::brazilian();
+        formats.shortDateFormat = "dd/mm/yyyy";
+        core::setDefaultFormatSettings(formats);
+        prepare();
     }
     ~ReportGenerationOn() override { core::setDefaultFormatSettings(saved_); }
 
-    // A run as the filter form makes it: options, data, the "Conforme Para" switches, the generation.
+    // A fresh window on the fixture's line, generating with a fixed clock (10/03/2025 21:05:09), the
+    // emission time on and a company that counts sides.
+    void prepare() {
+        form->ppRel->setClock([] { return core::encodeDateTime({2025, 3, 10, 21, 5, 9, 0}); });
+        form->FormShow(form.get());
+        form->DBLookupComboBoxLinha->setKeyValue(core::Variant::fromInt32(10));
+        form->ImprimiDataEmissao = true;
+        form->considerar_carcaca_A_AB = 1;
+    }
+
+    // A run of the window with these filters in its boxes; its generation.
     report::Document generate(const Filters &f = {}) {
-        form->DefinirVisibilidadeOpcoes();
-        std::vector<std::string> chamberLines;
-        const reports::ParametrosExecucao p = stageFilters(f, chamberLines);
-        if (!form->AbrirRelatorio(p, chamberLines))
-            throw core::Exception("the day has no chamber rows");
-        form->DefinirVisibilidadeConformePara();
-        return form->GerarRelatorio();
+        const std::string shown = pressRun(*form, f);
+        if (!shown.empty())
+            throw core::Exception(shown);
+        return form->ultimoDocumento();
     }
 
     static inline int argc_ = 1;

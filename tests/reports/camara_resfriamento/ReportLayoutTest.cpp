@@ -248,9 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Options, TotalCaption,
                                            CaptionCase{2, "Total de Meias Carcaças na Câmara:"}));
 
 TEST_F(ReportLayout, FilterCaptionsAndTheSequestrationNoteFollowTheRun) {
-    form->listaProcedenciaFiltro = "UE, CHN, MI";
-    form->chkIncluirCamaraSequestro->setChecked(true);
-    Document doc = generate();
+    Document doc = generate({.destinations = {"UE", "CHN", "MI"}});
     EXPECT_EQ(textsOf(doc.pages[0], "pplblProcedencia"), std::vector<std::string>{"UE, CHN, MI"});
     EXPECT_EQ(textsOf(doc.pages[0], "pplblLote"), std::vector<std::string>{"<Todas>"});
     EXPECT_EQ(textsOf(doc.pages[0], "pplblIncluirCamaraSequestro"),
@@ -615,7 +613,7 @@ TEST_F(ReportLayout, TheLogoIsRequestedOnceForTheLifeOfTheForm) {
     EXPECT_TRUE(opsOf<report::ImageOp>(doc.pages[0], "ppImage2").empty());
 
     form = std::make_unique<TF_RMapeamentoCamaraResfriamentoV6>();
-    form->ppRel->setClock([] { return core::encodeDateTime({2025, 3, 10, 21, 5, 9, 0}); });
+    prepare();
     doc = generate({.chambers = {101}});
     storeLogo(session_->database().path(), {});
     EXPECT_EQ(logoRequests(*session_), 1);

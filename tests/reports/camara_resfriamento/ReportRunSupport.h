@@ -4,6 +4,7 @@
 // staging of a run's filter lists as the filter form does it.
 
 #include <fstream>
+#include <type_traits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Variant.h"
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QString>
+
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDateEdit.h"
+#include "platform/ui/TSpeedButton.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 
 namespace r08::testing {
@@ -43,7 +52,42 @@ struct Filters {
     bool withSequestration = true;
 };
 
-// Stages the keys 3, 4 and 1 as the run does; the run's parameters, and the chamber lines in `lines`.
+// The window's own run ("Visualiza", keeping its generation) with the filters typed into its boxes
+// one per line, the line chosen and the day in the date field. The window's first showing is run
+// once (it opens the line list). Returns what the run showed in a message box, empty when none.
+inline std::string pressRun(reports::TF_RMapeamentoCamaraResfriamentoV6 &form, const Filters &f,
+                            core::TDateTime day = kFixtureDay) {
+    if (!form.cds_LinhaProducao.active())
+        form.FormShow(&form);
+    const auto lines = [](const auto &items) {
+        QString text;
+        for (const auto &item : items) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(item)>, std::string>)
+                text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(item);
+            else
+                text += (text.isEmpty() ? "" : "\n") + QString::number(item);
+        }
+        return text;
+    };
+    form.DBLookupComboBoxLinha->setKeyValue(core::Variant::fromDouble(f.line));
+    form.cxDateEditDataAbate->setDate(day);
+    form.edtDestinos->setPlainText(lines(f.destinations));
+    form.edtLote->setPlainText(lines(f.lots));
+    form.edtCamara->setPlainText(lines(f.chambers));
+    form.chkIncluirCamaraSequestro->setChecked(f.withSequestration);
+    form.setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Documento);
+    std::string shown;
+    ui::setMessageHandler([&](const ui::Message &m) {
+        if (shown.empty())
+            shown = m.text.toStdString();
+    });
+    form.B_Visualiza->Click();
+    ui::setMessageHandler({});
+    return shown;
+}
+
+// The data phase alone, for the statements' tests: stages the keys 3, 4 and 1 as the run does; the
+// run's parameters, and the chamber lines in `lines`.
 inline reports::ParametrosExecucao stageFilters(const Filters &f, std::vector<std::string> &lines,
                                                 core::TDateTime day = kFixtureDay) {
     data::ClearInClause(3);
