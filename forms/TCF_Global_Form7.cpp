@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QScreen>
 
 #include "ui_TCF_Global_Form7.h"
@@ -53,17 +51,6 @@ void TCF_Global_Form7::AfterConstruction() {
         return;
     created_ = true;
     FormCreate(this);
-}
-
-void TCF_Global_Form7::ShowModal() {
-    QPointer<TCF_Global_Form7> self(this);
-    QEventLoop loop;
-    connect(this, &TCF_Global_Form7::closed, &loop, &QEventLoop::quit);
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    // A window that closed while it was being shown (its show handler closed it) is not waited for.
-    if (self && isVisible())
-        loop.exec();
 }
 
 void TCF_Global_Form7::FormKeyPress(QObject *, QChar &Key) {

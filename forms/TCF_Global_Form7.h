@@ -41,9 +41,6 @@ public:
     // Runs FormCreate once.
     void AfterConstruction();
 
-    // Shows the window modally and returns when it closes (at once when it closed while being shown).
-    void ShowModal();
-
     // The key-press handler, with the window's keyboard preview: sees every character key before the
     // focused control; clearing `Key` swallows it.
     virtual void FormKeyPress(QObject *Sender, QChar &Key);

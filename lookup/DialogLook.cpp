@@ -1,6 +1,8 @@
 #include "lookup/DialogLook.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QRadioButton>
 
@@ -34,6 +36,26 @@ void styleSearchWindow(QDialog &dialog, std::initializer_list<QWidget *> whitePa
     }
     for (QRadioButton *r : caseOptions)
         r->setFont(ui::designFont("Tahoma", 9, true));
+}
+
+SearchMenus createSearchMenus(QDialog &dialog) {
+    SearchMenus m{};
+    const auto item = [](QMenu *menu, const char *name, const char *caption, QKeySequence shortcut) {
+        QAction *action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        return action;
+    };
+    m.PopupMenu1 = new QMenu(&dialog);
+    m.PopupMenu1->setObjectName("PopupMenu1");
+    m.Pesquisar1 = item(m.PopupMenu1, "Pesquisar1", "&Localizar", QKeySequence(Qt::Key_F3));
+    m.PopupMenu1->addSeparator();
+    m.OK1 = item(m.PopupMenu1, "OK1", "OK", QKeySequence(Qt::Key_Return));
+    m.Cancela1 = item(m.PopupMenu1, "Cancela1", "Cancela", QKeySequence(Qt::Key_Escape));
+    m.PopupMenu2 = new QMenu(&dialog);
+    m.PopupMenu2->setObjectName("PopupMenu2");
+    m.Localizar1 = item(m.PopupMenu2, "Localizar1", "Localizar", QKeySequence(Qt::Key_Return));
+    return m;
 }
 
 void attachContextMenus(QDialog &dialog, QMenu *windowMenu, std::initializer_list<QWidget *> others,

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+class QAction;
 class QDialog;
 class QMenu;
 class QRadioButton;
@@ -19,6 +20,18 @@ namespace r08::lookup {
 void styleSearchWindow(QDialog &dialog, std::initializer_list<QWidget *> whitePanels,
                        std::initializer_list<ui::TSpeedButton *> toolBarButtons,
                        std::initializer_list<QRadioButton *> caseOptions);
+
+// The two context menus of a search dialog: the window's (Localizar F3, OK Enter, Cancela Esc) and
+// the search text's (Localizar Enter).
+struct SearchMenus {
+    QMenu *PopupMenu1;
+    QAction *Pesquisar1;
+    QAction *OK1;
+    QAction *Cancela1;
+    QMenu *PopupMenu2;
+    QAction *Localizar1;
+};
+SearchMenus createSearchMenus(QDialog &dialog);
 
 // The window's context menu on the window and `others`; the search text's own on the search text.
 void attachContextMenus(QDialog &dialog, QMenu *windowMenu, std::initializer_list<QWidget *> others,
