@@ -1,4 +1,4 @@
-// Windows need a QApplication; the tests run on the offscreen platform. Link this file into a test
+// Windows, and text measurement, need a QApplication; the tests run on the offscreen platform. Link this file into a test
 // program to get one for the whole run.
 
 #include <memory>
