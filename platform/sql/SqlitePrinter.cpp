@@ -32,7 +32,7 @@ constexpr std::size_t kRepeatedDecodeValue = 64;
 
 // The weight of an expression, counted up to `limit` (a sub-select weighs at least the limit).
 std::size_t weight(const Expr &e, std::size_t limit) {
-    std::size_t w = 1 + e.text.size() + e.conversion.size();
+    std::size_t w = 1 + e.text.size() + e.conversion.size() + e.sourceAlias.size() + e.columnName.size();
     if (e.subquery || e.analytic)
         return limit;
     for (const auto &a : e.args) {
