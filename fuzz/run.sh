@@ -3,8 +3,10 @@
 #   fuzz/run.sh check              every target over its corpus plus a fixed number of new inputs
 #                                  (a few seconds each); the first crash, leak or failed check
 #                                  stops it with a non-zero exit
-#   fuzz/run.sh campaign TARGET N  N new inputs for one target (nice 19, one job), new corpus
-#                                  entries kept in fuzz/corpus/TARGET
+#   fuzz/run.sh campaign TARGET N  N new inputs for one target (nice 19, one job) from its corpus;
+#                                  what it learns stays in build/fuzz/campaign/TARGET, findings go
+#                                  to fuzz/findings (kept out of git: a fixed one becomes a
+#                                  regression input in fuzz/corpus/TARGET)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,8 +41,9 @@ check)
   ;;
 campaign)
   target=$2
+  mkdir -p "build/fuzz/campaign/$target" fuzz/findings
   nice -n 19 "$bin/fuzz_$target" -runs="$3" -timeout=30 -print_final_stats=1 -artifact_prefix=fuzz/findings/ \
-    "fuzz/corpus/$target"
+    "build/fuzz/campaign/$target" "fuzz/corpus/$target"
   ;;
 *)
   echo "usage: fuzz/run.sh check | campaign TARGET RUNS" >&2
