@@ -202,6 +202,13 @@ TEST(TranslatorRobustness, LongRoleStatementsAndDateLiteralsAreReadWithoutRecurs
               true);
 }
 
+// An unnamed column is named after its text, cut to 128 bytes where a character starts.
+TEST(TranslatorStatements, ALongColumnTextIsCutToAWholeCharacter) {
+    const MemoryCatalog catalog = smallCatalog();
+    const Translation t = translateStatement("select '" + std::string(124, 'a') + "ção' from dual", catalog);
+    EXPECT_EQ(t.columns.at(0).name, "'" + std::string(124, 'a') + "\xC3\xA7"); // 127 bytes: 'ã' would cross 128
+}
+
 // Such bytes would reach SQLite and come back as text no reader can decode.
 TEST(TranslatorRobustness, NulAndInvalidUtf8AreRefusedAtTheLexer) {
     const MemoryCatalog catalog = smallCatalog();
