@@ -64,7 +64,8 @@ void shortDates(std::string_view a, const core::FormatSettings &settings) {
     const std::string shown = core::formatDateTime(pattern, date, settings);
     core::TDateTime again = 0;
     R08_CHECK(dataset::tryReadShortDate(shown, fourDigits, again), "a written date does not read: " + shown);
-    R08_CHECK(std::floor(again) == std::floor(date), "a written date reads as another day: " + shown);
+    // The day is the whole part toward zero: before 1899-12-30 the time of day is the fraction of a negative value.
+    R08_CHECK(std::trunc(again) == std::trunc(date), "a written date reads as another day: " + shown);
 }
 
 void oracleDates(std::string_view a, std::string_view b, double value) {
