@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,18 +41,21 @@ const Keys kKeys[] = {
     {Qt::Key_C, Qt::ControlModifier, 0}, {Qt::Key_V, Qt::ControlModifier, 0}, {Qt::Key_Tab, {}, 0},
 };
 
+// One window and one box for the whole run (a box per input made every run slower); each input
+// starts from an empty text, an empty undo history and an empty clipboard.
 struct Window {
     Window() {
-        layout = new QVBoxLayout(&window);
+        auto *layout = new QVBoxLayout(&window);
         layout->addWidget(&other);
+        layout->addWidget(&edit);
         window.resize(160, 70);
         window.show();
         window.activateWindow();
         QApplication::processEvents();
     }
     QWidget window;
-    QVBoxLayout *layout;
     QLineEdit other;
+    forms::TNumEdit edit;
 };
 
 // The edited text reads as a number with at most `decimals` decimals: digits, minus signs and one
@@ -79,6 +81,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Kept to the end of the process: Qt's windows must not outlive the application object at exit.
     new QApplication(*argc, *argv);
+    // The offscreen platform warns on every new window layout; the warnings say nothing here.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     ui::setBeepHandler([] {});
     ui::setMessageHandler([](const ui::Message &) {});
     return 0;
@@ -90,11 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static Window &w = *new Window;
     core::setDefaultFormatSettings(data[0] & 0x80 ? core::FormatSettings::brazilian() : core::FormatSettings());
     const QChar separator = QChar::fromLatin1(core::defaultFormatSettings().decimalSeparator);
-    auto edit = std::make_unique<forms::TNumEdit>();
-    w.layout->addWidget(edit.get());
+    forms::TNumEdit *edit = &w.edit;
+    w.other.setFocus();
+    edit->setText(QString()); // also forgets the undo history
     edit->setDecimals(data[0] % 5);
+    QApplication::clipboard()->clear();
     edit->setFocus();
-    QApplication::clipboard()->clear(); // each input starts alike
     QApplication::processEvents();
     bool pasted = false;
     for (std::size_t i = 1; i < size && i < 64; ++i) {
@@ -104,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             edit->setFocus();
         } else if (k.text) {
             pasted = pasted || (k.key == Qt::Key_V && k.modifiers == Qt::ControlModifier);
-            QTest::keyClick(edit.get(), k.text, k.modifiers);
+            QTest::keyClick(edit, k.text, k.modifiers);
         } else {
             pasted = pasted || (k.key == Qt::Key_V && k.modifiers == Qt::ControlModifier);
-            QTest::keyClick(edit.get(), k.key, k.modifiers);
+            QTest::keyClick(edit, k.key, k.modifiers);
         }
         const QString text = edit->text();
         if (std::getenv("R08_FUZZ_TRACE"))
