@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: in the normal build and under
-# AddressSanitizer + UndefinedBehaviorSanitizer. Exits non-zero on the first failure.
+# AddressSanitizer + UndefinedBehaviorSanitizer; then builds the fuzz targets (clang 14) and runs
+# each over its corpus plus a fixed number of new inputs. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,9 @@ for preset in default asan; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== build (fuzz)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+echo "== fuzz"
+fuzz/run.sh check

@@ -1,5 +1,6 @@
 #include "platform/report/DefinitionLoader.h"
 
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,7 +67,9 @@ public:
     }
     int integer(const char *key, int fallback) {
         const double d = number(key, fallback);
-        if (d != static_cast<int>(d))
+        // Range first: converting a double beyond int is undefined.
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+            d != static_cast<int>(d))
             fail(std::string("'") + key + "' must be a whole number");
         return static_cast<int>(d);
     }

@@ -279,10 +279,15 @@ private:
                 quote = c;
                 name += c;
             } else if (!std::isspace(static_cast<unsigned char>(c))) {
-                name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                const auto byte = static_cast<unsigned char>(c);
+                name += byte < 0x80 ? static_cast<char>(std::toupper(byte)) : c;
             }
         }
-        return name.substr(0, 128);
+        // At most 128 bytes, cut where a character starts so that the name stays UTF-8.
+        std::size_t cut = std::min<std::size_t>(name.size(), 128);
+        while (cut < name.size() && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        return name.substr(0, cut);
     }
 
     void expandStar(SelectItem &item, Scope &scope) {

@@ -226,9 +226,55 @@ private:
     int characters_ = 0; // before pos_ on its line
 };
 
+// The length of the valid UTF-8 sequence at s[i], or 0: no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    const auto at = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const unsigned c = at(i);
+    const auto continuation = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
+        return at(k) >= low && at(k) <= high;
+    };
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return continuation(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        return continuation(i + 1, low, high) && continuation(i + 2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        return continuation(i + 1, low, high) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
-std::vector<Token> tokenize(std::string_view sql) { return Lexer(sql).run(); }
+void checkStatementText(std::string_view sql) {
+    if (sql.size() > kMaxStatementBytes)
+        throw TranslateError("SQL statement too long (" + std::to_string(sql.size()) + " bytes, at most " +
+                             std::to_string(kMaxStatementBytes) + ")");
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < sql.size();) {
+        const std::size_t n = utf8Length(sql, i);
+        const char *what = n == 0 ? "invalid UTF-8" : sql[i] == '\0' ? "NUL character" : nullptr;
+        if (what)
+            throw TranslateError("SQL syntax error at line " + std::to_string(line) + ", column " +
+                                     std::to_string(column) + ": " + what + " in the statement text",
+                                 line, column);
+        if (sql[i] == '\n')
+            ++line, column = 1;
+        else
+            ++column;
+        i += n;
+    }
+}
+
+std::vector<Token> tokenize(std::string_view sql) {
+    checkStatementText(sql);
+    return Lexer(sql).run();
+}
 
 std::string leadingWord(std::string_view sql) {
     try {

@@ -18,6 +18,14 @@ struct Token {
     }
 };
 
+// The longest statement text the translator reads (the report's longest is a few kilobytes).
+constexpr std::size_t kMaxStatementBytes = 1024 * 1024;
+
+// Refuses a statement text that is longer than kMaxStatementBytes, holds a NUL character or is not
+// valid UTF-8 (such bytes would reach the database and come back as text no reader can decode).
+// The error gives the line and column, never the text.
+void checkStatementText(std::string_view sql);
+
 // Splits Oracle SQL text into tokens; comments are dropped. Throws TranslateError on a character
 // or literal it cannot read.
 std::vector<Token> tokenize(std::string_view sql);

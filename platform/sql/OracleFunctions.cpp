@@ -169,8 +169,11 @@ template <void (*Body)(Call &)> void scalar(sqlite3_context *context, int argc, 
 // ---------------------------------------------------------------------------------------------
 // Texts
 
+// Any number of operands: a chain a || b || c is one call.
 template <bool Limited> void concat(Call &c) {
-    std::string joined = c.text(0).value_or("") + c.text(1).value_or("");
+    std::string joined;
+    for (int i = 0; i < static_cast<int>(c.count()); ++i)
+        joined += c.text(i).value_or("");
     // Bytes bound the characters: only a long text needs counting.
     if (Limited && joined.size() > kMaxTextLength && characterCount(joined) > kMaxTextLength)
         throw OracleError(1489, "result of string concatenation is too long");
@@ -478,8 +481,8 @@ struct Registration {
 
 // One entry per accepted argument count, so that SQLite refuses any other count.
 const Registration kFunctions[] = {
-    {"ora_concat", 2, scalar<concat<true>>},
-    {"ora_concat_clob", 2, scalar<concat<false>>},
+    {"ora_concat", -1, scalar<concat<true>>},
+    {"ora_concat_clob", -1, scalar<concat<false>>},
     {"ora_substr", 2, scalar<substr>},
     {"ora_substr", 3, scalar<substr>},
     {"ora_trim", 1, scalar<trim<true, true>>},

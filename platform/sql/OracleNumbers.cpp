@@ -280,6 +280,9 @@ std::optional<double> fitOracleNumber(double value, int precision, int scale) {
 
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls) {
     const NumberModel m = parseNumberModel(format);
+    // SQLite holds infinities (1e999); like any value too wide for the model they show as '#'.
+    if (!std::isfinite(value))
+        return std::string(m.width(), '#');
     const int places = static_cast<int>(m.fractionPart.size());
     Decimal d = decimalOf(value);
     roundDecimal(d, places);

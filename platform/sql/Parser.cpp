@@ -1,7 +1,6 @@
 #include "platform/sql/Parser.h"
 
 #include <cctype>
-#include <regex>
 #include <set>
 
 #include "platform/core/DateTime.h"
@@ -28,6 +27,10 @@ const std::set<std::string, std::less<>> kReserved = {
 // the analyser and the printer all recurse over the tree, so a bound here keeps every pass within
 // its stack; real statements stay far below it.
 constexpr int kMaxNesting = 200;
+
+// SET ROLE's role name and password: far above any real one, far below what could hurt.
+constexpr std::size_t kMaxRoleName = 128;
+constexpr std::size_t kMaxRolePassword = 1024;
 
 class Parser {
 public:
@@ -571,12 +574,30 @@ private:
 
     ExprPtr dateLiteral(const Position &p) {
         const Token &lit = next();
-        static const std::regex kDate(R"(\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*)");
-        std::smatch m;
-        const std::string text = lit.text;
-        if (!std::regex_match(text, m, kDate))
+        // 'YYYY-MM-DD' with blanks around it, read by hand: any length of text is read in one pass.
+        const std::string_view text = lit.text;
+        std::size_t i = 0;
+        auto blanks = [&] {
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+        };
+        auto digits = [&](std::size_t least, std::size_t most) {
+            int value = 0;
+            std::size_t n = 0;
+            while (n < most && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+                value = value * 10 + (text[i++] - '0');
+                ++n;
+            }
+            return n >= least ? value : -1;
+        };
+        auto dash = [&] { return i < text.size() && text[i] == '-' ? (++i, true) : false; };
+        blanks();
+        const int year = digits(4, 4);
+        const int month = year >= 0 && dash() ? digits(1, 2) : -1;
+        const int day = month >= 0 && dash() ? digits(1, 2) : -1;
+        blanks();
+        if (day < 0 || i != text.size())
             throw TranslateError("ORA-01861: literal does not match format string", lit.line, lit.column);
-        const int year = std::stoi(m[1]), month = std::stoi(m[2]), day = std::stoi(m[3]);
         if (year == 0)
             throw TranslateError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0", lit.line,
                                  lit.column);
@@ -820,29 +841,58 @@ bool parseSetRole(std::string_view sql, Statement &st) {
     blanks();
     if (!word("SET") || !blanks() || !word("ROLE") || (i < sql.size() && !std::isspace(static_cast<unsigned char>(sql[i]))))
         return false;
-    const std::string text(sql);
-    static const std::regex kFull(R"(^\s*SET\s+ROLE\s+("[^"]+"|[A-Za-z][A-Za-z0-9_$#]*)\s+IDENTIFIED\s+BY\s+("[^"]+"|[A-Za-z0-9_$#]+)\s*$)",
-                                  std::regex::icase);
-    std::smatch m;
-    if (!std::regex_match(text, m, kFull))
+    // SET ROLE <role> IDENTIFIED BY <password>: a name or a quoted name each, read by hand in one
+    // pass (a password of any length is read without recursion) and refused past a sane length.
+    const auto refuse = [] {
         throw TranslateError("SQL construct not supported: SET ROLE must read SET ROLE <role> IDENTIFIED BY <password>");
-    auto unquote = [](std::string s, bool fold) {
-        if (s.size() >= 2 && s.front() == '"')
-            return s.substr(1, s.size() - 2);
-        if (fold)
-            for (char &c : s)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
     };
+    auto name = [&](bool firstIsLetter) {
+        std::string out;
+        if (i < sql.size() && sql[i] == '"') {
+            const std::size_t close = sql.find('"', i + 1);
+            if (close == std::string_view::npos || close == i + 1)
+                refuse();
+            out.assign(sql.substr(i + 1, close - i - 1));
+            i = close + 1;
+            return std::pair{out, true};
+        }
+        auto ascii = [](char c, bool letterOnly) {
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            return letter || (!letterOnly && ((c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'));
+        };
+        while (i < sql.size() && ascii(sql[i], firstIsLetter && out.empty()))
+            out += sql[i++];
+        if (out.empty())
+            refuse();
+        return std::pair{out, false};
+    };
+    if (!blanks())
+        refuse();
+    auto [role, roleQuoted] = name(true);
+    if (!blanks() || !word("IDENTIFIED") || !blanks() || !word("BY") || !blanks())
+        refuse();
+    std::string password = name(false).first;
+    blanks();
+    if (i != sql.size())
+        refuse();
+    if (role.size() > kMaxRoleName || password.size() > kMaxRolePassword)
+        throw TranslateError("SET ROLE refused: the role name holds at most " + std::to_string(kMaxRoleName) +
+                             " characters and the password at most " + std::to_string(kMaxRolePassword));
+    if (password.find('\0') != std::string::npos || role.find('\0') != std::string::npos)
+        refuse();
+    if (!roleQuoted)
+        for (char &c : role)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     st.kind = Statement::Kind::SetRole;
-    st.role = unquote(m[1].str(), true);
-    st.rolePassword = unquote(m[2].str(), false);
+    st.role = std::move(role);
+    st.rolePassword = std::move(password);
     return true;
 }
 
 } // namespace
 
 Statement parseStatement(std::string_view sql) {
+    checkStatementText(sql);
     Statement st;
     if (parseSetRole(sql, st))
         return st;

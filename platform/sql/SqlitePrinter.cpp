@@ -22,6 +22,31 @@ const std::map<std::string, std::string, std::less<>> kFunctionNames = {
     {"ROW_NUMBER", "row_number"},
 };
 
+// The longest SQLite text a statement may become. Statements of the report translate to a few
+// kilobytes; a text past this is refused before it is built further.
+constexpr std::size_t kMaxTranslatedBytes = 4 * 1024 * 1024;
+
+// A DECODE whose value weighs more than this (nodes plus literal bytes) is printed with the value
+// evaluated once; a lighter one is repeated in each WHEN, which keeps SQLite's comparison rules.
+constexpr std::size_t kRepeatedDecodeValue = 64;
+
+// The weight of an expression, counted up to `limit` (a sub-select weighs at least the limit).
+std::size_t weight(const Expr &e, std::size_t limit) {
+    std::size_t w = 1 + e.text.size() + e.conversion.size() + e.sourceAlias.size() + e.columnName.size();
+    if (e.subquery || e.analytic)
+        return limit;
+    for (const auto &a : e.args) {
+        if (w >= limit)
+            return limit;
+        w += weight(*a, limit - w);
+    }
+    return std::min(w, limit);
+}
+
+bool isAndOr(const Expr &e, const std::string &op) {
+    return e.kind == Expr::Kind::Binary && e.text == op && e.conversion.empty();
+}
+
 // The columns an INSERT ... SELECT stores its values into.
 struct Store {
     const FromItem *table = nullptr;
@@ -84,6 +109,9 @@ public:
         case Statement::Kind::SetRole:
             break;
         }
+        if (out_.size() > kMaxTranslatedBytes)
+            throw TranslateError("SQL statement too large once translated (more than " +
+                                 std::to_string(kMaxTranslatedBytes) + " bytes)");
         return std::move(out_);
     }
 
@@ -294,6 +322,9 @@ private:
     }
 
     void expr(const Expr &e) {
+        if (out_.size() > kMaxTranslatedBytes)
+            throw TranslateError("SQL statement too large once translated (more than " +
+                                 std::to_string(kMaxTranslatedBytes) + " bytes)");
         if (e.conversion.empty()) {
             bare(e);
             return;
@@ -362,19 +393,7 @@ private:
             }
             return;
         case Expr::Kind::Binary:
-            if (e.text == "||") {
-                call(e.type.kind == ColumnType::Kind::Clob ? "ora_concat_clob" : "ora_concat", e.args);
-                return;
-            }
-            if (e.text == "/") { // SQLite divides integers as integers and gives NULL for x/0
-                call("ora_div", e.args);
-                return;
-            }
-            out_ += "(";
-            expr(*e.args[0]);
-            out_ += " " + e.text + " ";
-            expr(*e.args[1]);
-            out_ += ")";
+            binary(e);
             return;
         case Expr::Kind::Function:
             function(e);
@@ -452,6 +471,88 @@ private:
         }
     }
 
+    // Chains are printed flat: SQLite's parser holds about 30 nested calls or 100 nested
+    // parentheses, so a || b || c is one variadic call, a AND b AND c one list, a + b - c written
+    // left to right as SQLite groups it too.
+    void binary(const Expr &e) {
+        if (e.text == "||") {
+            const char *function = e.type.kind == ColumnType::Kind::Clob ? "ora_concat_clob" : "ora_concat";
+            std::vector<const Expr *> operands;
+            concatOperands(e, e.type.kind, operands);
+            // SQLite takes at most 127 arguments: a longer chain is calls of 100 over the previous.
+            constexpr std::size_t kArguments = 100;
+            const std::size_t n = operands.size();
+            const std::size_t calls = n <= kArguments ? 1 : 1 + (n - kArguments + kArguments - 2) / (kArguments - 1);
+            for (std::size_t k = 0; k < calls; ++k) {
+                out_ += function;
+                out_ += "(";
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i >= kArguments && (i - kArguments) % (kArguments - 1) == 0)
+                    out_ += ")";
+                out_ += i ? ", " : "";
+                expr(*operands[i]);
+            }
+            out_ += ")";
+            return;
+        }
+        if (e.text == "/") { // SQLite divides integers as integers and gives NULL for x/0
+            call("ora_div", e.args);
+            return;
+        }
+        if (e.text == "AND" || e.text == "OR") {
+            std::vector<const Expr *> operands;
+            logicalOperands(e, e.text, operands);
+            out_ += "(";
+            for (std::size_t i = 0; i < operands.size(); ++i) {
+                if (i)
+                    out_ += " " + e.text + " ";
+                expr(*operands[i]);
+            }
+            out_ += ")";
+            return;
+        }
+        // Left to right: the left operand of the same precedence is written without parentheses.
+        const auto sameLevel = [&](const Expr &x) {
+            if (x.kind != Expr::Kind::Binary || !x.conversion.empty())
+                return false;
+            if (e.text == "+" || e.text == "-")
+                return x.text == "+" || x.text == "-";
+            return e.text == "*" && x.text == "*";
+        };
+        std::vector<const Expr *> spine{&e}; // the chain's nodes, from the top down
+        while (sameLevel(*spine.back()->args[0]))
+            spine.push_back(spine.back()->args[0].get());
+        out_ += "(";
+        expr(*spine.back()->args[0]);
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            out_ += " " + (*it)->text + " ";
+            expr(*(*it)->args[1]);
+        }
+        out_ += ")";
+    }
+
+    // The operands of a || chain printed by the same function (concatenation is associative).
+    static void concatOperands(const Expr &e, ColumnType::Kind kind, std::vector<const Expr *> &out) {
+        for (const auto &a : e.args) {
+            const bool sameCall = a->kind == Expr::Kind::Binary && a->text == "||" && a->conversion.empty() &&
+                                  (a->type.kind == ColumnType::Kind::Clob) == (kind == ColumnType::Kind::Clob);
+            if (sameCall)
+                concatOperands(*a, kind, out);
+            else
+                out.push_back(a.get());
+        }
+    }
+
+    static void logicalOperands(const Expr &e, const std::string &op, std::vector<const Expr *> &out) {
+        for (const auto &a : e.args) {
+            if (isAndOr(*a, op))
+                logicalOperands(*a, op, out);
+            else
+                out.push_back(a.get());
+        }
+    }
+
     void function(const Expr &e) {
         if (e.routine) {
             name(e.routine->name);
@@ -461,23 +562,7 @@ private:
             return;
         }
         if (e.text == "DECODE") {
-            // DECODE matches NULL with NULL, which IS does and = does not.
-            out_ += "CASE";
-            const std::size_t argc = e.args.size();
-            std::size_t i = 1;
-            for (; i + 1 < argc; i += 2) {
-                out_ += " WHEN ";
-                expr(*e.args[0]);
-                out_ += " IS ";
-                expr(*e.args[i]);
-                out_ += " THEN ";
-                expr(*e.args[i + 1]);
-            }
-            if (i < argc) {
-                out_ += " ELSE ";
-                expr(*e.args[i]);
-            }
-            out_ += " END";
+            decode(e);
             return;
         }
         if (e.groupsGroups && groupValues_) {
@@ -505,6 +590,43 @@ private:
             }
             out_ += ")";
         }
+    }
+
+    // DECODE matches NULL with NULL, which IS does and = does not. A light value is repeated in
+    // each WHEN; a heavy one (a nested DECODE, say) would make the text grow with every level, so
+    // it is evaluated once as the CASE's operand, with NULL on both sides made one value no column
+    // can hold (a BLOB), so that it still matches NULL.
+    void decode(const Expr &e) {
+        const std::size_t argc = e.args.size();
+        const bool once = argc >= 5 && weight(*e.args[0], kRepeatedDecodeValue) >= kRepeatedDecodeValue;
+        auto keyed = [&](const Expr &x) {
+            out_ += "coalesce(";
+            expr(x);
+            out_ += ", X'00')";
+        };
+        out_ += "CASE";
+        if (once) {
+            out_ += " ";
+            keyed(*e.args[0]);
+        }
+        std::size_t i = 1;
+        for (; i + 1 < argc; i += 2) {
+            out_ += " WHEN ";
+            if (once) {
+                keyed(*e.args[i]);
+            } else {
+                expr(*e.args[0]);
+                out_ += " IS ";
+                expr(*e.args[i]);
+            }
+            out_ += " THEN ";
+            expr(*e.args[i + 1]);
+        }
+        if (i < argc) {
+            out_ += " ELSE ";
+            expr(*e.args[i]);
+        }
+        out_ += " END";
     }
 
     std::vector<std::string> &params_;

@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown property 'captoin'"},
         Refusal{"BothUnits", withObjects(R"({"kind": "TppLabel", "name": "x", "left": 1, "mmLeft": 1000})"),
                 "give either 'left' or 'mmLeft'"},
+        Refusal{"WholeNumberBeyondRange", withObjects(R"({"kind": "TppLabel", "name": "x", "mmLeft": 1e50})"),
+                "'mmLeft' must be a whole number"},
         Refusal{"BadColour", withObjects(R"({"kind": "TppShape", "name": "x", "fill": "bluish"})"),
                 "'fill' is not a colour"},
         Refusal{"TwoDetails",

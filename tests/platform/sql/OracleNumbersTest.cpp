@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/sql/OracleError.h"
 
 namespace r08::sql {
@@ -117,6 +119,9 @@ TEST(FormatOracleNumber, RoundsTheDecimalValueHalfAwayFromZero) {
         // Rounding carries into a position the format lacks.
         {9.999, "9.99", "#####"},
         {99.5, "999", " 100"},
+        // Infinities (SQLite reads 1e999 as one) fit no model.
+        {HUGE_VAL, "9999", "#####"},
+        {-HUGE_VAL, "FM9.99", "#####"},
     };
     for (const FormatCase &c : cases)
         EXPECT_EQ(formatOracleNumber(c.value, c.format, {}), c.expected) << c.value << " " << c.format;

@@ -101,6 +101,137 @@ TEST_F(TranslatorSemantics, DecodeComparesAsTheFirstSearchValueIsTyped) {
               (Values{"1", "2", "2", "0"}));
 }
 
+// A heavy value (here wrapped in a DECODE that gives it back unchanged) is evaluated once; it must
+// match as the repeated light value does: NULL with NULL, under the first search's type.
+TEST_F(TranslatorSemantics, DecodeOfAHeavyValueMatchesAsALightOne) {
+    const std::string never(70, '9');
+    auto heavy = [&](const std::string &value, bool text) {
+        const std::string other = text ? "'" + never + "'" : never;
+        return "decode(" + value + ", " + other + ", " + other + ", " + value + ")";
+    };
+    const struct {
+        const char *value;
+        bool text;
+        const char *rest;
+    } cases[] = {
+        {"lado", true, ", null, 'nenhum', 'A', 'lado A', 'outro') from s.carcaca order by id"},
+        {"lado", true, ", 'A', 1, 2, 3, 9) from s.carcaca order by id"},
+        {"id", false, ", 'X', 'yes', 'no') from s.carcaca order by id"},
+        {"id", false, ", '01', 'yes', '1', 'one', 'no') from s.carcaca order by id"},
+        {"nvl(peso, 0)", false, ", 10, 'A', 0.5, 'B', 'AB') from s.carcaca order by id"},
+        {"lado", true, ", null, 0, 'A', '1', 2) from s.carcaca order by id"},
+    };
+    for (const auto &c : cases) {
+        const std::string light = std::string("select decode(") + c.value + c.rest;
+        const std::string heavyText = "select decode(" + heavy(c.value, c.text) + c.rest;
+        EXPECT_EQ(column(heavyText), column(light)) << light;
+    }
+}
+
+// Nested DECODEs used to repeat their value in every WHEN, doubling the text at each level.
+TEST(TranslatorRobustness, NestedDecodeStaysLinearAndTheTranslatedSizeIsBounded) {
+    const MemoryCatalog catalog = smallCatalog();
+    std::string value = "id";
+    for (int i = 0; i < 20; ++i)
+        value = "decode(" + value + ", 1, 2, 3, 4, 5)";
+    const std::string sql = "select " + value + " from s.carcaca";
+    EXPECT_LT(translateStatement(sql, catalog).sqlite.size(), 40 * sql.size());
+
+    // A light value is still repeated, so a text can grow some tenfold: 1,200 DECODEs of 127 pairs.
+    std::string decode = "decode(lado";
+    for (int i = 0; i < 127; ++i)
+        decode += ",1,2";
+    decode += ")";
+    std::string items = decode;
+    for (int i = 1; i < 1200; ++i)
+        items += "," + decode;
+    EXPECT_THROW(
+        {
+            try {
+                translateStatement("select " + items + " from s.carcaca", catalog);
+            } catch (const TranslateError &e) {
+                EXPECT_NE(std::string(e.what()).find("too large once translated"), std::string::npos) << e.what();
+                throw;
+            }
+        },
+        TranslateError);
+    EXPECT_THROW(translateStatement("select 1 from dual" + std::string(kMaxStatementBytes, ' '), catalog),
+                 TranslateError);
+}
+
+// SQLite's parser holds about 30 nested calls: chains the translator accepts must run there too.
+TEST_F(TranslatorSemantics, LongChainsRunInSqlite) {
+    auto chain = [](const std::string &term, const std::string &op, int terms) {
+        std::string out = term;
+        for (int i = 1; i < terms; ++i)
+            out += " " + op + " " + term;
+        return out;
+    };
+    EXPECT_EQ(column("select " + chain("'a'", "||", 150) + " from dual"), (Values{std::string(150, 'a')}));
+    EXPECT_EQ(column("select " + chain("1", "+", 95) + " - 5 from dual"), (Values{"90"}));
+    EXPECT_EQ(column("select " + chain("2", "*", 20) + " from dual"), (Values{"1048576"}));
+    EXPECT_EQ(column("select 10 - 4 - 3 - (2 - 1) from dual"), (Values{"2"}));
+    EXPECT_EQ(column("select id from s.carcaca where " + chain("id > 0", "and", 90) + " and (id = 1 " +
+                     chain("or id = 3", "", 40) + ") order by id"),
+              (Values{"1", "3"}));
+    // A chain of texts and a CLOB keeps each part's own concatenation.
+    EXPECT_EQ(column("select nome || " + chain("'x'", "||", 40) + " from s.carcaca where id = 2"),
+              (Values{"abc" + std::string(40, 'x')}));
+}
+
+TEST(TranslatorRobustness, LongRoleStatementsAndDateLiteralsAreReadWithoutRecursion) {
+    const MemoryCatalog catalog = smallCatalog();
+    const std::string longPassword(26000, 'A');
+    try {
+        translateStatement("set role talvo_user identified by " + longPassword, catalog);
+        ADD_FAILURE() << "a 26,000-character password was accepted";
+    } catch (const TranslateError &e) {
+        EXPECT_NE(std::string(e.what()).find("at most 1024"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("AAAA"), std::string::npos);
+    }
+    const Translation quoted =
+        translateStatement("  set role \"Mixed\"\n identified by \"" + std::string(1024, 'p') + "\"  ", catalog);
+    EXPECT_EQ(quoted.role, "Mixed");
+    EXPECT_EQ(quoted.rolePassword.size(), 1024u);
+    EXPECT_THROW(translateStatement("select date '" + std::string(26000, ' ') + "' from dual", catalog),
+                 TranslateError);
+    EXPECT_THROW(translateStatement("select date '2025-" + std::string(26000, '1') + "' from dual", catalog),
+                 TranslateError);
+    EXPECT_EQ(translateStatement("select date ' 2025-1-2 ' d from dual", catalog).sqlite.find("'2025-01-02 00:00:00'") !=
+                  std::string::npos,
+              true);
+}
+
+// An unnamed column is named after its text, cut to 128 bytes where a character starts.
+TEST(TranslatorStatements, ALongColumnTextIsCutToAWholeCharacter) {
+    const MemoryCatalog catalog = smallCatalog();
+    const Translation t = translateStatement("select '" + std::string(124, 'a') + "ção' from dual", catalog);
+    EXPECT_EQ(t.columns.at(0).name, "'" + std::string(124, 'a') + "\xC3\xA7"); // 127 bytes: 'ã' would cross 128
+}
+
+// Such bytes would reach SQLite and come back as text no reader can decode.
+TEST(TranslatorRobustness, NulAndInvalidUtf8AreRefusedAtTheLexer) {
+    const MemoryCatalog catalog = smallCatalog();
+    const std::pair<std::string, const char *> cases[] = {
+        {std::string("select 'a\0b' from dual", 22), "line 1, column 10: NUL character"},
+        {"select 'a\xFF" "b' from dual", "line 1, column 10: invalid UTF-8"},
+        {"select\n 'Ação \xC3' from dual", "line 2, column 8: invalid UTF-8"},
+        {"select 1 \"\xC0\xAF\" from dual", "invalid UTF-8"},    // overlong '/'
+        {"select '\xED\xA0\x80' from dual", "invalid UTF-8"},      // a surrogate
+        {"select 1 from dual -- \xF5\x80\x80\x80", "invalid UTF-8"}, // past U+10FFFF
+        {std::string("set role r identified by \"p\0\"", 29), "NUL character"},
+    };
+    for (const auto &[sql, message] : cases) {
+        try {
+            translateStatement(sql, catalog);
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const TranslateError &e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(translateStatement("select 'Ação 😀' from dual", catalog));
+}
+
 // A NULL first result makes the DECODE a text, so numbers come out as Oracle writes them.
 TEST_F(TranslatorSemantics, DecodeWithANullFirstResultIsText) {
     EXPECT_EQ(column("select decode(lado, 'A', null, peso) from s.carcaca order by id"),
