@@ -1,41 +1,9 @@
-// Demo data of the enterprise database: what a reader of the cold-chamber report will find.
-//
-// Companies (the demo user may see 1 and 2, not 3):
-//   1 Frigorífico Boi Verde (Campo Grande-MS, SIF 1234): classifies by side (rows 'A' and 'B'), prints
-//     the emission date, has a logo. Line 11 "Abate Bovino - Linha 1" has its own SIF and place; line 12
-//     a place only (the company's SIF is printed); 13 (process 'A') and 14 (inactive) are not offered.
-//   2 Frigorífico Vale do Araguaia (Barra do Garças-MT, SIF 2471): does not classify by side (one 'AB'
-//     row per carcass, side-B columns empty), no logo. Line 21 has no place (the company's city-UF is
-//     printed); 22 is a process-'A' line.
-//   3 Frigorífico Coxilha Gaúcha (Bagé-RS, SIF 3390): no parameter row; line 31.
-// Each day's carcasses are shared 40/20/25/15 % between lines 11, 12, 21 and 31, in lots of 10-40
-// animals numbered per company and day. A line fills its chambers in slaughter order; a side with an
-// 'NR'/'NE' anomaly before the chamber ('ABT', 'EVI', 'INS') usually hangs in its sequestration chamber.
-// Conformities: a sound side conforms to its own qualification, usually the lower ones, always 'MI'.
-//
-// Chambers, as company/number (32 in all; 'S' = sequestration):
-//   line 11 fills 1/1-1/8 and 1/15 (S); line 12 1/9-1/13 and 1/16 (S); 1/14 is inactive;
-//   line 21 fills 2/1-2/6 and 2/9 (S); 2/8 is inactive; line 31 fills 3/1-3/4 and 3/5 (S); 3/6 inactive.
-// Opening records: one per chamber in use and day, with maturation on 'C' chambers whose number is a
-// multiple of 3, closed in the evening, except each line's last chamber and the sequestration chambers
-// (no closing date). Special chambers, every day:
-//   - 1/3 has two opening records (closed 11:40 without maturation, then in the evening with it): the
-//     report shows it twice;
-//   - 1/8 is filled without an opening record ("SEM MATURAÇÃO", the current date);
-//   - 1/14, inactive, holds exactly one carcass (line 11, sequence 2): the report leaves it out;
-//   - 2/7 holds only the side B of line 21's carcass 3: listed in the report, without carcass rows;
-//   - 2/10 is opened but receives nothing.
-// Special carcasses of line 11, by sequence number, every day: 3 side B in the next chamber; 4 no
-// identification document (the ear tag is printed); 5 no classification result (listed, but the lot
-// list does not count it); 6 an 'NE' anomaly at 'LAB', a control point the view does not list (it
-// counts as before the chamber); 7 twelve anomaly codes on side A (cut at 40 characters); 8 side B to
-// rendering ('GRAX,DEF'); 9 both sides to rendering ('GRAX'). Line 21: 5 has no classification result
-// either. Random ones besides: a few null results, sides B in another chamber, carcasses without a
-// document, anomalies before, at and after 'CAM'.
-// The reference data is fixed; the seed drives the slaughter days.
+// The writer of the demo data: draws the slaughter days of the scenario (database/DemoScenario.h) and
+// inserts every row, through the platform's SQLite statements, in one savepoint.
 
 #include "database/DemoData.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cmath>
@@ -46,13 +14,22 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "database/DemoScenario.h"
 #include "platform/core/Exception.h"
+#include "platform/db/embedded/SqliteStatement.h"
+
+static void initDemoResources() { Q_INIT_RESOURCE(demo_data); }
 
 namespace r08::database {
 
 namespace {
+
+using namespace demo;
+using db::embedded::execSqlite;
+using db::embedded::SqliteStatement;
 
 // ---------------------------------------------------------------------------------------------------
 // Random numbers. std::mt19937's output is fixed by the standard but the std:: distributions are not,
@@ -94,75 +71,54 @@ private:
 
 struct Null {};
 constexpr Null kNull;
-using Blob = std::vector<unsigned char>;
+using Blob = QByteArray;
 
-void exec(sqlite3 *db, const char *sql) {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        throw core::Exception("demo data: " + message);
-    }
-}
-
-// One prepared INSERT, run once per row.
+// One prepared INSERT, run once per row. Empty text is never stored: it is NULL, as is a value left out.
 class Insert {
 public:
-    Insert(sqlite3 *db, const std::string &table, std::initializer_list<const char *> columns) : db_(db) {
+    Insert(sqlite3 *db, const std::string &table, std::initializer_list<const char *> columns)
+        : statement_(db, insertSql(table, columns)), table_(table), columns_(columns.size()) {}
+
+    template <class... Values> void row(const Values &...values) {
+        if (sizeof...(values) != columns_)
+            throw core::Exception("wrong number of values for " + table_);
+        int index = 0;
+        (bind(++index, values), ...);
+        statement_.step();
+        statement_.reset(); // also clears the bindings: a parameter left unbound is NULL
+    }
+
+private:
+    static std::string insertSql(const std::string &table, std::initializer_list<const char *> columns) {
         std::string names, marks;
         for (const char *column : columns) {
             names += std::string(names.empty() ? "\"" : ", \"") + column + "\"";
             marks += marks.empty() ? "?" : ", ?";
         }
-        const std::string sql = "INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + marks + ")";
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Insert() { sqlite3_finalize(stmt_); }
-    Insert(const Insert &) = delete;
-    Insert &operator=(const Insert &) = delete;
-
-    template <class... Values> void row(const Values &...values) {
-        if (static_cast<int>(sizeof...(values)) != sqlite3_bind_parameter_count(stmt_))
-            throw core::Exception("demo data: wrong number of values for " + std::string(sqlite3_sql(stmt_)));
-        int index = 0;
-        (bind(++index, values), ...);
-        if (sqlite3_step(stmt_) != SQLITE_DONE) {
-            const std::string message = sqlite3_errmsg(db_);
-            sqlite3_reset(stmt_);
-            throw core::Exception("demo data: " + message);
-        }
-        sqlite3_reset(stmt_);
+        return "INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + marks + ")";
     }
 
-private:
-    [[noreturn]] void fail() const {
-        throw core::Exception(std::string("demo data: ") + sqlite3_errmsg(db_));
-    }
-
-    void bind(int i, int value) { sqlite3_bind_int(stmt_, i, value); }
-    void bind(int i, double value) { sqlite3_bind_double(stmt_, i, value); }
-    void bind(int i, Null) { sqlite3_bind_null(stmt_, i); }
-    // Empty text is never stored: it is NULL.
+    // Whole numbers go in as doubles: the NUMBER columns' affinity stores them as integers.
+    void bind(int i, int value) { statement_.bind(i, static_cast<double>(value)); }
+    void bind(int i, double value) { statement_.bind(i, value); }
+    void bind(int, Null) {}
     void bind(int i, const char *text) {
         if (text && *text)
-            sqlite3_bind_text(stmt_, i, text, -1, SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_null(stmt_, i);
+            statement_.bind(i, std::string(text));
     }
     void bind(int i, const std::string &text) { bind(i, text.c_str()); }
     void bind(int i, const Blob &blob) {
-        sqlite3_bind_blob(stmt_, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(statement_.handle(), i, blob.constData(), static_cast<int>(blob.size()),
+                          SQLITE_TRANSIENT);
     }
     template <class T> void bind(int i, const std::optional<T> &value) {
         if (value)
             bind(i, *value);
-        else
-            sqlite3_bind_null(stmt_, i);
     }
 
-    sqlite3 *db_;
-    sqlite3_stmt *stmt_ = nullptr;
+    SqliteStatement statement_;
+    std::string table_;
+    std::size_t columns_;
 };
 
 // The database's DATE text, "YYYY-MM-DD HH:MM:SS".
@@ -178,293 +134,13 @@ core::TDateTime atTime(core::TDateTime day, int hour, int minute) {
     return day + (hour * 60 + minute) / 1440.0;
 }
 
-// ---------------------------------------------------------------------------------------------------
-// Reference data: the same for every seed.
-
-struct Company {
-    int code;
-    const char *name, *sif, *city, *uf;
-};
-constexpr Company kCompanies[] = {
-    {1, "Frigorífico Boi Verde Ltda", "1234", "Campo Grande", "MS"},
-    {2, "Frigorífico Vale do Araguaia S.A.", "2471", "Barra do Garças", "MT"},
-    {3, "Frigorífico Coxilha Gaúcha Ltda", "3390", "Bagé", "RS"},
-};
-constexpr int kSideCompany = 1; // the company that classifies by side
-
-// A production line. Slaughter lines (firstRoom > 0) take `share` percent of each day's carcasses (the
-// main line takes the rest) and fill chambers firstRoom..lastRoom of their company in slaughter order;
-// sequestered sides go to chamber `sequestration`.
-struct Line {
-    int id, company;
-    const char *description;
-    int active;
-    const char *processType, *sif, *place;
-    int share, firstRoom, lastRoom, sequestration;
-};
-constexpr Line kLines[] = {
-    {11, 1, "Abate Bovino - Linha 1", 1, "M", "1234", "Campo Grande - MS", 40, 1, 8, 15},
-    {12, 1, "Abate Bovino - Linha 2", 1, "M", nullptr, "Unidade Anhanduí", 20, 9, 13, 16},
-    {13, 1, "Desossa", 1, "A", "1234", "Campo Grande - MS", 0, 0, 0, 0},
-    {14, 1, "Abate Bovino - Linha 3 (desativada)", 0, "M", "1234", "Campo Grande - MS", 0, 0, 0, 0},
-    {21, 2, "Abate Bovino", 1, "M", nullptr, nullptr, 25, 1, 6, 9},
-    {22, 2, "Miúdos e Triparia", 1, "A", nullptr, "Barra do Garças - MT", 0, 0, 0, 0},
-    {31, 3, "Abate Bovino", 1, "M", "3390", "Bagé - RS", 15, 1, 4, 5},
-};
-constexpr int kMainLine = 11;   // gets the rounding rest and most special carcasses
-constexpr int kNoSideLine = 21; // special carcasses of a company that does not classify by side
-
-// Special carcasses: slaughter sequence numbers of the main line (and of line 21 where said), every day.
-enum SpecialCarcass {
-    InactiveChamberCarcass = 2, // hung in an inactive chamber
-    SideBMovedCarcass = 3,      // side B in another chamber (also line 21)
-    UndocumentedCarcass = 4,    // no identification document
-    UnclassifiedCarcass = 5,    // no classification result (also line 21)
-    UnlistedPointCarcass = 6,   // an anomaly at a control point the view does not list
-    ManyAnomaliesCarcass = 7,   // more anomaly codes on side A than the report's column holds
-    HalfRenderedCarcass = 8,    // side B to rendering
-    RenderedCarcass = 9,        // both sides to rendering
-};
-
-// Chambers per company: numbers 1..count, one inactive, a range of sequestration chambers ('S') kept in
-// their own store when the company has one.
-struct ChamberPlan {
-    int company, count, inactive, firstSequestration, lastSequestration, store, sequestrationStore;
-};
-constexpr ChamberPlan kChamberPlans[] = {
-    {1, 16, 14, 15, 16, 10, 11},
-    {2, 10, 8, 9, 10, 20, 20},
-    {3, 6, 6, 5, 5, 30, 30},
-};
-constexpr int kRails = 3; // storage addresses per chamber
-
-struct ChamberRef {
-    int company, number;
-};
-constexpr ChamberRef kReopenedChamber{1, 3};     // two opening records a day
-constexpr ChamberRef kNoOpeningChamber{1, 8};    // filled without an opening record
-constexpr ChamberRef kInactiveChamber{1, 14};    // holds one carcass, never reported
-constexpr ChamberRef kOpenedEmptyChamber{2, 10}; // opened every day, never filled
-constexpr ChamberRef kSideBOnlyChamber{2, 7};    // holds only the side B of line 21's carcass 3
-
-struct Chamber {
-    int id, code, number, company, store, active;
-    const char *type;
-    std::string description;
-
-    bool is(ChamberRef ref) const { return company == ref.company && number == ref.number; }
-    int address(int rail) const { return id * 10 + rail; }
-};
-
-std::vector<Chamber> buildChambers() {
-    std::vector<Chamber> chambers;
-    for (const ChamberPlan &plan : kChamberPlans) {
-        for (int number = 1; number <= plan.count; ++number) {
-            const bool sequestration = number >= plan.firstSequestration && number <= plan.lastSequestration;
-            const bool active = number != plan.inactive;
-            char text[64];
-            if (sequestration)
-                std::snprintf(text, sizeof text, "Sequestro Sanitário %02d", number);
-            else
-                std::snprintf(text, sizeof text,
-                              active ? "Resfriamento %02d" : "Resfriamento %02d - Em Manutenção", number);
-            chambers.push_back({static_cast<int>(chambers.size()) + 1, plan.company * 100 + number, number,
-                                plan.company, sequestration ? plan.sequestrationStore : plan.store,
-                                active ? 1 : 0, sequestration ? "S" : "C", text});
-        }
-    }
-    return chambers;
-}
-
-struct Destination {
-    int id;
-    const char *sigla, *description;
-    std::optional<double> phLimit;
-    const char *type;
-    int priority, active;
-};
-enum DestinationId { UE = 1, HL, CHN, EUA, CHI, RUS, ARB, CAN, MI, IND, DEF, CONS };
-constexpr Destination kDestinations[] = {
-    {UE, "UE", "União Europeia", 5.8, "P", 1, 1},
-    {HL, "HL", "Cota Hilton", 5.8, "P", 2, 1},
-    {CHN, "CHN", "China", 6.0, "P", 3, 1},
-    {EUA, "EUA", "Estados Unidos", 6.0, "P", 4, 1},
-    {CHI, "CHI", "Chile", 6.0, "P", 5, 1},
-    {RUS, "RUS", "Rússia", 6.2, "P", 6, 1},
-    {ARB, "ARB", "Arábia Saudita (Halal)", 6.0, "P", 7, 1},
-    {CAN, "CAN", "Canadá", 5.9, "P", 8, 0},
-    {MI, "MI", "Mercado Interno", 6.4, "P", 9, 1},
-    {IND, "IND", "Industrialização", std::nullopt, "O", 20, 1},
-    {DEF, "DEF", "Defeito - Aproveitamento Condicional", std::nullopt, "O", 21, 1},
-    {CONS, "CONS", "Conserva", std::nullopt, "O", 22, 0},
-};
-// Lot destinations and how often each is bought for.
-constexpr int kLotDestinations[] = {UE, HL, CHN, EUA, CHI, RUS, ARB, MI};
-constexpr int kLotDestinationWeights[] = {20, 8, 25, 10, 10, 5, 7, 15};
-
-const Destination &destination(int id) {
-    return kDestinations[id - 1];
-}
-
-struct Typification {
-    int id;
-    const char *description;
-    int rendering;
-    const char *reason;
-};
-constexpr Typification kTypifications[] = {
-    {1, "Macho Castrado - Acabamento Mediano", 0, nullptr},
-    {2, "Macho Inteiro - Acabamento Escasso", 0, nullptr},
-    {3, "Novilho Precoce - Acabamento Uniforme", 0, nullptr},
-    {4, "Fêmea - Acabamento Mediano", 0, nullptr},
-    {5, "Vaca de Descarte - Acabamento Escasso", 0, nullptr},
-    {6, "Graxaria - Condenação Total", 1, "GRAX"},
-    {7, "Graxaria - Defeito de Carcaça", 1, "GRAX,DEF"},
-};
-constexpr int kNormalTypificationWeights[] = {30, 20, 20, 20, 10};
-constexpr int kRendering = 6, kRenderingWithDefect = 7;
-
-bool isRendering(const std::optional<int> &typification) {
-    return typification && kTypifications[*typification - 1].rendering == 1;
-}
-
-struct Reason {
-    const char *sigla;
-    int code;
-    const char *description;
-};
-constexpr Reason kReasons[] = {
-    {"CONT", 101, "Contaminação gastrointestinal"},
-    {"HEMA", 102, "Hematoma"},
-    {"ABSC", 103, "Abscesso"},
-    {"CIST", 104, "Cisticercose"},
-    {"PH", 105, "pH acima do limite"},
-    {"FRAT", 106, "Fratura"},
-    {"LVAC", 107, "Lesão de vacina"},
-    {"TUB", 108, "Suspeita de tuberculose"},
-    {"DENT", 109, "Idade acima do permitido (dentição)"},
-    {"SISB", 110, "Documento de identificação irregular"},
-    {"ACAB", 111, "Acabamento de gordura insuficiente"},
-    {"PELO", 112, "Contaminação por pelos"},
-    {"ART", 113, "Artrite"},
-};
-constexpr int kReasonCount = static_cast<int>(std::size(kReasons));
-
-const char *reasonSigla(int code) {
-    for (const Reason &r : kReasons)
-        if (r.code == code)
-            return r.sigla;
-    return nullptr;
-}
-
-struct ControlPoint {
-    const char *code, *description;
-    int order, weight; // weight: how often anomalies are found there
-};
-constexpr ControlPoint kControlPoints[] = {
-    {"ABT", "Abate e Sangria", 1, 15},        {"EVI", "Evisceração", 3, 25}, {"INS", "Inspeção Final", 5, 35},
-    {"CAM", "Câmara de Resfriamento", 7, 10}, {"DES", "Desossa", 9, 10},     {"EXP", "Expedição", 11, 5},
-};
-constexpr int kChamberPointOrder = 7;
-// A laboratory finding: its point is not in the control-point view, so it counts as order 0.
-constexpr const char *kUnlistedPoint = "LAB";
-
-int pointOrder(const char *point) {
-    for (const ControlPoint &p : kControlPoints)
-        if (std::string_view(p.code) == point)
-            return p.order;
-    return 0;
-}
-
-constexpr const char *kOwners[] = {
-    "João Batista de Oliveira",   "Maria Aparecida Souza",    "Antônio Carlos Pereira",
-    "José Roberto Ferreira",      "Francisco de Assis Lima",  "Agropecuária Santa Fé Ltda",
-    "Ana Cristina Ribeiro",       "Paulo Sérgio Martins",     "Carlos Eduardo Rodrigues",
-    "Pedro Henrique Gomes",       "Sebastião Nogueira Filho", "Agropecuária Vale do Xingu Ltda",
-    "Marcos Vinícius Barbosa",    "Rita de Cássia Teixeira",  "Joaquim Mendes Neto",
-    "Helena Cardoso Arruda",      "Raimundo Nonato Freitas",  "Otávio Queiroz Brum",
-    "Cabanha Coxilha Verde Ltda", "Luís Antônio Bergmann",
-};
-
-struct Farm {
-    int owner; // 1-based index into kOwners
-    const char *name, *town, *uf;
-};
-constexpr Farm kFarms[] = {
-    {1, "Fazenda Santa Helena", "Aquidauana", "MS"},
-    {1, "Fazenda Boa Vista", "Ribas do Rio Pardo", "MS"},
-    {2, "Fazenda São João", "Coxim", "MS"},
-    {3, "Fazenda Três Irmãos", "Camapuã", "MS"},
-    {4, "Fazenda Esperança", "Nova Andradina", "MS"},
-    {5, "Fazenda Água Limpa", "Bonito", "MS"},
-    {6, "Fazenda Rio Negro", "Rio Verde de Mato Grosso", "MS"},
-    {6, "Fazenda Lagoa Bonita", "Paranaíba", "MS"},
-    {7, "Fazenda Ouro Verde", "Cassilândia", "MS"},
-    {8, "Fazenda Paraíso", "Corumbá", "MS"},
-    {9, "Fazenda Recanto Verde", "Jardim", "MS"},
-    {10, "Fazenda Santa Clara", "Sidrolândia", "MS"},
-    {11, "Fazenda Bela Vista", "Barra do Garças", "MT"},
-    {12, "Fazenda Santa Rita", "Nova Xavantina", "MT"},
-    {12, "Fazenda Pontal", "Pontal do Araguaia", "MT"},
-    {13, "Fazenda Primavera", "Primavera do Leste", "MT"},
-    {14, "Fazenda Cachoeira", "Água Boa", "MT"},
-    {15, "Fazenda Mata Velha", "Canarana", "MT"},
-    {16, "Fazenda Novo Horizonte", "Querência", "MT"},
-    {17, "Estância Velha", "Bagé", "RS"},
-    {18, "Fazenda Coxilha Grande", "Dom Pedrito", "RS"},
-    {19, "Cabanha Cerro Largo", "Santana do Livramento", "RS"},
-    {20, "Estância São Miguel", "Alegrete", "RS"},
-    {20, "Fazenda Capão Alto", "Uruguaiana", "RS"},
-};
-
-const Company &company(int code) {
-    return kCompanies[code - 1];
-}
-
-// A 64x32 24-bit Windows bitmap: a white diamond with a red core on green, inside a white frame.
+// Company 1's logo: the bitmap file database/DemoLogo.bmp, stored byte for byte.
 Blob companyLogo() {
-    constexpr int width = 64, height = 32, rowBytes = width * 3; // 192: already a multiple of 4
-    constexpr std::uint32_t headerBytes = 14 + 40, pixelBytes = rowBytes * height;
-    Blob bmp;
-    auto put16 = [&](std::uint32_t v) {
-        bmp.push_back(static_cast<unsigned char>(v & 0xff));
-        bmp.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
-    };
-    auto put32 = [&](std::uint32_t v) {
-        put16(v & 0xffff);
-        put16(v >> 16);
-    };
-    bmp.push_back('B');
-    bmp.push_back('M');
-    put32(headerBytes + pixelBytes);
-    put32(0); // reserved
-    put32(headerBytes);
-    put32(40); // BITMAPINFOHEADER
-    put32(width);
-    put32(height); // positive: rows stored bottom-up
-    put16(1);      // planes
-    put16(24);     // bits per pixel
-    put32(0);      // no compression
-    put32(pixelBytes);
-    put32(2835); // 72 dpi in pixels per metre
-    put32(2835);
-    put32(0);
-    put32(0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double d = std::abs(x - 31.5) / 26.0 + std::abs(y - 15.5) / 12.0;
-            const bool frame = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            unsigned char r = 0x2e, g = 0x7d, b = 0x32; // green
-            if (frame || (d <= 1.0 && d > 0.55))
-                r = g = b = 0xff;
-            else if (d <= 0.55)
-                r = 0xc6, g = 0x28, b = 0x28;
-            bmp.push_back(b);
-            bmp.push_back(g);
-            bmp.push_back(r);
-        }
-    }
-    return bmp;
+    initDemoResources();
+    QFile file(QStringLiteral(":/database/DemoLogo.bmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::Exception("the company logo is missing from the resources");
+    return file.readAll();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -532,8 +208,7 @@ private:
         for (const Chamber &c : chambers_)
             if (c.company == company && c.number == number)
                 return c;
-        throw core::Exception("demo data: no chamber " + std::to_string(company) + "/" +
-                              std::to_string(number));
+        throw core::Exception("no chamber " + std::to_string(company) + "/" + std::to_string(number));
     }
     const Line *fillingLine(const Chamber &c) const {
         for (const Line &line : kLines)
@@ -573,7 +248,7 @@ private:
 void DemoWriter::writeReferenceData() {
     Insert empresa(db_, "TALVO_FIS.EMPRESA", {"CODIGO_EMPRESA", "NOME", "SIF", "CIDADE", "UF", "LOGOTIPO"});
     for (const Company &c : kCompanies) {
-        if (c.code == 1)
+        if (c.code == kLogoCompany)
             empresa.row(c.code, c.name, c.sif, c.city, c.uf, companyLogo());
         else
             empresa.row(c.code, c.name, c.sif, c.city, c.uf, kNull);
@@ -928,15 +603,20 @@ void DemoWriter::writeSide(int record, const char *banda, const Side &side, int 
 // A savepoint, so the fill is one transaction of its own or part of the caller's; undone unless released.
 class Transaction {
 public:
-    explicit Transaction(sqlite3 *db) : db_(db) { exec(db_, "SAVEPOINT demo_data"); }
+    explicit Transaction(sqlite3 *db) : db_(db) { execSqlite(db_, "SAVEPOINT demo_data"); }
     ~Transaction() {
-        if (!committed_)
-            sqlite3_exec(db_, "ROLLBACK TO demo_data; RELEASE demo_data", nullptr, nullptr, nullptr);
+        if (committed_)
+            return;
+        try {
+            execSqlite(db_, "ROLLBACK TO demo_data; RELEASE demo_data");
+        } catch (const core::Exception &) {
+            // The error being thrown already tells what went wrong.
+        }
     }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit() {
-        exec(db_, "RELEASE demo_data");
+        execSqlite(db_, "RELEASE demo_data");
         committed_ = true;
     }
 
@@ -951,15 +631,19 @@ void fillDemoData(sqlite3 *db, const DemoOptions &options) {
     if (options.carcassesPerDay < 0 || options.days < 1)
         throw core::Exception(
             "demo data: the number of carcasses must not be negative and there must be a day");
-    Transaction transaction(db);
-    {
-        DemoWriter writer(db, options);
-        writer.writeReferenceData();
-        const core::TDateTime last = std::floor(options.lastDay);
-        for (int d = options.days - 1; d >= 0; --d)
-            writer.writeDay(last - d);
+    try {
+        Transaction transaction(db);
+        {
+            DemoWriter writer(db, options);
+            writer.writeReferenceData();
+            const core::TDateTime last = std::floor(options.lastDay);
+            for (int d = options.days - 1; d >= 0; --d)
+                writer.writeDay(last - d);
+        }
+        transaction.commit();
+    } catch (const core::Exception &e) {
+        throw core::Exception(std::string("demo data: ") + e.what());
     }
-    transaction.commit();
 }
 
 } // namespace r08::database
