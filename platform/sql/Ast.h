@@ -2,10 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sql/Catalog.h"
 #include "platform/sql/ColumnType.h"
+
+namespace r08::sql {
+struct BuiltinFunction;
+}
 
 namespace r08::sql::ast {
 
@@ -19,14 +24,60 @@ struct Position {
     std::size_t begin = 0, end = 0; // source span, for names of unnamed result columns
 };
 
+// The operators of Unary and Binary nodes.
+enum class Operator {
+    Or, And, Not,
+    Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual, // "!=" and "^=" are read as NotEqual
+    Plus, Minus, Concat, Times, Divide,                          // Plus and Minus are also unary
+};
+// The operator as SQL writes it ("<>", "||", "AND"); SQLite writes them alike.
+constexpr std::string_view operatorText(Operator op) {
+    switch (op) {
+    case Operator::Or: return "OR";
+    case Operator::And: return "AND";
+    case Operator::Not: return "NOT";
+    case Operator::Equal: return "=";
+    case Operator::NotEqual: return "<>";
+    case Operator::Less: return "<";
+    case Operator::Greater: return ">";
+    case Operator::LessOrEqual: return "<=";
+    case Operator::GreaterOrEqual: return ">=";
+    case Operator::Plus: return "+";
+    case Operator::Minus: return "-";
+    case Operator::Concat: return "||";
+    case Operator::Times: return "*";
+    case Operator::Divide: return "/";
+    }
+    return {};
+}
+
+// Built-in values read like columns.
+enum class Pseudo {
+    None,
+    Sysdate,     // SYSDATE
+    User,        // USER
+    OutputColumn // ORDER BY naming an output column of its select by its alias
+};
+
+// An implicit conversion the enterprise database makes where a value of one type is used as another.
+enum class Conversion {
+    None,
+    TextToDate,   // text (or an untyped parameter) read under the session's date format
+    TextToNumber,
+    NumberToText, // as the database writes a number (".5")
+    DateToText,   // under the session's date format
+};
+
+enum class SetOperator { Union, UnionAll, Intersect, Minus };
+
 struct OrderItem {
     ExprPtr expr;
     bool descending = false;
     enum class Nulls { Default, First, Last } nulls = Nulls::Default;
 };
 
-// One expression node. Which members matter depends on `kind`; the analyser fills the members
-// below "resolved".
+// One expression node. Which members matter depends on `kind`; the binder (and the passes after
+// it) fill the members below "resolved".
 struct Expr {
     enum class Kind {
         Number,   // text: the literal as written
@@ -36,8 +87,8 @@ struct Expr {
         Column,   // names: 1 to 3 parts; outerJoin: carries "(+)"
         Star,     // names: optional qualifier parts (select lists and COUNT(*) only)
         Bind,     // text: the parameter name in upper case
-        Unary,    // text: "-", "+" or "NOT"; args[0]
-        Binary,   // text: operator ("+", "||", "=", "AND", ...); args[0], args[1]
+        Unary,    // op: Minus, Plus or Not; args[0]
+        Binary,   // op; args[0], args[1]
         Function, // text: the dotted name in upper case; args; distinct; over
         Case,     // args: [operand if hasOperand], when1, then1, ..., [else if hasElse]
         In,       // args[0] IN (args[1..]) or IN (subquery); negated
@@ -51,6 +102,7 @@ struct Expr {
     Kind kind;
     Position pos;
     std::string text;
+    Operator op = Operator::And; // Unary and Binary only
     std::vector<std::string> names;
     std::vector<ExprPtr> args;
     QueryPtr subquery;
@@ -68,11 +120,12 @@ struct Expr {
     ColumnType type;
     std::string sourceAlias;  // Column: the SQLite alias of the row source
     std::string columnName;   // Column: the column's name in that source
-    int sourceIndex = -1;     // Column: index of the source in its select's FROM list
+    int sourceIndex = -1;     // Column: index of the source in its select's FROM list as written
     int scopeDepth = 0;       // Column: 0 = own select, 1 = the enclosing one, ...
-    const RoutineInfo *routine = nullptr; // Function or Column that calls a server routine
-    std::string pseudo;       // Column: "SYSDATE" or "USER"
-    std::string conversion;   // a conversion function the printer wraps around this node
+    const RoutineInfo *routine = nullptr;     // Function or Column that calls a server routine
+    const BuiltinFunction *builtin = nullptr; // Function: a built-in function
+    Pseudo pseudo = Pseudo::None;             // Column
+    Conversion conversion = Conversion::None; // the printer wraps this node's value in it
     bool aggregate = false;    // Function: a group function (COUNT, MAX, ...), not analytic
     bool groupsGroups = false; // Function: a group function over the groups (the MAX of MAX(COUNT(*)))
 
@@ -88,7 +141,7 @@ struct SelectItem {
         ColumnType type;
         std::string sourceAlias; // star expansion: the source and column printed
         std::string columnName;
-        std::string conversion;  // wraps the value when its consumer wants another type (IN, INSERT)
+        Conversion conversion = Conversion::None; // when its consumer wants another type (IN, INSERT)
     };
     std::vector<Output> outputs;
 };
@@ -105,7 +158,6 @@ struct FromItem {
     const TableInfo *info = nullptr;
     std::string sqliteAlias;
     std::vector<ColumnInfo> columns;
-    int writtenIndex = 0; // place in the FROM list as written, kept when "(+)" reorders the list
 
     // The name by which columns refer to this source: its alias, or the table's own name.
     const std::string &refName() const { return alias.empty() ? table : alias; }
@@ -129,7 +181,7 @@ struct Select {
 
 struct Query {
     std::vector<Select> selects;
-    std::vector<std::string> setOperators; // between selects: "UNION", "UNION ALL", "INTERSECT", "MINUS"
+    std::vector<SetOperator> setOperators; // between selects
     std::vector<OrderItem> orderBy;
     Position pos;
 

@@ -5,6 +5,14 @@
 
 namespace r08::sql {
 
+// The longest texts the database makes of other types, which size the VARCHAR2 that TO_CHAR, ||
+// and the like yield: a NUMBER's 38 digits with sign and decimal point fit in 40 characters, a
+// DATE written under the longest date format in 75.
+inline constexpr int kNumberTextLength = 40;
+inline constexpr int kDateTextLength = 75;
+// The longest VARCHAR2 an expression yields; a longer text is a CLOB.
+inline constexpr int kMaxVarchar2Length = 4000;
+
 // The Oracle type of a column or expression, as the database would describe it.
 struct ColumnType {
     enum class Kind { Unknown, Number, Varchar2, Char, Date, Clob, Blob };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/sql/SelectWalk.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::sql {
@@ -22,7 +23,7 @@ bool sameColumn(const Expr &a, const Expr &b) {
 // Two expressions that compute the same value from the same row. Sub-selects and analytic functions
 // never match anything, as in the enterprise database.
 bool same(const Expr &a, const Expr &b) {
-    if (a.kind != b.kind || a.text != b.text || a.args.size() != b.args.size() || a.negated != b.negated ||
+    if (a.kind != b.kind || a.text != b.text || a.op != b.op || a.args.size() != b.args.size() || a.negated != b.negated ||
         a.distinct != b.distinct || a.hasOperand != b.hasOperand || a.hasElse != b.hasElse || a.routine != b.routine ||
         a.analytic || b.analytic || a.subquery || b.subquery)
         return false;
@@ -48,7 +49,7 @@ int depth(const Expr &e) {
 
 void noGroupFunction(const Expr &e) {
     if (e.aggregate)
-        oraError("ORA-00934: group function is not allowed here", e.pos);
+        oraError(databaseMessage(errors::kGroupFunctionNotAllowed), e.pos);
     for (const auto &a : e.args)
         noGroupFunction(*a);
 }
@@ -57,8 +58,7 @@ class GroupCheck {
 public:
     GroupCheck(Select &s, bool nested)
         : s_(s), nested_(nested),
-          error_(s.groupBy.empty() ? "ORA-00937: not a single-group group function"
-                                   : "ORA-00979: not a GROUP BY expression") {}
+          error_(s.groupBy.empty() ? errors::kNotSingleGroup : errors::kNotGroupByExpression) {}
 
     // A value of each group: grouped expressions, group functions, constants, outer columns.
     void atGroups(Expr &e) {
@@ -66,8 +66,8 @@ public:
             return;
         if (e.aggregate)
             return; // its arguments are read row by row
-        if (e.kind == Expr::Kind::Column && e.pseudo.empty() && e.scopeDepth == 0 && !e.routine)
-            oraError(error_, e.pos);
+        if (e.kind == Expr::Kind::Column && e.pseudo == Pseudo::None && e.scopeDepth == 0 && !e.routine)
+            oraError(databaseMessage(error_), e.pos);
         if (e.subquery)
             correlated(*e.subquery, 1, false);
         children(e, &GroupCheck::atGroups);
@@ -77,13 +77,13 @@ public:
     void overGroups(Expr &e) {
         if (e.aggregate) {
             if (depth(e) < 2)
-                oraError("ORA-00937: not a single-group group function", e.pos);
+                oraError(databaseMessage(errors::kNotSingleGroup), e.pos);
             e.groupsGroups = true;
             children(e, &GroupCheck::atGroups);
             return;
         }
-        if (e.kind == Expr::Kind::Column && e.pseudo.empty() && e.scopeDepth == 0 && !e.routine)
-            oraError("ORA-00937: not a single-group group function", e.pos);
+        if (e.kind == Expr::Kind::Column && e.pseudo == Pseudo::None && e.scopeDepth == 0 && !e.routine)
+            oraError(databaseMessage(errors::kNotSingleGroup), e.pos);
         if (e.subquery)
             correlated(*e.subquery, 1, true);
         children(e, &GroupCheck::overGroups);
@@ -100,7 +100,7 @@ public:
                        g->columnName == out.columnName;
             });
             if (nested_ || !grouped)
-                oraError(nested_ ? "ORA-00937: not a single-group group function" : error_, item.expr->pos);
+                oraError(databaseMessage(nested_ ? errors::kNotSingleGroup : error_), item.expr->pos);
         }
     }
 
@@ -136,12 +136,12 @@ private:
     }
 
     void correlated(const Expr &e, int levels, bool overGroups) {
-        if (e.kind == Expr::Kind::Column && e.pseudo.empty() && e.scopeDepth == levels) {
+        if (e.kind == Expr::Kind::Column && e.pseudo == Pseudo::None && e.scopeDepth == levels) {
             const bool grouped = std::any_of(s_.groupBy.begin(), s_.groupBy.end(), [&](const ExprPtr &g) {
                 return g->kind == Expr::Kind::Column && sameColumn(*g, e);
             });
             if (overGroups || !grouped)
-                oraError(overGroups ? "ORA-00937: not a single-group group function" : error_, e.pos);
+                oraError(databaseMessage(overGroups ? errors::kNotSingleGroup : error_), e.pos);
         }
         if (e.subquery)
             correlated(*e.subquery, levels + 1, overGroups);
@@ -155,14 +155,14 @@ private:
 
     Select &s_;
     bool nested_;
-    const char *error_;
+    DatabaseError error_;
 };
 
 // ORDER BY of a DISTINCT select: a position, an output name or a selected expression.
 void distinctOrder(const Select &s, const std::vector<OrderItem> &orderBy) {
     for (const auto &o : orderBy) {
         const Expr &e = *o.expr;
-        if (e.kind == Expr::Kind::Number || e.pseudo == "OUTPUT")
+        if (e.kind == Expr::Kind::Number || e.pseudo == Pseudo::OutputColumn)
             continue;
         const bool selected = std::any_of(s.items.begin(), s.items.end(), [&](const SelectItem &item) {
             if (item.expr->kind != Expr::Kind::Star)
@@ -173,13 +173,12 @@ void distinctOrder(const Select &s, const std::vector<OrderItem> &orderBy) {
                    });
         });
         if (!selected)
-            oraError("ORA-01791: not a SELECTed expression", e.pos);
+            oraError(databaseMessage(errors::kNotSelected), e.pos);
     }
 }
 
-} // namespace
-
-void checkGrouping(Select &s, const std::vector<OrderItem> *orderBy) {
+// The rules on one select; `orderBy` is the ORDER BY of its query when it is the query's only select.
+void checkSelect(Select &s, const std::vector<OrderItem> *orderBy) {
     for (const auto &f : s.from)
         if (f.on)
             noGroupFunction(*f.on);
@@ -196,11 +195,11 @@ void checkGrouping(Select &s, const std::vector<OrderItem> *orderBy) {
             deepest = std::max(deepest, depth(*o.expr));
     // HAVING filters the groups, before any function over them.
     if (deepest > 2 || (s.having && depth(*s.having) > 1))
-        oraError("ORA-00935: group function is nested too deeply", s.pos);
+        oraError(databaseMessage(errors::kGroupFunctionTooDeep), s.pos);
     if (s.having)
         deepest = std::max(deepest, 1);
     if (deepest == 2 && s.groupBy.empty())
-        oraError("ORA-00978: nested group function without GROUP BY", s.pos);
+        oraError(databaseMessage(errors::kNestedGroupWithoutGroupBy), s.pos);
 
     s.grouped = deepest > 0 || !s.groupBy.empty();
     if (s.grouped) {
@@ -212,11 +211,17 @@ void checkGrouping(Select &s, const std::vector<OrderItem> *orderBy) {
             check.atGroups(*s.having);
         if (orderBy && !s.nestedAggregates)
             for (const auto &o : *orderBy)
-                if (o.expr->kind != Expr::Kind::Number && o.expr->pseudo != "OUTPUT")
+                if (o.expr->kind != Expr::Kind::Number && o.expr->pseudo != Pseudo::OutputColumn)
                     check.atGroups(*o.expr);
     }
     if (s.distinct && orderBy)
         distinctOrder(s, *orderBy);
+}
+
+} // namespace
+
+void checkGrouping(Statement &statement) {
+    forEachSelect(statement, checkSelect);
 }
 
 } // namespace r08::sql

@@ -6,7 +6,8 @@
 
 namespace r08::sql {
 
-// The enterprise database's rules for a grouped select, checked on an analysed select:
+// The grouping pass, run after the binder: the enterprise database's rules for a grouped select,
+// checked on every bound select:
 // - no group function in WHERE, ON or GROUP BY ("ORA-00934");
 // - with GROUP BY, every column of the select list, HAVING and ORDER BY is grouped or inside a
 //   group function ("ORA-00979"); without GROUP BY, a group function beside a plain column is
@@ -15,8 +16,7 @@ namespace r08::sql {
 //   levels deep at most ("ORA-00935"), and then everything selected is of that kind; such a select
 //   is marked `nestedAggregates`, its outer functions `groupsGroups`;
 // - with DISTINCT, ORDER BY names selected expressions only ("ORA-01791").
-// `orderBy` is the ORDER BY of the select's query when the select is the query's only one, else null.
 // Throws TranslateError.
-void checkGrouping(ast::Select &select, const std::vector<ast::OrderItem> *orderBy);
+void checkGrouping(ast::Statement &statement);
 
 } // namespace r08::sql

@@ -77,16 +77,10 @@ private:
         ++pos_;
     }
 
-    [[noreturn]] void fail(const std::string &what, int line, int col) {
-        throw TranslateError("SQL syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) +
-                                 ": " + what,
-                             line, col);
-    }
+    [[noreturn]] void fail(const std::string &what, int line, int col) { throw syntaxError(line, col, what); }
 
     [[noreturn]] void unsupported(const std::string &what, const Token &t) {
-        throw TranslateError("SQL construct not supported at line " + std::to_string(t.line) + ", column " +
-                                 std::to_string(t.column) + ": " + what,
-                             t.line, t.column);
+        throw unsupportedConstruct(t.line, t.column, what);
     }
 
     void skipBlanksAndComments() {
@@ -260,9 +254,7 @@ void checkStatementText(std::string_view sql) {
         const std::size_t n = utf8Length(sql, i);
         const char *what = n == 0 ? "invalid UTF-8" : sql[i] == '\0' ? "NUL character" : nullptr;
         if (what)
-            throw TranslateError("SQL syntax error at line " + std::to_string(line) + ", column " +
-                                     std::to_string(column) + ": " + what + " in the statement text",
-                                 line, column);
+            throw syntaxError(line, column, std::string(what) + " in the statement text");
         if (sql[i] == '\n')
             ++line, column = 1;
         else
@@ -290,7 +282,7 @@ std::string leadingWord(std::string_view sql) {
 }
 
 std::string describePosition(const Token &token) {
-    return "line " + std::to_string(token.line) + ", column " + std::to_string(token.column);
+    return describePosition(token.line, token.column);
 }
 
 } // namespace r08::sql

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Exception.h"
+#include "platform/sql/DatabaseErrors.h"
 
 namespace r08::sql {
 
@@ -12,17 +12,12 @@ namespace r08::sql {
 // "ORA-nnnnn: text", so it can go to the user (and through SQLite) unchanged.
 class OracleError : public core::Exception {
 public:
-    OracleError(int code, std::string_view text) : core::Exception(compose(code, text)), code_(code) {}
+    OracleError(int code, std::string_view text) : core::Exception(databaseMessage(code, text)), code_(code) {}
+    explicit OracleError(const DatabaseError &error) : OracleError(error.code, error.text) {}
 
     int code() const { return code_; }
 
 private:
-    static std::string compose(int code, std::string_view text) {
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
-        return prefix + std::string(text);
-    }
-
     int code_;
 };
 

@@ -24,8 +24,8 @@ const std::set<std::string, std::less<>> kReserved = {
 
 // How deep a statement may nest: parentheses, sub-selects, function calls, CASE, NOT and signs, and
 // the operators of a chain such as a || b || c (each makes the tree one level deeper). The parser,
-// the analyser and the printer all recurse over the tree, so a bound here keeps every pass within
-// its stack; real statements stay far below it.
+// the binder, the later passes and the printer all recurse over the tree, so a bound here keeps
+// every pass within its stack; real statements stay far below it.
 constexpr int kMaxNesting = 200;
 
 // SET ROLE's role name and password: far above any real one, far below what could hurt.
@@ -103,11 +103,10 @@ private:
         }
     }
     [[noreturn]] static void syntax(const Token &t, const std::string &what) {
-        throw TranslateError("SQL syntax error at " + describePosition(t) + ": " + what, t.line, t.column);
+        throw syntaxError(t.line, t.column, what);
     }
     [[noreturn]] static void unsupported(const Token &t, const std::string &construct) {
-        throw TranslateError("SQL construct not supported at " + describePosition(t) + ": " + construct, t.line,
-                             t.column);
+        throw unsupportedConstruct(t.line, t.column, construct);
     }
     static Position positionOf(const Token &t) { return Position{t.line, t.column, t.begin, t.end}; }
 
@@ -156,13 +155,13 @@ private:
             if (peek().is("("))
                 unsupported(peek(), "query branch in parentheses");
             q->selects.push_back(select());
-            std::string op;
+            SetOperator op;
             if (accept("UNION"))
-                op = accept("ALL") ? "UNION ALL" : "UNION";
+                op = accept("ALL") ? SetOperator::UnionAll : SetOperator::Union;
             else if (accept("INTERSECT"))
-                op = "INTERSECT";
+                op = SetOperator::Intersect;
             else if (accept("MINUS"))
-                op = "MINUS";
+                op = SetOperator::Minus;
             else
                 break;
             q->setOperators.push_back(op);
@@ -338,9 +337,22 @@ private:
         return orExpr();
     }
 
-    ExprPtr binary(std::string op, ExprPtr left, ExprPtr right, const Position &pos) {
+    // The operator a symbol or word stands for.
+    static Operator operatorOf(std::string_view text) {
+        static constexpr Operator kAll[] = {Operator::Or,      Operator::And,         Operator::Not,
+                                            Operator::Equal,   Operator::NotEqual,    Operator::Less,
+                                            Operator::Greater, Operator::LessOrEqual, Operator::GreaterOrEqual,
+                                            Operator::Plus,    Operator::Minus,       Operator::Concat,
+                                            Operator::Times,   Operator::Divide};
+        for (Operator op : kAll)
+            if (operatorText(op) == text)
+                return op;
+        throw TranslateError("unknown operator " + std::string(text));
+    }
+
+    ExprPtr binary(Operator op, ExprPtr left, ExprPtr right, const Position &pos) {
         auto e = std::make_unique<Expr>(Expr::Kind::Binary);
-        e->text = std::move(op);
+        e->op = op;
         e->pos = pos;
         e->pos.end = right->pos.end;
         e->args.push_back(std::move(left));
@@ -355,7 +367,7 @@ private:
             next();
             chain.deeper();
             const Position p = left->pos;
-            left = binary("OR", std::move(left), andExpr(), p);
+            left = binary(Operator::Or, std::move(left), andExpr(), p);
         }
         return left;
     }
@@ -367,7 +379,7 @@ private:
             next();
             chain.deeper();
             const Position p = left->pos;
-            left = binary("AND", std::move(left), notExpr(), p);
+            left = binary(Operator::And, std::move(left), notExpr(), p);
         }
         return left;
     }
@@ -377,7 +389,7 @@ private:
             Nesting nesting(*this);
             auto e = std::make_unique<Expr>(Expr::Kind::Unary);
             e->pos = positionOf(next());
-            e->text = "NOT";
+            e->op = Operator::Not;
             e->args.push_back(notExpr());
             finish(e->pos);
             return e;
@@ -448,7 +460,7 @@ private:
         }
         if (t.kind == Token::Kind::Symbol &&
             (t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=")) {
-            const std::string op = next().text;
+            const Operator op = operatorOf(next().text);
             if (peek().is("ANY") || peek().is("ALL") || peek().is("SOME"))
                 unsupported(peek(), "comparison with " + peek().text);
             auto right = additive();
@@ -462,7 +474,7 @@ private:
         Nesting chain(*this, 0);
         while (peek().kind == Token::Kind::Symbol &&
                (peek().text == "+" || peek().text == "-" || peek().text == "||")) {
-            const std::string op = next().text;
+            const Operator op = operatorOf(next().text);
             chain.deeper();
             const Position p = left->pos;
             left = binary(op, std::move(left), multiplicative(), p);
@@ -474,7 +486,7 @@ private:
         auto left = unary();
         Nesting chain(*this, 0);
         while (peek().kind == Token::Kind::Symbol && (peek().text == "*" || peek().text == "/")) {
-            const std::string op = next().text;
+            const Operator op = operatorOf(next().text);
             chain.deeper();
             const Position p = left->pos;
             left = binary(op, std::move(left), unary(), p);
@@ -487,7 +499,7 @@ private:
             Nesting nesting(*this);
             auto e = std::make_unique<Expr>(Expr::Kind::Unary);
             e->pos = positionOf(peek());
-            e->text = next().text;
+            e->op = operatorOf(next().text);
             e->args.push_back(unary());
             finish(e->pos);
             return e;
@@ -597,15 +609,13 @@ private:
         const int day = month >= 0 && dash() ? digits(1, 2) : -1;
         blanks();
         if (day < 0 || i != text.size())
-            throw TranslateError("ORA-01861: literal does not match format string", lit.line, lit.column);
+            throw TranslateError(errors::kLiteralDoesNotMatchFormat, lit.line, lit.column);
         if (year == 0)
-            throw TranslateError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0", lit.line,
-                                 lit.column);
+            throw TranslateError(errors::kYearOutOfRange, lit.line, lit.column);
         if (month < 1 || month > 12)
-            throw TranslateError("ORA-01843: not a valid month", lit.line, lit.column);
+            throw TranslateError(errors::kNotValidMonth, lit.line, lit.column);
         if (!core::isValidDate(year, month, day))
-            throw TranslateError("ORA-01847: day of month must be between 1 and last day of month", lit.line,
-                                 lit.column);
+            throw TranslateError(errors::kDayOfMonthOutOfRange, lit.line, lit.column);
         auto e = std::make_unique<Expr>(Expr::Kind::DateLiteral);
         char buf[32];
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", year, month, day);

@@ -1,8 +1,8 @@
 #include "platform/sql/SqlitePrinter.h"
 
 #include <algorithm>
-#include <map>
 
+#include "platform/sql/BuiltinFunctions.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::sql {
@@ -11,16 +11,27 @@ using namespace ast;
 
 namespace {
 
-// Oracle functions and the SQLite functions that carry their semantics.
-const std::map<std::string, std::string, std::less<>> kFunctionNames = {
-    {"UPPER", "ora_upper"},   {"LOWER", "ora_lower"},   {"SUBSTR", "ora_substr"},   {"TRIM", "ora_trim"},
-    {"LTRIM", "ora_ltrim"},   {"RTRIM", "ora_rtrim"},   {"LPAD", "ora_lpad"},       {"RPAD", "ora_rpad"},
-    {"TO_CHAR", "ora_to_char"}, {"TO_DATE", "ora_to_date"}, {"TO_NUMBER", "ora_to_number"},
-    {"NVL", "coalesce"},      {"COALESCE", "coalesce"}, {"ABS", "abs"},             {"ROUND", "round"},
-    {"LENGTH", "length"},     {"INSTR", "instr"},       {"COUNT", "count"},         {"SUM", "sum"},
-    {"MIN", "min"},           {"MAX", "max"},           {"AVG", "avg"},             {"WM_CONCAT", "wm_concat"},
-    {"ROW_NUMBER", "row_number"},
-};
+// The registered SQLite functions that make the database's implicit conversions.
+std::string_view conversionFunction(Conversion c) {
+    switch (c) {
+    case Conversion::None: return {};
+    case Conversion::TextToDate: return "ora_as_date";
+    case Conversion::TextToNumber: return "ora_to_number";
+    case Conversion::NumberToText: return "ora_to_char";
+    case Conversion::DateToText: return "ora_date_to_char";
+    }
+    return {};
+}
+
+std::string_view setOperatorText(SetOperator op) {
+    switch (op) {
+    case SetOperator::Union: return "UNION";
+    case SetOperator::UnionAll: return "UNION ALL";
+    case SetOperator::Intersect: return "INTERSECT";
+    case SetOperator::Minus: return "EXCEPT";
+    }
+    return {};
+}
 
 // The longest SQLite text a statement may become. Statements of the report translate to a few
 // kilobytes; a text past this is refused before it is built further.
@@ -32,7 +43,9 @@ constexpr std::size_t kRepeatedDecodeValue = 64;
 
 // The weight of an expression, counted up to `limit` (a sub-select weighs at least the limit).
 std::size_t weight(const Expr &e, std::size_t limit) {
-    std::size_t w = 1 + e.text.size() + e.conversion.size() + e.sourceAlias.size() + e.columnName.size();
+    const bool hasOperator = e.kind == Expr::Kind::Unary || e.kind == Expr::Kind::Binary;
+    std::size_t w = 1 + e.text.size() + (hasOperator ? operatorText(e.op).size() : 0) +
+                    conversionFunction(e.conversion).size() + e.sourceAlias.size() + e.columnName.size();
     if (e.subquery || e.analytic)
         return limit;
     for (const auto &a : e.args) {
@@ -43,8 +56,8 @@ std::size_t weight(const Expr &e, std::size_t limit) {
     return std::min(w, limit);
 }
 
-bool isAndOr(const Expr &e, const std::string &op) {
-    return e.kind == Expr::Kind::Binary && e.text == op && e.conversion.empty();
+bool isAndOr(const Expr &e, Operator op) {
+    return e.kind == Expr::Kind::Binary && e.op == op && e.conversion == Conversion::None;
 }
 
 // The columns an INSERT ... SELECT stores its values into.
@@ -183,9 +196,8 @@ private:
     void query(const Query &q, Store store = {}) {
         for (std::size_t i = 0; i < q.selects.size(); ++i) {
             if (i > 0) {
-                const std::string &op = q.setOperators[i - 1];
                 out_ += "\n";
-                out_ += op == "MINUS" ? std::string("EXCEPT") : op;
+                out_ += setOperatorText(q.setOperators[i - 1]);
                 out_ += "\n";
             }
             select(q.selects[i], store);
@@ -222,8 +234,9 @@ private:
             for (const auto &o : item.outputs) {
                 out_ += firstItem ? "" : ", ";
                 auto value = [&] {
-                    out_ += o.conversion;
-                    out_ += o.conversion.empty() ? "" : "(";
+                    const bool converted = o.conversion != Conversion::None;
+                    out_ += conversionFunction(o.conversion);
+                    out_ += converted ? "(" : "";
                     if (item.expr->kind == Expr::Kind::Star) {
                         name(o.sourceAlias);
                         out_ += ".";
@@ -231,7 +244,7 @@ private:
                     } else {
                         expr(*item.expr);
                     }
-                    out_ += o.conversion.empty() ? "" : ")";
+                    out_ += converted ? ")" : "";
                 };
                 if (store.table && k < store.columns->size())
                     stored(*store.table, (*store.columns)[k], value);
@@ -325,11 +338,11 @@ private:
         if (out_.size() > kMaxTranslatedBytes)
             throw TranslateError("SQL statement too large once translated (more than " +
                                  std::to_string(kMaxTranslatedBytes) + " bytes)");
-        if (e.conversion.empty()) {
+        if (e.conversion == Conversion::None) {
             bare(e);
             return;
         }
-        out_ += e.conversion;
+        out_ += conversionFunction(e.conversion);
         out_ += "(";
         bare(e);
         out_ += ")";
@@ -362,11 +375,11 @@ private:
             out_ += "NULL";
             return;
         case Expr::Kind::Column:
-            if (e.pseudo == "SYSDATE") {
+            if (e.pseudo == Pseudo::Sysdate) {
                 out_ += "ora_sysdate()";
-            } else if (e.pseudo == "USER") {
+            } else if (e.pseudo == Pseudo::User) {
                 out_ += "ora_user()";
-            } else if (e.pseudo == "OUTPUT") {
+            } else if (e.pseudo == Pseudo::OutputColumn) {
                 name(e.columnName);
             } else {
                 name(e.sourceAlias);
@@ -383,11 +396,12 @@ private:
             out_ += e.text;
             return;
         case Expr::Kind::Unary:
-            if (e.text == "NOT") {
+            if (e.op == Operator::Not) {
                 out_ += "NOT ";
                 expr(*e.args[0]);
             } else {
-                out_ += "(" + e.text;
+                out_ += "(";
+                out_ += operatorText(e.op);
                 expr(*e.args[0]);
                 out_ += ")";
             }
@@ -475,7 +489,7 @@ private:
     // parentheses, so a || b || c is one variadic call, a AND b AND c one list, a + b - c written
     // left to right as SQLite groups it too.
     void binary(const Expr &e) {
-        if (e.text == "||") {
+        if (e.op == Operator::Concat) {
             const char *function = e.type.kind == ColumnType::Kind::Clob ? "ora_concat_clob" : "ora_concat";
             std::vector<const Expr *> operands;
             concatOperands(e, e.type.kind, operands);
@@ -496,17 +510,20 @@ private:
             out_ += ")";
             return;
         }
-        if (e.text == "/") { // SQLite divides integers as integers and gives NULL for x/0
+        if (e.op == Operator::Divide) { // SQLite divides integers as integers and gives NULL for x/0
             call("ora_div", e.args);
             return;
         }
-        if (e.text == "AND" || e.text == "OR") {
+        if (e.op == Operator::And || e.op == Operator::Or) {
             std::vector<const Expr *> operands;
-            logicalOperands(e, e.text, operands);
+            logicalOperands(e, e.op, operands);
             out_ += "(";
             for (std::size_t i = 0; i < operands.size(); ++i) {
-                if (i)
-                    out_ += " " + e.text + " ";
+                if (i) {
+                    out_ += " ";
+                    out_ += operatorText(e.op);
+                    out_ += " ";
+                }
                 expr(*operands[i]);
             }
             out_ += ")";
@@ -514,11 +531,11 @@ private:
         }
         // Left to right: the left operand of the same precedence is written without parentheses.
         const auto sameLevel = [&](const Expr &x) {
-            if (x.kind != Expr::Kind::Binary || !x.conversion.empty())
+            if (x.kind != Expr::Kind::Binary || x.conversion != Conversion::None)
                 return false;
-            if (e.text == "+" || e.text == "-")
-                return x.text == "+" || x.text == "-";
-            return e.text == "*" && x.text == "*";
+            if (e.op == Operator::Plus || e.op == Operator::Minus)
+                return x.op == Operator::Plus || x.op == Operator::Minus;
+            return e.op == Operator::Times && x.op == Operator::Times;
         };
         std::vector<const Expr *> spine{&e}; // the chain's nodes, from the top down
         while (sameLevel(*spine.back()->args[0]))
@@ -526,7 +543,9 @@ private:
         out_ += "(";
         expr(*spine.back()->args[0]);
         for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-            out_ += " " + (*it)->text + " ";
+            out_ += " ";
+            out_ += operatorText((*it)->op);
+            out_ += " ";
             expr(*(*it)->args[1]);
         }
         out_ += ")";
@@ -535,7 +554,8 @@ private:
     // The operands of a || chain printed by the same function (concatenation is associative).
     static void concatOperands(const Expr &e, ColumnType::Kind kind, std::vector<const Expr *> &out) {
         for (const auto &a : e.args) {
-            const bool sameCall = a->kind == Expr::Kind::Binary && a->text == "||" && a->conversion.empty() &&
+            const bool sameCall = a->kind == Expr::Kind::Binary && a->op == Operator::Concat &&
+                                  a->conversion == Conversion::None &&
                                   (a->type.kind == ColumnType::Kind::Clob) == (kind == ColumnType::Kind::Clob);
             if (sameCall)
                 concatOperands(*a, kind, out);
@@ -544,7 +564,7 @@ private:
         }
     }
 
-    static void logicalOperands(const Expr &e, const std::string &op, std::vector<const Expr *> &out) {
+    static void logicalOperands(const Expr &e, Operator op, std::vector<const Expr *> &out) {
         for (const auto &a : e.args) {
             if (isAndOr(*a, op))
                 logicalOperands(*a, op, out);
@@ -561,20 +581,20 @@ private:
             out_ += ")";
             return;
         }
-        if (e.text == "DECODE") {
+        const BuiltinFunction &f = *e.builtin;
+        if (f.sqliteName.empty()) { // DECODE
             decode(e);
             return;
         }
         if (e.groupsGroups && groupValues_) {
             groupValues_->push_back(e.args[0].get());
-            out_ += kFunctionNames.at(e.text);
+            out_ += f.sqliteName;
             out_ += e.distinct ? "(DISTINCT " : "(";
             name("%g" + std::to_string(groupValues_->size()));
             out_ += ")";
             return;
         }
-        const bool dateToChar = e.text == "TO_CHAR" && e.args[0]->type.kind == ColumnType::Kind::Date;
-        out_ += dateToChar ? std::string("ora_date_to_char") : kFunctionNames.at(e.text);
+        out_ += sqliteFunctionName(f, e);
         out_ += e.distinct ? "(DISTINCT " : "(";
         list(e.args);
         out_ += ")";

@@ -7,7 +7,7 @@
 
 namespace r08::sql {
 
-// Writes an analysed SELECT, INSERT, UPDATE or DELETE as SQLite text. Every name is quoted, every
+// Writes a bound SELECT, INSERT, UPDATE or DELETE as SQLite text. Every name is quoted, every
 // result column carries its Oracle name as alias, and Oracle semantics SQLite lacks are calls of the
 // functions that registerOracleFunctions installs. `parameters` receives the bind names in order of
 // first use, each once.

@@ -1,6 +1,8 @@
 #include "platform/sql/Translator.h"
 
-#include "platform/sql/Analyzer.h"
+#include "platform/sql/Binder.h"
+#include "platform/sql/Grouping.h"
+#include "platform/sql/OuterJoins.h"
 #include "platform/sql/Parser.h"
 #include "platform/sql/SqlitePrinter.h"
 
@@ -15,7 +17,10 @@ Translation translateStatement(std::string_view oracleSql, const Catalog &catalo
         t.rolePassword = std::move(st.rolePassword);
         return t;
     }
-    analyze(st, catalog, oracleSql, types);
+    // The passes in order: names and types, the grouping rules, then "(+)" marks to LEFT JOINs.
+    bind(st, catalog, oracleSql, types);
+    checkGrouping(st);
+    rewriteOuterJoins(st);
     switch (st.kind) {
     case ast::Statement::Kind::Select:
         t.kind = Translation::Kind::Query;

@@ -219,12 +219,9 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
     for (const Param &p : params.items())
         if (p.value().typeCode() == core::varDate)
             types.emplace_back(upper(p.name()), sql::ColumnType::date());
-    std::shared_ptr<const sql::Translation> t;
-    try {
-        t = translator_->translate(sql, types);
-    } catch (const sql::TranslateError &e) {
-        throw core::Exception(e.what());
-    }
+    // A statement the translator refuses reaches the user as its TranslateError (a core::Exception):
+    // the same message, and the line and column of the statement it names.
+    const std::shared_ptr<const sql::Translation> t = translator_->translate(sql, types);
     switch (t->kind) {
     case sql::Translation::Kind::SetRole:
         setRole(*t);

@@ -1,8 +1,18 @@
 #include "platform/db/embedded/OracleErrors.h"
 
+#include "platform/sql/DatabaseErrors.h"
+
 namespace r08::db::embedded {
 
 namespace {
+
+namespace errors = sql::errors;
+using sql::databaseMessage;
+
+// The database's message with SQLite's own text after it: "ORA-00054: … (database is locked)".
+std::string withDetail(const sql::DatabaseError &error, const std::string &text) {
+    return databaseMessage(error) + " (" + text + ")";
+}
 
 // "NOT NULL constraint failed: TALVO_FIS.EMPRESA.CODIGO_EMPRESA" names the column
 // ("TALVO_FIS"."EMPRESA"."CODIGO_EMPRESA"), as the database does.
@@ -26,29 +36,28 @@ std::string oracleMessage(sqlite3 *db, int resultCode, bool update) {
     const int extended = sqlite3_extended_errcode(db);
     switch (primary) {
     case SQLITE_AUTH:
-        return "ORA-01031: insufficient privileges";
+        return databaseMessage(errors::kInsufficientPrivileges);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired (" + text + ")";
+        return withDetail(errors::kResourceBusy, text);
     case SQLITE_CONSTRAINT:
         if (extended == SQLITE_CONSTRAINT_NOTNULL)
-            return update ? "ORA-01407: cannot update " + nullColumn(text) + " to NULL"
-                          : "ORA-01400: cannot insert NULL into " + nullColumn(text);
-        return "ORA-00001: unique constraint violated (" + text + ")";
+            return update ? sql::cannotUpdateToNull(nullColumn(text)) : sql::cannotInsertNull(nullColumn(text));
+        return withDetail(errors::kUniqueConstraint, text);
     case SQLITE_READONLY:
-        return "ORA-16000: database open for read-only access (" + text + ")";
+        return withDetail(errors::kReadOnly, text);
     case SQLITE_TOOBIG:
-        return "ORA-01489: result of string concatenation is too long (" + text + ")";
+        return withDetail(errors::kConcatenationTooLong, text);
     default:
         break;
     }
     if (text.rfind("no such table", 0) == 0)
-        return "ORA-00942: table or view does not exist (" + text + ")";
+        return withDetail(errors::kTableNotFound, text);
     if (text.rfind("no such column", 0) == 0 || text.rfind("no such function", 0) == 0)
-        return "ORA-00904: invalid identifier (" + text + ")";
+        return withDetail(errors::kInvalidIdentifier, text);
     if (text.find("not authorized") != std::string::npos || text.find("prohibited") != std::string::npos)
-        return "ORA-01031: insufficient privileges";
-    return "ORA-00600: internal error (" + text + ")";
+        return databaseMessage(errors::kInsufficientPrivileges);
+    return withDetail(errors::kInternalError, text);
 }
 
 } // namespace r08::db::embedded

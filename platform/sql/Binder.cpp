@@ -1,11 +1,10 @@
-#include "platform/sql/Analyzer.h"
+#include "platform/sql/Binder.h"
 
 #include <algorithm>
 #include <cctype>
-#include <map>
-#include <set>
 
-#include "platform/sql/Grouping.h"
+#include "platform/sql/BuiltinFunctions.h"
+#include "platform/sql/ImplicitConversions.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::sql {
@@ -20,10 +19,12 @@ using Kind = ColumnType::Kind;
     throw TranslateError(message, pos.line, pos.column);
 }
 
+[[noreturn]] void oraError(const DatabaseError &error, const Position &pos) {
+    throw TranslateError(error, pos.line, pos.column);
+}
+
 [[noreturn]] void unsupported(const std::string &construct, const Position &pos) {
-    throw TranslateError("SQL construct not supported at line " + std::to_string(pos.line) + ", column " +
-                             std::to_string(pos.column) + ": " + construct,
-                         pos.line, pos.column);
+    throw unsupportedConstruct(pos.line, pos.column, construct);
 }
 
 std::string quotedPath(const std::vector<std::string> &names) {
@@ -41,23 +42,6 @@ int utf8Length(const std::string &s) {
     return n;
 }
 
-// Built-in functions: argument counts and whether they aggregate.
-struct Builtin {
-    int minArgs, maxArgs;
-    bool aggregate;
-};
-const std::map<std::string, Builtin, std::less<>> kBuiltins = {
-    {"UPPER", {1, 1, false}},     {"LOWER", {1, 1, false}},    {"SUBSTR", {2, 3, false}},
-    {"TRIM", {1, 1, false}},      {"LTRIM", {1, 1, false}},    {"RTRIM", {1, 1, false}},
-    {"LPAD", {2, 3, false}},      {"RPAD", {2, 3, false}},     {"TO_CHAR", {1, 2, false}},
-    {"TO_DATE", {1, 2, false}},   {"TO_NUMBER", {1, 1, false}}, {"NVL", {2, 2, false}},
-    {"COALESCE", {2, 255, false}}, {"DECODE", {3, 255, false}}, {"ABS", {1, 1, false}},
-    {"ROUND", {1, 2, false}},     {"LENGTH", {1, 1, false}},   {"INSTR", {2, 2, false}},
-    {"COUNT", {1, 1, true}},      {"SUM", {1, 1, true}},       {"MIN", {1, 1, true}},
-    {"MAX", {1, 1, true}},        {"AVG", {1, 1, true}},       {"WM_CONCAT", {1, 1, true}},
-    {"ROW_NUMBER", {0, 0, true}},
-};
-
 struct Scope {
     Select *select = nullptr;
     std::vector<FromItem> *from = nullptr;
@@ -66,10 +50,10 @@ struct Scope {
     const std::vector<SelectItem> *outputs = nullptr;
 };
 
-class Analyzer {
+class Binder {
 public:
-    Analyzer(const Catalog &catalog, std::string_view sqlText,
-             const std::vector<std::pair<std::string, ColumnType>> &parameterTypes)
+    Binder(const Catalog &catalog, std::string_view sqlText,
+           const std::vector<std::pair<std::string, ColumnType>> &parameterTypes)
         : catalog_(catalog), sqlText_(sqlText), parameterTypes_(parameterTypes) {}
 
     void statement(Statement &st) {
@@ -128,7 +112,7 @@ private:
         }
         item.info = catalog_.findTable(item.schema, item.table);
         if (!item.info)
-            oraError("ORA-00942: table or view does not exist", item.pos);
+            oraError(errors::kTableNotFound, item.pos);
         item.columns = item.info->columns;
     }
 
@@ -158,7 +142,7 @@ private:
             for (const auto &item : q.selects[i].items)
                 n += item.outputs.size();
             if (n != q.columns.size())
-                oraError("ORA-01789: query block has incorrect number of result columns", q.selects[i].pos);
+                oraError(errors::kBranchColumnCount, q.selects[i].pos);
             std::size_t k = 0;
             for (const auto &item : q.selects[i].items)
                 for (const auto &out : item.outputs) {
@@ -189,26 +173,19 @@ private:
                 if (item.expr->kind == Expr::Kind::Number)
                     continue;
             }
-            oraError("ORA-01785: ORDER BY item must be the number of a SELECT-list expression", e.pos);
+            oraError(errors::kOrderByNotPosition, e.pos);
         }
     }
 
     void select(Select &s, Scope *outer, Query *single) {
         Scope scope{&s, &s.from, outer, nullptr};
-        bool ansi = false;
-        for (std::size_t i = 0; i < s.from.size(); ++i)
-            s.from[i].writtenIndex = static_cast<int>(i);
-        for (auto &item : s.from) {
+        for (auto &item : s.from)
             source(item, s.from, outer);
-            ansi = ansi || item.join == FromItem::Join::Inner || item.join == FromItem::Join::Left;
-        }
         for (auto &item : s.from)
             if (item.on)
                 expr(*item.on, scope);
-        if (s.where) {
+        if (s.where)
             expr(*s.where, scope);
-            outerJoins(s, ansi);
-        }
         for (auto &g : s.groupBy)
             expr(*g, scope);
         if (s.having)
@@ -226,7 +203,6 @@ private:
                 expr(*o.expr, orderScope);
             }
         }
-        checkGrouping(s, single ? &single->orderBy : nullptr);
     }
 
     // ORDER BY NAME, where NAME is an output column, sorts by that column.
@@ -238,7 +214,7 @@ private:
                 continue;
             for (const auto &out : item.outputs)
                 if (out.name == e.names[0] && !item.alias.empty()) {
-                    e.pseudo = "OUTPUT";
+                    e.pseudo = Pseudo::OutputColumn;
                     e.columnName = out.name;
                     e.type = out.type;
                     return true;
@@ -258,7 +234,7 @@ private:
         out.type = e.type;
         if (!item.alias.empty())
             out.name = item.alias;
-        else if (e.kind == Expr::Kind::Column && e.pseudo.empty())
+        else if (e.kind == Expr::Kind::Column && e.pseudo == Pseudo::None)
             out.name = e.names.back();
         else
             out.name = derivedName(e);
@@ -292,15 +268,9 @@ private:
 
     void expandStar(SelectItem &item, Scope &scope) {
         const Expr &star = *item.expr;
-        // The (+) rewrite may have moved sources; a star lists them as the statement wrote them.
-        std::vector<const FromItem *> written;
-        for (const auto &src : *scope.from)
-            written.push_back(&src);
-        std::sort(written.begin(), written.end(),
-                  [](const FromItem *a, const FromItem *b) { return a->writtenIndex < b->writtenIndex; });
+        // The binder runs before the (+) rewrite moves sources: a star lists them as written.
         bool found = false;
-        for (const FromItem *source : written) {
-            const FromItem &src = *source;
+        for (const FromItem &src : *scope.from) {
             bool match = star.names.empty();
             if (star.names.size() == 1)
                 match = src.refName() == star.names[0];
@@ -310,127 +280,10 @@ private:
                 continue;
             found = true;
             for (const auto &col : src.columns)
-                item.outputs.push_back({col.name, col.type, src.sqliteAlias, col.name, {}});
+                item.outputs.push_back({col.name, col.type, src.sqliteAlias, col.name, Conversion::None});
         }
         if (!found)
-            oraError("ORA-00904: " + quotedPath(star.names) + ": invalid identifier", star.pos);
-    }
-
-    // ---------------------------------------------------------------- (+) joins
-    static void conjuncts(ExprPtr &e, std::vector<ExprPtr> &out) {
-        if (e->kind == Expr::Kind::Binary && e->text == "AND") {
-            conjuncts(e->args[0], out);
-            conjuncts(e->args[1], out);
-        } else {
-            out.push_back(std::move(e));
-        }
-    }
-
-    static bool hasMark(const Expr &e) {
-        if (e.kind == Expr::Kind::Column && e.outerJoin)
-            return true;
-        for (const auto &a : e.args)
-            if (hasMark(*a))
-                return true;
-        return false;
-    }
-
-    // Sources of this select that a condition marks with (+) and those it reads unmarked.
-    static void sourcesOf(const Expr &e, bool underOr, std::set<int> &marked, std::set<int> &plain) {
-        if (e.kind == Expr::Kind::Column && e.sourceIndex >= 0 && e.scopeDepth == 0) {
-            if (e.outerJoin) {
-                if (underOr)
-                    oraError("ORA-01719: outer join operator (+) not allowed in operand of OR or IN", e.pos);
-                marked.insert(e.sourceIndex);
-            } else {
-                plain.insert(e.sourceIndex);
-            }
-        } else if (e.kind == Expr::Kind::Column && e.outerJoin) {
-            oraError("ORA-01705: an outer join cannot be specified on a correlation column", e.pos);
-        }
-        const bool orHere = underOr || (e.kind == Expr::Kind::Binary && e.text == "OR") || e.kind == Expr::Kind::In;
-        for (const auto &a : e.args)
-            sourcesOf(*a, orHere, marked, plain);
-    }
-
-    static ExprPtr andOf(std::vector<ExprPtr> &parts) {
-        ExprPtr result;
-        for (auto &p : parts) {
-            if (!result) {
-                result = std::move(p);
-                continue;
-            }
-            auto both = std::make_unique<Expr>(Expr::Kind::Binary);
-            both->text = "AND";
-            both->pos = result->pos;
-            both->args.push_back(std::move(result));
-            both->args.push_back(std::move(p));
-            result = std::move(both);
-        }
-        return result;
-    }
-
-    void outerJoins(Select &s, bool ansi) {
-        if (!hasMark(*s.where))
-            return;
-        if (ansi)
-            oraError("ORA-25156: old style outer join (+) cannot be used with ANSI joins", s.where->pos);
-        std::vector<ExprPtr> parts;
-        conjuncts(s.where, parts);
-        const int n = static_cast<int>(s.from.size());
-        std::vector<std::vector<ExprPtr>> on(n);
-        std::vector<std::set<int>> needs(n);
-        std::vector<bool> outer(n, false);
-        std::vector<ExprPtr> rest;
-        for (auto &p : parts) {
-            std::set<int> marked, plain;
-            sourcesOf(*p, false, marked, plain);
-            if (marked.empty()) {
-                rest.push_back(std::move(p));
-                continue;
-            }
-            if (marked.size() > 1)
-                oraError("ORA-01468: a predicate may reference only one outer-joined table", p->pos);
-            const int target = *marked.begin();
-            plain.erase(target);
-            outer[target] = true;
-            needs[target].insert(plain.begin(), plain.end());
-            on[target].push_back(std::move(p));
-        }
-        // Inner sources keep their order; each outer one follows the sources its conditions read.
-        std::vector<int> order;
-        std::vector<bool> placed(n, false);
-        for (int i = 0; i < n; ++i)
-            if (!outer[i]) {
-                order.push_back(i);
-                placed[i] = true;
-            }
-        if (order.empty())
-            oraError("ORA-01416: two tables cannot be outer-joined to each other", s.pos);
-        for (bool progress = true; progress;) {
-            progress = false;
-            for (int i = 0; i < n; ++i) {
-                if (placed[i] || !std::all_of(needs[i].begin(), needs[i].end(), [&](int d) { return placed[d]; }))
-                    continue;
-                order.push_back(i);
-                placed[i] = true;
-                progress = true;
-                break;
-            }
-        }
-        if (static_cast<int>(order.size()) != n)
-            oraError("ORA-01416: two tables cannot be outer-joined to each other", s.pos);
-        std::vector<FromItem> from;
-        for (int i : order) {
-            FromItem item = std::move(s.from[i]);
-            if (outer[i]) {
-                item.join = FromItem::Join::Left;
-                item.on = andOf(on[i]);
-            }
-            from.push_back(std::move(item));
-        }
-        s.from = std::move(from);
-        s.where = andOf(rest);
+            oraError(invalidIdentifier(quotedPath(star.names)), star.pos);
     }
 
     // ---------------------------------------------------------------- expressions
@@ -460,7 +313,7 @@ private:
             unsupported("'*' here", e.pos);
         case Expr::Kind::Unary:
             expr(*e.args[0], scope);
-            if (e.text != "NOT") {
+            if (e.op != Operator::Not) {
                 noDate(*e.args[0], "date arithmetic");
                 e.type = ColumnType::number();
             }
@@ -480,7 +333,7 @@ private:
             if (e.subquery) {
                 subquery(*e.subquery, scope);
                 if (e.subquery->columns.size() != 1)
-                    oraError("ORA-00913: too many values", e.subquery->pos);
+                    oraError(errors::kTooManyValues, e.subquery->pos);
                 inSubquery(*e.args[0], *e.subquery);
             } else {
                 for (std::size_t i = 1; i < e.args.size(); ++i)
@@ -508,7 +361,7 @@ private:
         case Expr::Kind::Subquery:
             subquery(*e.subquery, scope);
             if (e.subquery->columns.size() != 1)
-                oraError("ORA-00913: too many values", e.subquery->pos);
+                oraError(errors::kTooManyValues, e.subquery->pos);
             e.type = e.subquery->columns[0].type;
             break;
         }
@@ -516,125 +369,39 @@ private:
 
     void subquery(Query &q, Scope &scope) { query(q, &scope); }
 
-    static void noDate(const Expr &e, const char *what) {
-        if (e.type.kind == Kind::Date)
-            unsupported(what, e.pos);
-    }
-
-    // A value used where Oracle wants text: a DATE is written under the session's date format.
-    static void toText(Expr &e) {
-        if (e.type.kind == Kind::Date)
-            e.conversion = "ora_date_to_char";
-    }
-
-    static bool isNumberOrDate(const ColumnType &t) { return t.kind == Kind::Number || t.kind == Kind::Date; }
-
-    // The conversion that brings a value of type `from` to type `to` where Oracle makes the two
-    // agree before comparing them; empty when none is needed. A bind (Unknown) becomes a DATE
-    // the way a text does; a NUMBER and a DATE are refused (ORA-00932).
-    static std::string comparable(const ColumnType &from, const ColumnType &to, const Position &pos) {
-        const Kind f = from.kind;
-        const bool text = from.isText();
-        switch (to.kind) {
-        case Kind::Date:
-            if (f == Kind::Number)
-                oraError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER", pos);
-            return text || f == Kind::Unknown ? "ora_as_date" : "";
-        case Kind::Number:
-            if (f == Kind::Date)
-                oraError("ORA-00932: inconsistent datatypes: expected NUMBER got DATE", pos);
-            return text ? "ora_to_number" : "";
-        case Kind::Varchar2:
-        case Kind::Char:
-        case Kind::Clob:
-            return f == Kind::Number ? "ora_to_char" : f == Kind::Date ? "ora_date_to_char" : "";
-        default:
-            return {};
-        }
-    }
-
-    static void convertTo(Expr &value, const ColumnType &target) {
-        if (value.kind == Expr::Kind::Null)
-            return;
-        if (std::string c = comparable(value.type, target, value.pos); !c.empty())
-            value.conversion = std::move(c);
-    }
-
-    // Oracle's implicit conversions between the two sides of a comparison: the text side takes
-    // the type of the NUMBER or DATE side.
-    static void compare(Expr &a, Expr &b) {
-        if (isNumberOrDate(a.type))
-            convertTo(b, a.type);
-        if (isNumberOrDate(b.type))
-            convertTo(a, b.type);
-    }
-
-    // x IN (SELECT y ...): as x = y, with y converted in every branch of the sub-select.
-    static void inSubquery(Expr &probe, Query &q) {
-        if (isNumberOrDate(q.columns[0].type))
-            convertTo(probe, q.columns[0].type);
-        if (!isNumberOrDate(probe.type))
-            return;
-        for (auto &branch : q.selects) {
-            for (auto &item : branch.items) {
-                for (auto &out : item.outputs)
-                    if (item.expr->kind != Expr::Kind::Null)
-                        if (std::string c = comparable(out.type, probe.type, item.expr->pos); !c.empty())
-                            out.conversion = std::move(c);
-            }
-        }
-    }
-
-    // The conversion that makes a value of type `from` fit `target` (NVL's second argument,
-    // DECODE's results, an inserted value); empty when none is needed.
-    static std::string assignment(const ColumnType &from, const ColumnType &target) {
-        const Kind f = from.kind;
-        if (target.kind == Kind::Date && f != Kind::Date && f != Kind::Number)
-            return "ora_as_date";
-        if (target.kind == Kind::Number && from.isText())
-            return "ora_to_number";
-        if (target.isText() && f == Kind::Date)
-            return "ora_date_to_char";
-        if (target.isText() && f == Kind::Number)
-            return "ora_to_char";
-        return {};
-    }
-
-    static void assignTo(Expr &value, const ColumnType &target) {
-        if (value.kind == Expr::Kind::Null)
-            return;
-        if (std::string c = assignment(value.type, target); !c.empty())
-            value.conversion = std::move(c);
-    }
-
     void binary(Expr &e, Scope &scope) {
         expr(*e.args[0], scope);
         expr(*e.args[1], scope);
-        const std::string &op = e.text;
-        if (op == "AND" || op == "OR")
+        switch (e.op) {
+        case Operator::And:
+        case Operator::Or:
             return;
-        if (op == "||") {
+        case Operator::Concat: {
             int length = 0;
             bool clob = false;
             for (auto &a : e.args) {
                 toText(*a);
                 const ColumnType &t = a->type;
                 clob = clob || t.kind == Kind::Clob;
-                length += t.isText() ? t.length : t.kind == Kind::Date ? 75 : t.kind == Kind::Unknown ? 0 : 40;
+                length += t.isText()                ? t.length
+                          : t.kind == Kind::Date    ? kDateTextLength
+                          : t.kind == Kind::Unknown ? 0
+                                                    : kNumberTextLength;
             }
-            e.type = clob ? ColumnType::clob() : ColumnType::varchar2(std::min(length, 4000));
+            e.type = clob ? ColumnType::clob() : ColumnType::varchar2(std::min(length, kMaxVarchar2Length));
             return;
         }
-        if (op == "+" || op == "-" || op == "*" || op == "/") {
-            noDate(*e.args[0], "date arithmetic");
-            noDate(*e.args[1], "date arithmetic");
-            for (auto &a : e.args)
-                if (a->type.isText())
-                    a->conversion = "ora_to_number";
+        case Operator::Plus:
+        case Operator::Minus:
+        case Operator::Times:
+        case Operator::Divide:
+            toNumber(*e.args[0], "date arithmetic");
+            toNumber(*e.args[1], "date arithmetic");
             e.type = ColumnType::number();
             return;
+        default:
+            compare(*e.args[0], *e.args[1]);
         }
-        compare(*e.args[0], *e.args[1]);
     }
 
     void column(Expr &e, Scope &scope) {
@@ -664,11 +431,11 @@ private:
                     }
                 if (!col) {
                     if (names.size() > 1)
-                        oraError("ORA-00904: " + quotedPath(names) + ": invalid identifier", e.pos);
+                        oraError(invalidIdentifier(quotedPath(names)), e.pos);
                     continue;
                 }
                 if (++hits > 1)
-                    oraError("ORA-00918: column ambiguously defined", e.pos);
+                    oraError(errors::kColumnAmbiguous, e.pos);
                 e.type = col->type;
                 e.sourceAlias = src.sqliteAlias;
                 e.columnName = col->name;
@@ -679,8 +446,9 @@ private:
                 return;
         }
         if (names.size() == 1 && (names[0] == "SYSDATE" || names[0] == "USER")) {
-            e.pseudo = names[0];
-            e.type = names[0] == "SYSDATE" ? ColumnType::date() : ColumnType::varchar2(30);
+            e.pseudo = names[0] == "SYSDATE" ? Pseudo::Sysdate : Pseudo::User;
+            // USER: a user name of the database is at most 30 characters long.
+            e.type = e.pseudo == Pseudo::Sysdate ? ColumnType::date() : ColumnType::varchar2(30);
             if (e.outerJoin)
                 unsupported("(+) on " + names[0], e.pos);
             return;
@@ -698,7 +466,7 @@ private:
                 unsupported("(+) on a function", e.pos);
             return;
         }
-        oraError("ORA-00904: " + quotedPath(names) + ": invalid identifier", e.pos);
+        oraError(invalidIdentifier(quotedPath(names)), e.pos);
     }
 
     void caseExpr(Expr &e, Scope &scope) {
@@ -725,17 +493,18 @@ private:
                 expr(*o.expr, scope);
         }
         const int argc = static_cast<int>(e.args.size());
+        const BuiltinFunction *b = e.names.size() > 1 ? nullptr : findBuiltin(e.text);
         for (auto &a : e.args)
             if (a->kind != Expr::Kind::Star)
                 expr(*a, scope);
-            else if (!(e.text == "COUNT" && argc == 1))
+            else if (!(b && b->countsRows && argc == 1))
                 unsupported("'*' here", a->pos);
-        if (e.names.size() > 1 || !kBuiltins.contains(e.text)) {
+        if (!b) {
             const RoutineInfo *r = catalog_.findRoutine(e.text);
             if (!r || r->isProcedure)
-                oraError("ORA-00904: \"" + e.text + "\": invalid identifier", e.pos);
+                oraError(invalidIdentifier("\"" + e.text + "\""), e.pos);
             if (argc < r->minArguments || argc > r->maxArguments)
-                oraError("ORA-06553: PLS-306: wrong number or types of arguments in call to '" + e.text + "'", e.pos);
+                oraError(wrongFunctionArguments(e.text), e.pos);
             if (e.analytic)
                 unsupported("OVER on " + e.text, e.pos);
             e.routine = r;
@@ -743,132 +512,19 @@ private:
             routineArguments(e.args, *r);
             return;
         }
-        const Builtin &b = kBuiltins.at(e.text);
-        if (argc < b.minArgs || argc > b.maxArgs)
-            oraError("ORA-00909: invalid number of arguments", e.pos);
-        if (e.analytic && !b.aggregate)
+        if (argc < b->minArgs || argc > b->maxArgs)
+            oraError(errors::kInvalidArgumentCount, e.pos);
+        if (e.analytic && b->window == Window::Never)
             unsupported("OVER on " + e.text, e.pos);
-        if (e.text == "ROW_NUMBER" && !e.analytic)
-            oraError("ORA-30484: missing window specification for this function", e.pos);
-        if (e.text == "WM_CONCAT" && e.analytic)
-            unsupported("OVER on WM_CONCAT", e.pos);
-        if (e.distinct && !b.aggregate)
-            oraError("ORA-30482: DISTINCT option not allowed for this function", e.pos);
+        if (!e.analytic && b->window == Window::Required)
+            oraError(errors::kMissingWindow, e.pos);
+        if (e.distinct && !b->aggregate)
+            oraError(errors::kDistinctNotAllowed, e.pos);
         if (e.distinct && e.analytic)
             unsupported("DISTINCT in an analytic function", e.pos);
-        e.aggregate = b.aggregate && !e.analytic;
-
-        auto &args = e.args;
-        auto textLength = [](const Expr &a) {
-            const ColumnType &t = a.type;
-            return t.isText() ? t.length : t.kind == Kind::Date ? 75 : 40;
-        };
-        auto literalInt = [](const Expr &a, int fallback) {
-            return a.kind == Expr::Kind::Number ? std::max(0, std::atoi(a.text.c_str())) : fallback;
-        };
-        const std::string &f = e.text;
-        if (f == "UPPER" || f == "LOWER" || f == "TRIM" || f == "LTRIM" || f == "RTRIM") {
-            toText(*args[0]);
-            e.type = args[0]->type.kind == Kind::Clob ? ColumnType::clob() : ColumnType::varchar2(textLength(*args[0]));
-        } else if (f == "SUBSTR") {
-            toText(*args[0]);
-            const int len = textLength(*args[0]);
-            e.type = ColumnType::varchar2(argc == 3 ? std::min(len, literalInt(*args[2], len)) : len);
-        } else if (f == "LPAD" || f == "RPAD") {
-            toText(*args[0]);
-            if (argc == 3)
-                toText(*args[2]);
-            e.type = ColumnType::varchar2(std::min(literalInt(*args[1], 4000), 4000));
-        } else if (f == "TO_CHAR") {
-            const Kind k = args[0]->type.kind;
-            e.type = k == Kind::Date ? ColumnType::varchar2(75)
-                     : k == Kind::Number ? ColumnType::varchar2(40)
-                     : k == Kind::Clob ? ColumnType::varchar2(4000)
-                                       : ColumnType::varchar2(textLength(*args[0]));
-        } else if (f == "TO_DATE") {
-            e.type = ColumnType::date();
-        } else if (f == "TO_NUMBER") {
-            e.type = ColumnType::number();
-        } else if (f == "NVL" || f == "COALESCE") {
-            e.type = args[0]->type;
-            if (e.type.kind == Kind::Unknown)
-                e.type = args[1]->type;
-            for (int i = 1; i < argc; ++i) {
-                assignTo(*args[i], e.type);
-                if (e.type.isText() && args[i]->type.isText())
-                    e.type = ColumnType::merge(e.type, args[i]->type);
-            }
-        } else if (f == "DECODE") {
-            e.type = decode(args);
-        } else if (f == "COUNT" || f == "ROW_NUMBER") {
-            e.type = ColumnType::number();
-        } else if (f == "LENGTH" || f == "INSTR") {
-            // Numbers count as the text Oracle writes for them: LENGTH(0.5) is 2 (".5").
-            for (auto &a : args)
-                if (a->type.kind == Kind::Date)
-                    a->conversion = "ora_date_to_char";
-                else if (!a->type.isText() && a->kind != Expr::Kind::Null)
-                    a->conversion = "ora_to_char";
-            e.type = ColumnType::number();
-        } else if (f == "SUM" || f == "AVG" || f == "ABS" || f == "ROUND") {
-            for (auto &a : args) {
-                noDate(*a, (f + " of a DATE").c_str());
-                if (a->type.isText())
-                    a->conversion = "ora_to_number";
-            }
-            e.type = ColumnType::number();
-        } else if (f == "MIN" || f == "MAX") {
-            e.type = args[0]->type;
-        } else if (f == "WM_CONCAT") {
-            toText(*args[0]);
-            e.type = ColumnType::clob();
-        }
-    }
-
-    // DECODE(expr, search1, result1, ..., [default]). Oracle brings expr and every search to the type
-    // of the first search that is not NULL (when that is a bind, to expr's type), and every result to
-    // the type of the first result: text when that one is NULL. Returns the result type.
-    static ColumnType decode(std::vector<ExprPtr> &args) {
-        const std::size_t argc = args.size();
-        ColumnType searchType;
-        for (std::size_t i = 1; i + 1 < argc; i += 2)
-            if (args[i]->kind != Expr::Kind::Null) {
-                searchType = args[i]->type;
-                break;
-            }
-        if (searchType.kind == Kind::Unknown)
-            searchType = args[0]->type;
-        convertTo(*args[0], searchType);
-        std::vector<Expr *> results;
-        for (std::size_t i = 1; i + 1 < argc; i += 2) {
-            convertTo(*args[i], searchType);
-            results.push_back(args[i + 1].get());
-        }
-        if (argc % 2 == 0)
-            results.push_back(args[argc - 1].get());
-
-        ColumnType result;
-        if (results[0]->kind == Expr::Kind::Null) {
-            int length = 0;
-            for (const Expr *r : results)
-                if (r->kind != Expr::Kind::Null)
-                    length = std::max(length, r->type.isText()              ? r->type.length
-                                              : r->type.kind == Kind::Date   ? 75
-                                              : r->type.kind == Kind::Number ? 40
-                                                                             : 0);
-            result = ColumnType::varchar2(length);
-        }
-        for (Expr *r : results) {
-            if (result.kind == Kind::Unknown)
-                result = r->type;
-            else
-                assignTo(*r, result);
-            if (result.isText() && r->type.isText())
-                result = ColumnType::merge(result, r->type);
-        }
-        if (result.kind == Kind::Char)
-            result = ColumnType::varchar2(result.length);
-        return result;
+        e.builtin = b;
+        e.aggregate = b->aggregate && !e.analytic;
+        typeBuiltinCall(e);
     }
 
     // ---------------------------------------------------------------- other statements
@@ -876,7 +532,7 @@ private:
         resolveTable(st.target);
         st.target.sqliteAlias = st.target.table;
         if (!st.target.info)
-            oraError("ORA-00942: table or view does not exist", st.target.pos);
+            oraError(errors::kTableNotFound, st.target.pos);
         std::vector<const ColumnInfo *> targets;
         if (st.columns.empty()) {
             for (const auto &c : st.target.columns)
@@ -885,7 +541,7 @@ private:
             for (const auto &name : st.columns) {
                 const ColumnInfo *c = st.target.info->findColumn(name);
                 if (!c)
-                    oraError("ORA-00904: \"" + name + "\": invalid identifier", st.target.pos);
+                    oraError(invalidIdentifier("\"" + name + "\""), st.target.pos);
                 targets.push_back(c);
             }
         }
@@ -897,8 +553,7 @@ private:
         if (st.query) {
             query(*st.query, nullptr);
             if (st.query->columns.size() != targets.size())
-                oraError(st.query->columns.size() > targets.size() ? "ORA-00913: too many values"
-                                                                   : "ORA-00947: not enough values",
+                oraError(st.query->columns.size() > targets.size() ? errors::kTooManyValues : errors::kNotEnoughValues,
                          st.query->pos);
             // Each selected value is stored as its column's type, in every branch.
             for (auto &branch : st.query->selects) {
@@ -913,7 +568,7 @@ private:
             return;
         }
         if (st.values.size() != targets.size())
-            oraError(st.values.size() > targets.size() ? "ORA-00913: too many values" : "ORA-00947: not enough values",
+            oraError(st.values.size() > targets.size() ? errors::kTooManyValues : errors::kNotEnoughValues,
                      st.target.pos);
         for (std::size_t i = 0; i < targets.size(); ++i) {
             expr(*st.values[i], scope);
@@ -925,14 +580,14 @@ private:
         resolveTable(st.target);
         st.target.sqliteAlias = st.target.alias.empty() ? st.target.table : st.target.alias;
         if (!st.target.info)
-            oraError("ORA-00942: table or view does not exist", st.target.pos);
+            oraError(errors::kTableNotFound, st.target.pos);
         std::vector<FromItem> from;
         from.push_back(std::move(st.target));
         Scope scope{nullptr, &from, nullptr, nullptr};
         for (std::size_t i = 0; i < st.columns.size(); ++i) {
             const ColumnInfo *c = from[0].info->findColumn(st.columns[i]);
             if (!c)
-                oraError("ORA-00904: \"" + st.columns[i] + "\": invalid identifier", from[0].pos);
+                oraError(invalidIdentifier("\"" + st.columns[i] + "\""), from[0].pos);
             expr(*st.values[i], scope);
             assignTo(*st.values[i], c->type);
         }
@@ -947,11 +602,10 @@ private:
         for (auto &call : st.calls) {
             call.routine = catalog_.findRoutine(call.name);
             if (!call.routine || !call.routine->isProcedure)
-                oraError("ORA-06550: PLS-00201: identifier '" + call.name + "' must be declared", call.pos);
+                oraError(undeclaredProcedure(call.name), call.pos);
             const int argc = static_cast<int>(call.args.size());
             if (argc < call.routine->minArguments || argc > call.routine->maxArguments)
-                oraError("ORA-06550: PLS-00306: wrong number or types of arguments in call to '" + call.name + "'",
-                         call.pos);
+                oraError(wrongProcedureArguments(call.name), call.pos);
             for (auto &a : call.args)
                 expr(*a, scope);
             routineArguments(call.args, *call.routine);
@@ -971,10 +625,9 @@ private:
 
 } // namespace
 
-void analyze(Statement &statement, const Catalog &catalog, std::string_view sqlText,
-             const std::vector<std::pair<std::string, ColumnType>> &parameterTypes) {
-    Analyzer a(catalog, sqlText, parameterTypes);
-    a.statement(statement);
+void bind(Statement &statement, const Catalog &catalog, std::string_view sqlText,
+          const std::vector<std::pair<std::string, ColumnType>> &parameterTypes) {
+    Binder(catalog, sqlText, parameterTypes).statement(statement);
 }
 
 } // namespace r08::sql

@@ -1,0 +1,180 @@
+#include "platform/sql/BuiltinFunctions.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sql/ImplicitConversions.h"
+
+namespace r08::sql {
+
+using namespace ast;
+using Kind = ColumnType::Kind;
+
+namespace {
+
+constexpr int kManyArgs = 255;
+
+constexpr std::array kBuiltins = {
+    // name, arguments, aggregate, window, COUNT(*), result, SQLite function, for a DATE
+    BuiltinFunction{"UPPER", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_upper", ""},
+    BuiltinFunction{"LOWER", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_lower", ""},
+    BuiltinFunction{"TRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_trim", ""},
+    BuiltinFunction{"LTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_ltrim", ""},
+    BuiltinFunction{"RTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_rtrim", ""},
+    BuiltinFunction{"SUBSTR", 2, 3, false, Window::Never, false, ResultRule::Substring, "ora_substr", ""},
+    BuiltinFunction{"LPAD", 2, 3, false, Window::Never, false, ResultRule::Padded, "ora_lpad", ""},
+    BuiltinFunction{"RPAD", 2, 3, false, Window::Never, false, ResultRule::Padded, "ora_rpad", ""},
+    BuiltinFunction{"TO_CHAR", 1, 2, false, Window::Never, false, ResultRule::ToChar, "ora_to_char",
+                    "ora_date_to_char"},
+    BuiltinFunction{"TO_DATE", 1, 2, false, Window::Never, false, ResultRule::Date, "ora_to_date", ""},
+    BuiltinFunction{"TO_NUMBER", 1, 1, false, Window::Never, false, ResultRule::Number, "ora_to_number", ""},
+    BuiltinFunction{"NVL", 2, 2, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", ""},
+    BuiltinFunction{"COALESCE", 2, kManyArgs, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", ""},
+    BuiltinFunction{"DECODE", 3, kManyArgs, false, Window::Never, false, ResultRule::Decode, "", ""},
+    BuiltinFunction{"ABS", 1, 1, false, Window::Never, false, ResultRule::Arithmetic, "abs", ""},
+    BuiltinFunction{"ROUND", 1, 2, false, Window::Never, false, ResultRule::Arithmetic, "round", ""},
+    BuiltinFunction{"LENGTH", 1, 1, false, Window::Never, false, ResultRule::TextPosition, "length", ""},
+    BuiltinFunction{"INSTR", 2, 2, false, Window::Never, false, ResultRule::TextPosition, "instr", ""},
+    BuiltinFunction{"COUNT", 1, 1, true, Window::Allowed, true, ResultRule::Number, "count", ""},
+    BuiltinFunction{"SUM", 1, 1, true, Window::Allowed, false, ResultRule::Arithmetic, "sum", ""},
+    BuiltinFunction{"AVG", 1, 1, true, Window::Allowed, false, ResultRule::Arithmetic, "avg", ""},
+    BuiltinFunction{"MIN", 1, 1, true, Window::Allowed, false, ResultRule::SameAsArgument, "min", ""},
+    BuiltinFunction{"MAX", 1, 1, true, Window::Allowed, false, ResultRule::SameAsArgument, "max", ""},
+    BuiltinFunction{"WM_CONCAT", 1, 1, true, Window::Never, false, ResultRule::Concatenation, "wm_concat", ""},
+    BuiltinFunction{"ROW_NUMBER", 0, 0, true, Window::Required, false, ResultRule::Number, "row_number", ""},
+};
+
+// The longest text a value of this type becomes.
+int textLength(const ColumnType &t) {
+    return t.isText() ? t.length : t.kind == Kind::Date ? kDateTextLength : kNumberTextLength;
+}
+
+int literalInt(const Expr &a, int fallback) {
+    return a.kind == Expr::Kind::Number ? std::max(0, std::atoi(a.text.c_str())) : fallback;
+}
+
+// DECODE brings its value and every search to the type of the first search that is not NULL (when
+// that is a bind, to the value's type), and every result to the type of the first result: text when
+// that one is NULL. Returns the result type.
+ColumnType decode(std::vector<ExprPtr> &args) {
+    const std::size_t argc = args.size();
+    ColumnType searchType;
+    for (std::size_t i = 1; i + 1 < argc; i += 2)
+        if (args[i]->kind != Expr::Kind::Null) {
+            searchType = args[i]->type;
+            break;
+        }
+    if (searchType.kind == Kind::Unknown)
+        searchType = args[0]->type;
+    convertTo(*args[0], searchType);
+    std::vector<Expr *> results;
+    for (std::size_t i = 1; i + 1 < argc; i += 2) {
+        convertTo(*args[i], searchType);
+        results.push_back(args[i + 1].get());
+    }
+    if (argc % 2 == 0)
+        results.push_back(args[argc - 1].get());
+
+    ColumnType result;
+    if (results[0]->kind == Expr::Kind::Null) {
+        int length = 0;
+        for (const Expr *r : results)
+            if (r->kind != Expr::Kind::Null)
+                length = std::max(length, r->type.isText() || r->type.kind == Kind::Date || r->type.kind == Kind::Number
+                                              ? textLength(r->type)
+                                              : 0);
+        result = ColumnType::varchar2(length);
+    }
+    for (Expr *r : results) {
+        if (result.kind == Kind::Unknown)
+            result = r->type;
+        else
+            assignTo(*r, result);
+        if (result.isText() && r->type.isText())
+            result = ColumnType::merge(result, r->type);
+    }
+    if (result.kind == Kind::Char)
+        result = ColumnType::varchar2(result.length);
+    return result;
+}
+
+} // namespace
+
+const BuiltinFunction *findBuiltin(std::string_view name) {
+    for (const auto &f : kBuiltins)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+std::string_view sqliteFunctionName(const BuiltinFunction &function, const Expr &call) {
+    if (!function.sqliteNameForDate.empty() && !call.args.empty() && call.args[0]->type.kind == Kind::Date)
+        return function.sqliteNameForDate;
+    return function.sqliteName;
+}
+
+void typeBuiltinCall(Expr &e) {
+    auto &args = e.args;
+    const int argc = static_cast<int>(args.size());
+    switch (e.builtin->result) {
+    case ResultRule::Text:
+        toText(*args[0]);
+        e.type = args[0]->type.kind == Kind::Clob ? ColumnType::clob() : ColumnType::varchar2(textLength(args[0]->type));
+        break;
+    case ResultRule::Substring: {
+        toText(*args[0]);
+        const int len = textLength(args[0]->type);
+        e.type = ColumnType::varchar2(argc == 3 ? std::min(len, literalInt(*args[2], len)) : len);
+        break;
+    }
+    case ResultRule::Padded:
+        toText(*args[0]);
+        if (argc == 3)
+            toText(*args[2]);
+        e.type = ColumnType::varchar2(std::min(literalInt(*args[1], kMaxVarchar2Length), kMaxVarchar2Length));
+        break;
+    case ResultRule::ToChar:
+        e.type = ColumnType::varchar2(args[0]->type.kind == Kind::Clob ? kMaxVarchar2Length : textLength(args[0]->type));
+        break;
+    case ResultRule::Date:
+        e.type = ColumnType::date();
+        break;
+    case ResultRule::Number:
+        e.type = ColumnType::number();
+        break;
+    case ResultRule::FirstKnown:
+        e.type = args[0]->type;
+        if (e.type.kind == Kind::Unknown)
+            e.type = args[1]->type;
+        for (int i = 1; i < argc; ++i) {
+            assignTo(*args[i], e.type);
+            if (e.type.isText() && args[i]->type.isText())
+                e.type = ColumnType::merge(e.type, args[i]->type);
+        }
+        break;
+    case ResultRule::Decode:
+        e.type = decode(args);
+        break;
+    case ResultRule::TextPosition:
+        for (auto &a : args)
+            readAsText(*a);
+        e.type = ColumnType::number();
+        break;
+    case ResultRule::Arithmetic:
+        for (auto &a : args)
+            toNumber(*a, std::string(e.builtin->name) + " of a DATE");
+        e.type = ColumnType::number();
+        break;
+    case ResultRule::SameAsArgument:
+        e.type = args[0]->type;
+        break;
+    case ResultRule::Concatenation:
+        toText(*args[0]);
+        e.type = ColumnType::clob();
+        break;
+    }
+}
+
+} // namespace r08::sql

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/sql/Ast.h"
+
+namespace r08::sql {
+
+// How the type of a built-in function's result follows from its arguments, and which implicit
+// conversions its arguments take.
+enum class ResultRule {
+    Text,           // UPPER, TRIM, …: the argument as text (a DATE under the date format); a CLOB stays a CLOB
+    Substring,      // SUBSTR: the argument's text length, or the literal length asked when smaller
+    Padded,         // LPAD, RPAD: the literal length asked, at most kMaxVarchar2Length
+    ToChar,         // TO_CHAR: a VARCHAR2 long enough for the argument written as text
+    Date,           // TO_DATE
+    Number,         // TO_NUMBER, COUNT, ROW_NUMBER
+    FirstKnown,     // NVL, COALESCE: the first argument's type (the second's when unknown); the others fit it
+    Decode,         // DECODE(value, search1, result1, …, [default])
+    TextPosition,   // LENGTH, INSTR: a NUMBER; numbers and dates read as the database writes them
+    Arithmetic,     // SUM, AVG, ABS, ROUND: a NUMBER; texts read as numbers, a DATE refused
+    SameAsArgument, // MIN, MAX
+    Concatenation,  // WM_CONCAT: a CLOB of the texts
+};
+
+// Whether a call may carry an analytic clause (OVER (…)).
+enum class Window { Never, Allowed, Required };
+
+// One built-in function: what the binder checks and types, and what the printer writes.
+struct BuiltinFunction {
+    std::string_view name; // upper case
+    int minArgs, maxArgs;
+    bool aggregate;   // a group function; with OVER, an analytic one
+    Window window;
+    bool countsRows;  // takes '*' as its only argument (COUNT(*))
+    ResultRule result;
+    // The SQLite function that carries its semantics; empty for DECODE, which is written as a CASE.
+    std::string_view sqliteName;
+    // When not empty: the SQLite function for a DATE first argument (TO_CHAR of a DATE).
+    std::string_view sqliteNameForDate;
+};
+
+// The built-in function of that (upper-case) name, or null.
+const BuiltinFunction *findBuiltin(std::string_view name);
+
+// The SQLite function a call of `function` is written as.
+std::string_view sqliteFunctionName(const BuiltinFunction &function, const ast::Expr &call);
+
+// Gives a bound call of a built-in function (`call.builtin`) its type by the function's rule
+// and marks the implicit conversions of its arguments. Throws TranslateError.
+void typeBuiltinCall(ast::Expr &call);
+
+} // namespace r08::sql

@@ -1,0 +1,43 @@
+#include "platform/sql/DatabaseErrors.h"
+
+#include <cstdio>
+
+namespace r08::sql {
+
+std::string databaseMessage(int code, std::string_view text) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
+    return prefix + std::string(text);
+}
+
+std::string invalidIdentifier(std::string_view quotedName) {
+    return databaseMessage(errors::kInvalidIdentifier.code,
+                           std::string(quotedName) + ": " + std::string(errors::kInvalidIdentifier.text));
+}
+
+std::string inconsistentDatatypes(std::string_view expected, std::string_view got) {
+    return databaseMessage(932, "inconsistent datatypes: expected " + std::string(expected) + " got " + std::string(got));
+}
+
+std::string wrongFunctionArguments(std::string_view function) {
+    return databaseMessage(6553, "PLS-306: wrong number or types of arguments in call to '" + std::string(function) + "'");
+}
+
+std::string undeclaredProcedure(std::string_view procedure) {
+    return databaseMessage(6550, "PLS-00201: identifier '" + std::string(procedure) + "' must be declared");
+}
+
+std::string wrongProcedureArguments(std::string_view procedure) {
+    return databaseMessage(6550,
+                           "PLS-00306: wrong number or types of arguments in call to '" + std::string(procedure) + "'");
+}
+
+std::string cannotInsertNull(std::string_view column) {
+    return databaseMessage(1400, "cannot insert NULL into " + std::string(column));
+}
+
+std::string cannotUpdateToNull(std::string_view column) {
+    return databaseMessage(1407, "cannot update " + std::string(column) + " to NULL");
+}
+
+} // namespace r08::sql

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace r08::sql {
+
+// The enterprise database's errors that this platform raises, by code and text, so that the
+// translator, the registered functions and the embedded driver word each one the same way.
+// A message reads "ORA-nnnnn: text"; the user sees it as it is, so the texts never change.
+struct DatabaseError {
+    int code;
+    std::string_view text;
+};
+
+// "ORA-00942: table or view does not exist"
+std::string databaseMessage(int code, std::string_view text);
+inline std::string databaseMessage(const DatabaseError &error) { return databaseMessage(error.code, error.text); }
+
+namespace errors {
+
+// Statements and names
+inline constexpr DatabaseError kUniqueConstraint{1, "unique constraint violated"};
+inline constexpr DatabaseError kResourceBusy{54, "resource busy and acquire with NOWAIT specified or timeout expired"};
+inline constexpr DatabaseError kInternalError{600, "internal error"};
+inline constexpr DatabaseError kInvalidIdentifier{904, "invalid identifier"};
+inline constexpr DatabaseError kInvalidArgumentCount{909, "invalid number of arguments"};
+inline constexpr DatabaseError kTooManyValues{913, "too many values"};
+inline constexpr DatabaseError kColumnAmbiguous{918, "column ambiguously defined"};
+inline constexpr DatabaseError kGroupFunctionNotAllowed{934, "group function is not allowed here"};
+inline constexpr DatabaseError kGroupFunctionTooDeep{935, "group function is nested too deeply"};
+inline constexpr DatabaseError kNotSingleGroup{937, "not a single-group group function"};
+inline constexpr DatabaseError kTableNotFound{942, "table or view does not exist"};
+inline constexpr DatabaseError kNotEnoughValues{947, "not enough values"};
+inline constexpr DatabaseError kNestedGroupWithoutGroupBy{978, "nested group function without GROUP BY"};
+inline constexpr DatabaseError kNotGroupByExpression{979, "not a GROUP BY expression"};
+inline constexpr DatabaseError kInsufficientPrivileges{1031, "insufficient privileges"};
+inline constexpr DatabaseError kOuterJoinedToEachOther{1416, "two tables cannot be outer-joined to each other"};
+inline constexpr DatabaseError kOneOuterJoinedTable{1468, "a predicate may reference only one outer-joined table"};
+inline constexpr DatabaseError kConcatenationTooLong{1489, "result of string concatenation is too long"};
+inline constexpr DatabaseError kOuterJoinOnCorrelation{1705, "an outer join cannot be specified on a correlation column"};
+inline constexpr DatabaseError kOuterJoinUnderOr{1719, "outer join operator (+) not allowed in operand of OR or IN"};
+inline constexpr DatabaseError kOrderByNotPosition{1785, "ORDER BY item must be the number of a SELECT-list expression"};
+inline constexpr DatabaseError kBranchColumnCount{1789, "query block has incorrect number of result columns"};
+inline constexpr DatabaseError kNotSelected{1791, "not a SELECTed expression"};
+inline constexpr DatabaseError kReadOnly{16000, "database open for read-only access"};
+inline constexpr DatabaseError kAnsiWithOldOuterJoin{25156, "old style outer join (+) cannot be used with ANSI joins"};
+inline constexpr DatabaseError kDistinctNotAllowed{30482, "DISTINCT option not allowed for this function"};
+inline constexpr DatabaseError kMissingWindow{30484, "missing window specification for this function"};
+
+// Dates and literals
+inline constexpr DatabaseError kYearOutOfRange{1841, "(full) year must be between -4713 and +9999, and not be 0"};
+inline constexpr DatabaseError kNotValidMonth{1843, "not a valid month"};
+inline constexpr DatabaseError kDayOfMonthOutOfRange{1847, "day of month must be between 1 and last day of month"};
+inline constexpr DatabaseError kLiteralDoesNotMatchFormat{1861, "literal does not match format string"};
+
+} // namespace errors
+
+// The database's messages that name something.
+std::string invalidIdentifier(std::string_view quotedName);    // ORA-00904: "X": invalid identifier
+// ORA-00932: inconsistent datatypes: expected DATE got NUMBER
+std::string inconsistentDatatypes(std::string_view expected, std::string_view got);
+std::string wrongFunctionArguments(std::string_view function); // ORA-06553: PLS-306: ... in call to 'F'
+std::string undeclaredProcedure(std::string_view procedure);   // ORA-06550: PLS-00201: identifier 'P' ...
+std::string wrongProcedureArguments(std::string_view procedure); // ORA-06550: PLS-00306: ... in call to 'P'
+std::string cannotInsertNull(std::string_view column);         // ORA-01400: cannot insert NULL into (col)
+std::string cannotUpdateToNull(std::string_view column);       // ORA-01407: cannot update (col) to NULL
+
+} // namespace r08::sql
