@@ -19,9 +19,9 @@
 #include "bench/DemoDay.h"
 #include "bench/FormOnDemoDay.h"
 #include "platform/core/Exception.h"
-#include "platform/report/Components.h"
-#include "platform/report/Document.h"
-#include "platform/report/PdfWriter.h"
+#include "platform/report/layout/Document.h"
+#include "platform/report/model/Components.h"
+#include "platform/report/output/PdfWriter.h"
 
 namespace {
 

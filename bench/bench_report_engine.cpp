@@ -10,9 +10,9 @@
 #include <QApplication>
 
 #include "platform/dataset/DataSource.h"
-#include "platform/report/DefinitionLoader.h"
-#include "platform/report/PdfWriter.h"
-#include "platform/report/Report.h"
+#include "platform/report/layout/Report.h"
+#include "platform/report/model/DefinitionLoader.h"
+#include "platform/report/output/PdfWriter.h"
 #include "tests/platform/dataset/FakeChain.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "forms/TNumEdit.h"
 #include "platform/core/IntConvert.h"
-#include "platform/report/Report.h"
-#include "platform/report/TppViewer.h"
+#include "platform/report/layout/Report.h"
+#include "platform/report/view/TppViewer.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/TSpeedButton.h"

@@ -13,7 +13,7 @@
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
 #include "platform/dataset/DateText.h"
-#include "platform/report/DisplayFormat.h"
+#include "platform/report/layout/DisplayFormat.h"
 #include "platform/sql/OracleDates.h"
 #include "platform/sql/OracleNumbers.h"
 

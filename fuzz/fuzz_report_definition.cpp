@@ -5,7 +5,7 @@
 #include <QByteArray>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/report/DefinitionLoader.h"
+#include "platform/report/model/DefinitionLoader.h"
 
 using namespace r08;
 

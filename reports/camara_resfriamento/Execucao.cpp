@@ -8,7 +8,7 @@
 #include "forms/TCF_Preview7.h"
 #include "platform/core/Exception.h"
 #include "platform/core/IntConvert.h"
-#include "platform/report/TppViewer.h"
+#include "platform/report/view/TppViewer.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDateEdit.h"

@@ -6,8 +6,8 @@
 #include "data/ServerHelpers.h"
 #include "platform/core/Exception.h"
 #include "platform/dataset/Field.h"
-#include "platform/report/DefinitionLoader.h"
-#include "platform/report/PdfWriter.h"
+#include "platform/report/model/DefinitionLoader.h"
+#include "platform/report/output/PdfWriter.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 
 namespace r08::reports {

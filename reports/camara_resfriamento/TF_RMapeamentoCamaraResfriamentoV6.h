@@ -12,9 +12,9 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Query.h"
-#include "platform/report/Document.h"
-#include "platform/report/PrinterDevice.h"
-#include "platform/report/Report.h"
+#include "platform/report/layout/Document.h"
+#include "platform/report/layout/Report.h"
+#include "platform/report/output/PrinterDevice.h"
 
 class QCheckBox;
 class QLabel;

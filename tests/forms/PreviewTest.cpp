@@ -20,7 +20,7 @@
 #include "forms/TCF_Preview7.h"
 #include "forms/TNumEdit.h"
 #include "platform/core/Exception.h"
-#include "platform/report/TppViewer.h"
+#include "platform/report/view/TppViewer.h"
 #include "platform/ui/TSpeedButton.h"
 #include "tests/forms/FormsTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 
 #include "platform/core/Exception.h"
-#include "platform/report/PagePainter.h"
-#include "platform/report/PdfWriter.h"
+#include "platform/report/output/PagePainter.h"
+#include "platform/report/output/PdfWriter.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace r08::report {

@@ -5,7 +5,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/report/TextMetrics.h"
+#include "platform/report/layout/TextMetrics.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace r08::report {

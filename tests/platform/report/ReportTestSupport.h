@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dataset/DataSource.h"
-#include "platform/report/DefinitionLoader.h"
-#include "platform/report/Document.h"
-#include "platform/report/Report.h"
+#include "platform/report/layout/Document.h"
+#include "platform/report/layout/Report.h"
+#include "platform/report/model/DefinitionLoader.h"
 #include "tests/platform/dataset/FakeChain.h"
 
 namespace r08::report::testing {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/report/TextMetrics.h"
+#include "platform/report/layout/TextMetrics.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace r08::report {

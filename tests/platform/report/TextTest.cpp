@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/DateTime.h"
-#include "platform/report/DisplayFormat.h"
-#include "platform/report/ObjectText.h"
-#include "platform/report/TextMetrics.h"
+#include "platform/report/layout/DisplayFormat.h"
+#include "platform/report/layout/ObjectText.h"
+#include "platform/report/layout/TextMetrics.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace r08::report {

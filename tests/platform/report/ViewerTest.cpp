@@ -13,8 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "platform/report/PrinterDevice.h"
-#include "platform/report/TppViewer.h"
+#include "platform/report/output/PrinterDevice.h"
+#include "platform/report/view/TppViewer.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace r08::report {

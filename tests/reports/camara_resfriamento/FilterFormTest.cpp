@@ -19,7 +19,7 @@
 #include "lookup/TF_PesquisaGlobal7Report.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/report/TppViewer.h"
+#include "platform/report/view/TppViewer.h"
 #include "platform/ui/FormCreation.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TDBLookupComboBox.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/FormatSettings.h"
-#include "platform/report/Document.h"
+#include "platform/report/layout/Document.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/reports/camara_resfriamento/ReportRunSupport.h"

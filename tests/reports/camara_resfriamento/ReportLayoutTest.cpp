@@ -18,7 +18,7 @@
 #include <set>
 
 #include "platform/core/FormatSettings.h"
-#include "platform/report/TextMetrics.h"
+#include "platform/report/layout/TextMetrics.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"

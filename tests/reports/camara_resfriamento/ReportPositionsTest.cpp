@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/report/Document.h"
+#include "platform/report/layout/Document.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/reports/camara_resfriamento/ReportGeneration.h"
 

@@ -1,4 +1,4 @@
-#include "platform/report/DefinitionLoader.h"
+#include "platform/report/model/DefinitionLoader.h"
 
 #include <limits>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/report/PdfWriter.h"
+#include "platform/report/output/PdfWriter.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -8,7 +8,7 @@
 #include <QSaveFile>
 
 #include "platform/core/Exception.h"
-#include "platform/report/PagePainter.h"
+#include "platform/report/output/PagePainter.h"
 
 namespace r08::report {
 

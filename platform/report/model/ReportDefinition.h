@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/report/Components.h"
-#include "platform/report/PageSetup.h"
+#include "platform/report/model/Components.h"
+#include "platform/report/model/PageSetup.h"
 
 namespace r08::report {
 

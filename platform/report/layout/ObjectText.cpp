@@ -1,10 +1,10 @@
-#include "platform/report/ObjectText.h"
+#include "platform/report/layout/ObjectText.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/dataset/Field.h"
-#include "platform/report/DisplayFormat.h"
-#include "platform/report/ReportRun.h"
+#include "platform/report/layout/DisplayFormat.h"
+#include "platform/report/layout/ReportRun.h"
 
 namespace r08::report {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "platform/report/Font.h"
+#include "platform/report/model/Font.h"
 
 namespace r08::report {
 

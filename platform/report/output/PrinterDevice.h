@@ -2,7 +2,7 @@
 
 #include <QPrinter>
 
-#include "platform/report/Document.h"
+#include "platform/report/layout/Document.h"
 
 class QWidget;
 

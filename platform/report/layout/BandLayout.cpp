@@ -1,4 +1,4 @@
-#include "platform/report/BandPrinter.h"
+#include "platform/report/layout/BandLayout.h"
 
 #include <algorithm>
 #include <string>
@@ -6,10 +6,10 @@
 
 #include <QString>
 
-#include "platform/report/Flow.h"
-#include "platform/report/ObjectText.h"
-#include "platform/report/ReportRun.h"
-#include "platform/report/TextMetrics.h"
+#include "platform/report/layout/Flow.h"
+#include "platform/report/layout/ObjectText.h"
+#include "platform/report/layout/ReportRun.h"
+#include "platform/report/layout/TextMetrics.h"
 
 namespace r08::report {
 

@@ -1,9 +1,9 @@
-#include "platform/report/Report.h"
+#include "platform/report/layout/Report.h"
 
 #include <set>
 
 #include "platform/core/Exception.h"
-#include "platform/report/ReportLayout.h"
+#include "platform/report/layout/ReportRun.h"
 
 namespace r08::report {
 

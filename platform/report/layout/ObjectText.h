@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Variant.h"
-#include "platform/report/Components.h"
+#include "platform/report/model/Components.h"
 
 namespace r08::report {
 

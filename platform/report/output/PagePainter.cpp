@@ -1,11 +1,11 @@
-#include "platform/report/PagePainter.h"
+#include "platform/report/output/PagePainter.h"
 
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 
-#include "platform/report/Flow.h"
-#include "platform/report/TextMetrics.h"
+#include "platform/report/layout/Flow.h"
+#include "platform/report/layout/TextMetrics.h"
 
 namespace r08::report {
 

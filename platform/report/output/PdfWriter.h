@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/report/Document.h"
+#include "platform/report/layout/Document.h"
 
 namespace r08::report {
 

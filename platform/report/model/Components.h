@@ -8,7 +8,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "platform/report/Font.h"
+#include "platform/report/model/Font.h"
 
 namespace r08::report {
 

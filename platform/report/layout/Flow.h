@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/report/Document.h"
-#include "platform/report/ReportDefinition.h"
+#include "platform/report/layout/Document.h"
+#include "platform/report/model/ReportDefinition.h"
 
 namespace r08::report {
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/report/ReportDefinition.h"
+#include "platform/report/model/ReportDefinition.h"
 
 namespace r08::report {
 

@@ -7,8 +7,8 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Variant.h"
-#include "platform/report/Flow.h"
-#include "platform/report/Report.h"
+#include "platform/report/layout/Flow.h"
+#include "platform/report/layout/Report.h"
 
 namespace r08::report {
 
@@ -67,5 +67,9 @@ private:
     std::vector<GroupState> groups_;
     std::map<const TppDBCalc *, double> calcs_;
 };
+
+// Lays the report out into pages (what Report::generate does): checks that every event handler the
+// report names is registered, then runs the main report.
+Document layoutReport(Report &report);
 
 } // namespace r08::report

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/Document.h"
+#include "platform/report/layout/Document.h"
 
 class QPainter;
 

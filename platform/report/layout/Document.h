@@ -10,8 +10,8 @@
 #include <QPointF>
 #include <QRectF>
 
-#include "platform/report/Font.h"
-#include "platform/report/PageSetup.h"
+#include "platform/report/model/Font.h"
+#include "platform/report/model/PageSetup.h"
 
 namespace r08::report {
 

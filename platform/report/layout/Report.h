@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "platform/core/DateTime.h"
-#include "platform/report/Document.h"
-#include "platform/report/Pipeline.h"
-#include "platform/report/ReportDefinition.h"
+#include "platform/report/layout/Document.h"
+#include "platform/report/model/Pipeline.h"
+#include "platform/report/model/ReportDefinition.h"
 
 namespace r08::report {
 

@@ -1,4 +1,4 @@
-#include "platform/report/Pipeline.h"
+#include "platform/report/model/Pipeline.h"
 
 #include <utility>
 

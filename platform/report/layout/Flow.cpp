@@ -1,4 +1,4 @@
-#include "platform/report/Flow.h"
+#include "platform/report/layout/Flow.h"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
-#include "platform/report/ReportRun.h"
+#include "platform/report/layout/ReportRun.h"
 
 #include "platform/core/Exception.h"
 #include "platform/dataset/Field.h"
-#include "platform/report/BandPrinter.h"
-#include "platform/report/ReportLayout.h"
+#include "platform/report/layout/BandLayout.h"
 
 namespace r08::report {
 

@@ -1,4 +1,4 @@
-#include "platform/report/PrinterDevice.h"
+#include "platform/report/output/PrinterDevice.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include <QPrintDialog>
 
 #include "platform/core/Exception.h"
-#include "platform/report/PagePainter.h"
+#include "platform/report/output/PagePainter.h"
 
 namespace r08::report {
 

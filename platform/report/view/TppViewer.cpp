@@ -1,4 +1,4 @@
-#include "platform/report/TppViewer.h"
+#include "platform/report/view/TppViewer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <QPalette>
 #include <QScrollBar>
 
-#include "platform/report/PagePainter.h"
-#include "platform/report/Report.h"
+#include "platform/report/layout/Report.h"
+#include "platform/report/output/PagePainter.h"
 
 namespace r08::report {
 

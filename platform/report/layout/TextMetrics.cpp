@@ -1,4 +1,4 @@
-#include "platform/report/TextMetrics.h"
+#include "platform/report/layout/TextMetrics.h"
 
 #include <map>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "platform/report/Components.h"
+#include "platform/report/model/Components.h"
 
 #include <array>
 #include <utility>
 
-#include "platform/report/ReportDefinition.h"
+#include "platform/report/model/ReportDefinition.h"
 
 namespace r08::report {
 

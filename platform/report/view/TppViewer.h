@@ -3,8 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QString>
 
-#include "platform/report/Document.h"
-#include "platform/report/PrinterDevice.h"
+#include "platform/report/layout/Document.h"
+#include "platform/report/output/PrinterDevice.h"
 
 namespace r08::report {
 

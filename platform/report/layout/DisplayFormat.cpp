@@ -1,4 +1,4 @@
-#include "platform/report/DisplayFormat.h"
+#include "platform/report/layout/DisplayFormat.h"
 
 #include <cmath>
 #include <cstdio>
