@@ -5,7 +5,7 @@
 #include "database/EnterpriseCatalog.h"
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/SqliteStatement.h"
-#include "platform/sql/OracleNumbers.h"
+#include "platform/db/embedded/runtime/OracleNumbers.h"
 
 namespace r08::database {
 

@@ -14,8 +14,8 @@
 #include "platform/core/IntConvert.h"
 #include "platform/dataset/DateText.h"
 #include "platform/report/DisplayFormat.h"
-#include "platform/sql/OracleDates.h"
-#include "platform/sql/OracleNumbers.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleNumbers.h"
 
 using namespace r08;
 

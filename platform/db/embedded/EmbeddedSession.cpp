@@ -12,8 +12,8 @@
 #include "platform/db/embedded/OracleErrors.h"
 #include "platform/db/embedded/SqliteCursor.h"
 #include "platform/db/embedded/SqliteStatement.h"
-#include "platform/sql/OracleDates.h"
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::db::embedded {

@@ -2,7 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/OracleErrors.h"
-#include "platform/sql/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
 
 namespace r08::db::embedded {
 

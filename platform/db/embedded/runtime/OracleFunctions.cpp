@@ -1,4 +1,4 @@
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include <QString>
 
 #include "platform/core/Exception.h"
-#include "platform/sql/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
 #include "platform/sql/OracleError.h"
-#include "platform/sql/OracleNumbers.h"
+#include "platform/db/embedded/runtime/OracleNumbers.h"
 
 namespace r08::sql {
 

@@ -1,4 +1,4 @@
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
 
 #include <ostream>
 #include <string>
