@@ -1,5 +1,7 @@
 #include "database/EnterpriseRoutines.h"
 
+#include <sqlite3.h>
+
 #include <map>
 
 #include "database/EnterpriseCatalog.h"

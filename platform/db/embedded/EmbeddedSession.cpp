@@ -1,5 +1,7 @@
 #include "platform/db/embedded/EmbeddedSession.h"
 
+#include <sqlite3.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>

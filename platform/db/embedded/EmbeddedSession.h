@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "platform/db/embedded/FileCatalog.h"
 #include "platform/db/embedded/RoutineLibrary.h"
 #include "platform/db/embedded/SessionState.h"
+#include "platform/db/embedded/SqliteHandles.h"
 #include "platform/sql/Translator.h"
 
 namespace r08::db::embedded {

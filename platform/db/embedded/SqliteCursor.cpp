@@ -1,5 +1,7 @@
 #include "platform/db/embedded/SqliteCursor.h"
 
+#include <sqlite3.h>
+
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/OracleErrors.h"
 #include "platform/db/embedded/runtime/OracleDates.h"

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/db/Driver.h"
+#include "platform/db/embedded/SqliteHandles.h"
 #include "platform/sql/Catalog.h"
 
 namespace r08::db::embedded {

@@ -1,5 +1,7 @@
 #include "platform/db/embedded/SqliteStatement.h"
 
+#include <sqlite3.h>
+
 #include "platform/core/Exception.h"
 
 namespace r08::db::embedded {

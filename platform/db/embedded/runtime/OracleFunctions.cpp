@@ -1,5 +1,7 @@
 #include "platform/db/embedded/runtime/OracleFunctions.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,8 +15,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/runtime/OracleDates.h"
-#include "platform/sql/OracleError.h"
 #include "platform/db/embedded/runtime/OracleNumbers.h"
+#include "platform/sql/OracleError.h"
 
 namespace r08::sql {
 

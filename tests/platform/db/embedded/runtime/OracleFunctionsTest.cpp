@@ -1,5 +1,7 @@
 #include "platform/db/embedded/runtime/OracleFunctions.h"
 
+#include <sqlite3.h>
+
 #include <ostream>
 #include <string>
 
