@@ -10,7 +10,7 @@
 
 #include "database/EnterpriseCatalog.h"
 #include "platform/core/DateTime.h"
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
 #include "platform/sql/Translator.h"
 
 namespace {

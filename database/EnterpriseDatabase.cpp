@@ -80,6 +80,8 @@ void registerEnterpriseDriver() {
         options.routines = std::make_shared<EnterpriseRoutines>();
         // The staging table: private to each connection, rows kept across commits.
         options.sessionDdl = {stagingTableDdl()};
+        options.guardedSchemaPrefix = kGuardedSchemaPrefix;
+        options.guardRole = kApplicationRole;
         return std::make_unique<db::embedded::EmbeddedDriver>(std::move(options));
     });
 }

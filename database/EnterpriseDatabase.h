@@ -20,6 +20,9 @@ struct DatabaseAccounts {
 };
 
 constexpr const char *kApplicationRole = "TALVO_USER";
+// The enterprise schemas (TALVO, TALVO_FIS, …), closed to a session until it enables the
+// application role.
+constexpr const char *kGuardedSchemaPrefix = "TALVO";
 
 // Creates an enterprise database file at `path`: the schemas, the user (granted the application
 // role), the role with its password, and whatever `fill` adds. Refuses an existing file; removes a

@@ -1,11 +1,13 @@
 #include "database/EnterpriseRoutines.h"
 
+#include <sqlite3.h>
+
 #include <map>
 
 #include "database/EnterpriseCatalog.h"
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/SqliteStatement.h"
-#include "platform/sql/OracleNumbers.h"
+#include "platform/db/embedded/runtime/OracleNumbers.h"
 
 namespace r08::database {
 

@@ -13,9 +13,9 @@
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
 #include "platform/dataset/DateText.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleNumbers.h"
 #include "platform/report/layout/DisplayFormat.h"
-#include "platform/sql/OracleDates.h"
-#include "platform/sql/OracleNumbers.h"
 
 using namespace r08;
 

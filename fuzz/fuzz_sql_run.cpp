@@ -12,7 +12,7 @@
 #include "database/Schema.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/db/embedded/SessionState.h"
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
 #include "platform/sql/Translator.h"
 
 using namespace r08;

@@ -4,18 +4,6 @@
 
 namespace r08::db {
 
-const std::vector<MapRule> &moduleMapRules() {
-    using enum DataType;
-    static const std::vector<MapRule> rules = {
-        {dtFmtBCD, 0, 38, 1, 38, dtDouble},
-        {dtBCD, 0, 2, 0, 0, dtSByte},
-        {dtBCD, 3, 4, 0, 0, dtInt16},
-        {dtBCD, 5, 8, 0, 0, dtInt32},
-        {dtDateTime, -1, -1, -1, -1, dtDateTimeStamp}, // any precision and scale
-    };
-    return rules;
-}
-
 namespace {
 
 bool matches(const MapRule &rule, const ColumnDescription &c) {

@@ -16,11 +16,14 @@ struct MapRule {
     DataType target;
 };
 
-// The module connection's rules, tried in order, the first match winning.
-const std::vector<MapRule> &moduleMapRules();
+// The rules every connection of the process applies, tried in order, the first match winning. The
+// platform holds none: the application defines this function (the module's data layer does, in
+// data/ConnectionTypeMapping.cpp), and a program without it does not link.
+const std::vector<MapRule> &connectionMapRules();
 
 // The column as it is delivered: the first matching rule's type, else the driver's own; decimal
 // columns wider than 32 digits are narrowed to 32 (in-memory datasets hold no more).
-ColumnDescription mapColumn(const ColumnDescription &source, const std::vector<MapRule> &rules = moduleMapRules());
+ColumnDescription mapColumn(const ColumnDescription &source,
+                            const std::vector<MapRule> &rules = connectionMapRules());
 
 } // namespace r08::db

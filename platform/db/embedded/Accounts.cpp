@@ -1,6 +1,7 @@
 #include "platform/db/embedded/Accounts.h"
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <cctype>
 

@@ -9,14 +9,14 @@
 
 namespace r08::db::embedded {
 
-// What makes an embedded database the enterprise one: its routines, the statements every new
-// session runs first (its private tables), and the role without which the guarded schemas stay
-// closed.
+// What the database served adds to the driver: its routines, the statements every new session
+// runs first (its private tables), and the schemas (by name prefix) that stay closed until SET ROLE
+// enables the guard role. By default there are none of each: no schema is guarded.
 struct EmbeddedOptions {
     std::shared_ptr<const RoutineLibrary> routines;
     std::vector<std::string> sessionDdl;
-    std::string guardedSchemaPrefix = "TALVO";
-    std::string guardRole = "TALVO_USER";
+    std::string guardedSchemaPrefix;
+    std::string guardRole;
 };
 
 // A driver over SQLite files: the connection's database is the file's path (a missing file is an

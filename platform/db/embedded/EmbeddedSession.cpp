@@ -1,5 +1,7 @@
 #include "platform/db/embedded/EmbeddedSession.h"
 
+#include <sqlite3.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +14,8 @@
 #include "platform/db/embedded/OracleErrors.h"
 #include "platform/db/embedded/SqliteCursor.h"
 #include "platform/db/embedded/SqliteStatement.h"
-#include "platform/sql/OracleDates.h"
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::db::embedded {
@@ -43,22 +45,10 @@ std::string unreadable(const std::string &path) {
     return std::string(kNoSuchDatabase) + " (not an enterprise database file)";
 }
 
-// Runs `body` with the session's own rights, whatever the enabled roles.
-template <typename F> auto asOwner(bool &internal, F body) {
-    const bool before = internal;
-    internal = true;
-    struct Restore {
-        bool &flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{internal, before};
-    return body();
-}
-
 } // namespace
 
 EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options, const ConnectionSettings &settings)
-    : options_(std::move(options)) {
+    : options_(std::move(options)), roles_(state_, options_->guardedSchemaPrefix, options_->guardRole) {
     if (settings.database.empty())
         throw core::Exception(kNoSuchDatabase);
     // Without SQLITE_OPEN_CREATE a missing file is refused, never made.
@@ -87,8 +77,8 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
         }
         catalog_ = std::make_unique<FileCatalog>(db_, routines);
         translator_ = std::make_unique<sql::Translator>(*catalog_);
-        sqlite3_set_authorizer(db_, &EmbeddedSession::authorize, this);
-        internal_ = false;
+        // Statements answer to the guard from here on; the set-up above ran unchecked.
+        roles_.install(db_);
     } catch (...) {
         routines_.reset();
         sqlite3_close_v2(db_);
@@ -108,67 +98,26 @@ EmbeddedSession::~EmbeddedSession() {
     sqlite3_close(db_);
 }
 
-bool EmbeddedSession::roleEnabled() const { return state_.enabledRoles.contains(options_->guardRole); }
-
-// SQLite names functions in lower case to the authorizer, tables as written.
-bool EmbeddedSession::guarded(const char *name) const {
-    if (!name)
-        return false;
-    const std::string &prefix = options_->guardedSchemaPrefix;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (!name[i] || std::toupper(static_cast<unsigned char>(name[i])) != prefix[i])
-            return false;
-    return true;
-}
-
-int EmbeddedSession::authorize(void *self, int action, const char *a, const char *b, const char *, const char *) {
-    auto *session = static_cast<EmbeddedSession *>(self);
-    if (session->internal_)
-        return SQLITE_OK;
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_RECURSIVE:
-    case SQLITE_TRANSACTION:
-        return SQLITE_OK;
-    case SQLITE_READ:
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-        if (!session->guarded(a) || session->roleEnabled())
-            return SQLITE_OK;
-        return SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        if (!session->guarded(b) || session->roleEnabled())
-            return SQLITE_OK;
-        return SQLITE_DENY;
-    default:
-        // Translated statements never create, drop, attach or change pragmas.
-        return SQLITE_DENY;
+SqliteStatement EmbeddedSession::prepare(const std::string &sqliteText) {
+    try {
+        return SqliteStatement(db_, sqliteText);
+    } catch (const SqliteError &e) {
+        throw core::Exception(oracleMessage(db_, e.resultCode()));
     }
 }
 
-sqlite3_stmt *EmbeddedSession::prepare(const std::string &sqliteText) {
-    sqlite3_stmt *stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, sqliteText.c_str(), -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        throw core::Exception(oracleMessage(db_, rc));
-    }
-    return stmt;
-}
-
-void EmbeddedSession::bind(sqlite3_stmt *stmt, const std::vector<std::string> &names, const Params &params) {
+void EmbeddedSession::bind(SqliteStatement &statement, const std::vector<std::string> &names, const Params &params) {
     for (const auto &name : names) {
         const Param *p = params.find(name);
         if (!p)
             throw core::Exception("ORA-01008: not all variables bound");
-        const int index = sqlite3_bind_parameter_index(stmt, (":" + name).c_str());
+        const int index = statement.parameterIndex(":" + name);
         const core::Variant &v = p->value();
         switch (v.typeCode()) {
         case core::varEmpty: // never given a value: a forgotten bind, not a NULL
             throw core::Exception("ORA-01008: not all variables bound");
         case core::varNull:
-            sqlite3_bind_null(stmt, index);
+            statement.bindNull(index);
             break;
         case core::varSmallint:
         case core::varInteger:
@@ -178,29 +127,27 @@ void EmbeddedSession::bind(sqlite3_stmt *stmt, const std::vector<std::string> &n
         case core::varLongWord:
         case core::varInt64:
         case core::varUInt64:
-            sqlite3_bind_int64(stmt, index, v.toInt64());
+            statement.bindInteger(index, v.toInt64());
             break;
         case core::varBoolean:
-            sqlite3_bind_int64(stmt, index, v.toInt64() != 0 ? 1 : 0);
+            statement.bindInteger(index, v.toInt64() != 0 ? 1 : 0);
             break;
         case core::varSingle:
         case core::varDouble:
         case core::varCurrency:
-            sqlite3_bind_double(stmt, index, v.toDouble());
+            statement.bind(index, v.toDouble());
             break;
-        case core::varDate: { // a DATE: its canonical text
-            const std::string text = sql::canonicalDateText(v.toDouble());
-            sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        case core::varDate: // a DATE: its canonical text
+            statement.bind(index, sql::canonicalDateText(v.toDouble()));
             break;
-        }
         case core::varString:
         case core::varUString:
         case core::varOleStr: {
             const std::string text = v.toString();
             if (text.empty()) // an empty text is NULL to the database
-                sqlite3_bind_null(stmt, index);
+                statement.bindNull(index);
             else
-                sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                statement.bind(index, text);
             break;
         }
         default:
@@ -224,37 +171,25 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
     const std::shared_ptr<const sql::Translation> t = translator_->translate(sql, types);
     switch (t->kind) {
     case sql::Translation::Kind::SetRole:
-        setRole(*t);
+        roles_.setRole(db_, t->role, t->rolePassword);
         return nullptr;
     case sql::Translation::Kind::Call:
         call(*t, params);
         return nullptr;
     case sql::Translation::Kind::Query: {
-        sqlite3_stmt *stmt = prepare(t->sqlite);
-        try {
-            bind(stmt, t->parameters, params);
-        } catch (...) {
-            sqlite3_finalize(stmt);
-            throw;
-        }
-        return std::make_unique<SqliteCursor>(db_, stmt, t->columns, open_);
+        SqliteStatement statement = prepare(t->sqlite);
+        bind(statement, t->parameters, params);
+        return std::make_unique<SqliteCursor>(db_, std::move(statement), t->columns, open_);
     }
     case sql::Translation::Kind::Modify: {
-        sqlite3_stmt *stmt = prepare(t->sqlite);
-        int rc;
+        SqliteStatement statement = prepare(t->sqlite);
+        bind(statement, t->parameters, params);
         try {
-            bind(stmt, t->parameters, params);
-            rc = sqlite3_step(stmt);
-        } catch (...) {
-            sqlite3_finalize(stmt);
-            throw;
+            statement.step();
+        } catch (const SqliteError &e) {
+            // Worded while the statement still holds its error.
+            throw core::Exception(oracleMessage(db_, e.resultCode(), t->sqlite.rfind("UPDATE ", 0) == 0));
         }
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const std::string message = oracleMessage(db_, rc, t->sqlite.rfind("UPDATE ", 0) == 0);
-            sqlite3_finalize(stmt);
-            throw core::Exception(message);
-        }
-        sqlite3_finalize(stmt);
         rowsAffected = sqlite3_changes(db_);
         return nullptr;
     }
@@ -265,35 +200,19 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
 void EmbeddedSession::call(const sql::Translation &t, const Params &params) {
     for (const auto &c : t.calls) {
         const std::string &name = c.routine->name;
-        if (guarded(name.c_str()) && !roleEnabled())
-            throw core::Exception("ORA-06550: line 1, column 7:\nPLS-00201: identifier '" + name +
-                                  "' must be declared");
+        roles_.checkCall(name);
         std::vector<core::Variant> args;
         if (!c.argumentsSql.empty()) {
             std::vector<sql::ColumnInfo> columns;
             for (const auto &type : c.routine->argumentTypes)
                 columns.push_back({"", type});
-            sqlite3_stmt *stmt = prepare(c.argumentsSql);
-            try {
-                bind(stmt, t.parameters, params);
-            } catch (...) {
-                sqlite3_finalize(stmt);
-                throw;
-            }
-            SqliteCursor cursor(db_, stmt, columns, open_);
+            SqliteStatement statement = prepare(c.argumentsSql);
+            bind(statement, t.parameters, params);
+            SqliteCursor cursor(db_, std::move(statement), columns, open_);
             cursor.next(args);
         }
-        asOwner(internal_, [&] { routines_->callProcedure(name, args); });
+        roles_.asOwner([&] { routines_->callProcedure(name, args); });
     }
-}
-
-void EmbeddedSession::setRole(const sql::Translation &t) {
-    if (!asOwner(internal_, [&] { return accounts::isGranted(db_, state_.user, t.role); }))
-        throw core::Exception("ORA-01924: role '" + t.role + "' not granted or does not exist");
-    if (!asOwner(internal_, [&] { return accounts::checkRole(db_, t.role, t.rolePassword); }))
-        throw core::Exception("ORA-01979: missing or invalid password for role '" + t.role + "'");
-    // SET ROLE replaces the set of enabled roles.
-    state_.enabledRoles = {t.role};
 }
 
 } // namespace r08::db::embedded

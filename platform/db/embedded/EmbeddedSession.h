@@ -1,14 +1,15 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 
 #include "platform/db/Driver.h"
 #include "platform/db/embedded/FileCatalog.h"
+#include "platform/db/embedded/RoleGuard.h"
 #include "platform/db/embedded/RoutineLibrary.h"
 #include "platform/db/embedded/SessionState.h"
+#include "platform/db/embedded/SqliteHandles.h"
+#include "platform/db/embedded/SqliteStatement.h"
 #include "platform/sql/Translator.h"
 
 namespace r08::db::embedded {
@@ -27,22 +28,17 @@ public:
     const SessionState &state() const { return state_; }
 
 private:
-    static int authorize(void *self, int action, const char *a, const char *b, const char *, const char *);
-    bool guarded(const char *name) const;
-    bool roleEnabled() const;
-
-    sqlite3_stmt *prepare(const std::string &sqliteText);
-    void bind(sqlite3_stmt *stmt, const std::vector<std::string> &names, const Params &params);
+    SqliteStatement prepare(const std::string &sqliteText);
+    void bind(SqliteStatement &statement, const std::vector<std::string> &names, const Params &params);
     void call(const sql::Translation &t, const Params &params);
-    void setRole(const sql::Translation &t);
 
     std::shared_ptr<const EmbeddedOptions> options_;
     sqlite3 *db_ = nullptr;
     SessionState state_;
+    RoleGuard roles_;
     std::unique_ptr<RoutineSession> routines_;
     std::unique_ptr<FileCatalog> catalog_;
     std::unique_ptr<sql::Translator> translator_;
-    bool internal_ = true; // the session's own statements pass the authorizer
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true); // shared with the session's cursors
 };
 

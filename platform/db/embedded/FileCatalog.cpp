@@ -1,5 +1,7 @@
 #include "platform/db/embedded/FileCatalog.h"
 
+#include <sqlite3.h>
+
 #include "platform/db/embedded/SqliteStatement.h"
 
 namespace r08::db::embedded {

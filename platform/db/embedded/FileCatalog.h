@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sqlite3.h>
-
+#include "platform/db/embedded/SqliteHandles.h"
 #include "platform/sql/Catalog.h"
 
 namespace r08::db::embedded {

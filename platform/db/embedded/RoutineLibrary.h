@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Variant.h"
 #include "platform/db/embedded/SessionState.h"
+#include "platform/db/embedded/SqliteHandles.h"
 #include "platform/sql/Catalog.h"
 
 namespace r08::db::embedded {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/DateTime.h"
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/SessionContext.h"
 
 namespace r08::db::embedded {
 

@@ -1,8 +1,10 @@
 #include "platform/db/embedded/SqliteCursor.h"
 
+#include <sqlite3.h>
+
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/OracleErrors.h"
-#include "platform/sql/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
 
 namespace r08::db::embedded {
 
@@ -43,9 +45,9 @@ ColumnDescription describe(const sql::ColumnInfo &column) {
     return d;
 }
 
-SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sql::ColumnInfo> &columns,
+SqliteCursor::SqliteCursor(sqlite3 *db, SqliteStatement statement, const std::vector<sql::ColumnInfo> &columns,
                            std::shared_ptr<const bool> sessionOpen)
-    : db_(db), stmt_(stmt), sessionOpen_(std::move(sessionOpen)) {
+    : db_(db), statement_(std::move(statement)), sessionOpen_(std::move(sessionOpen)) {
     for (const auto &c : columns) {
         types_.push_back(c.type);
         descriptions_.push_back(describe(c));
@@ -53,8 +55,9 @@ SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sq
 }
 
 SqliteCursor::~SqliteCursor() {
-    if (*sessionOpen_)
-        sqlite3_finalize(stmt_);
+    // A session that has ended has finalised its statements already.
+    if (!*sessionOpen_)
+        statement_.release();
 }
 
 namespace {
@@ -98,18 +101,20 @@ bool SqliteCursor::next(std::vector<core::Variant> &row) {
         return false;
     if (!*sessionOpen_)
         throw core::Exception("ORA-03114: not connected to ORACLE");
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_DONE) {
+    bool available;
+    try {
+        available = statement_.step();
+    } catch (const SqliteError &e) {
+        done_ = true;
+        throw core::Exception(oracleMessage(db_, e.resultCode()));
+    }
+    if (!available) {
         done_ = true;
         return false;
     }
-    if (rc != SQLITE_ROW) {
-        done_ = true;
-        throw core::Exception(oracleMessage(db_, rc));
-    }
     row.resize(types_.size());
     for (std::size_t i = 0; i < types_.size(); ++i)
-        row[i] = readValue(stmt_, static_cast<int>(i), types_[i]);
+        row[i] = readValue(statement_.handle(), static_cast<int>(i), types_[i]);
     return true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/db/Driver.h"
+#include "platform/db/embedded/SqliteHandles.h"
+#include "platform/db/embedded/SqliteStatement.h"
 #include "platform/sql/Catalog.h"
 
 namespace r08::db::embedded {
@@ -17,11 +17,11 @@ namespace r08::db::embedded {
 ColumnDescription describe(const sql::ColumnInfo &column);
 
 // The rows of a running SQLite statement, each value read as its Oracle column type holds it (a
-// DATE's canonical text as a date-time). Owns and finalises the statement.
+// DATE's canonical text as a date-time). Owns the statement.
 class SqliteCursor : public DriverCursor {
 public:
     // `sessionOpen` turns false when the session ends; the session then finalises the statement itself.
-    SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<sql::ColumnInfo> &columns,
+    SqliteCursor(sqlite3 *db, SqliteStatement statement, const std::vector<sql::ColumnInfo> &columns,
                  std::shared_ptr<const bool> sessionOpen);
     ~SqliteCursor() override;
 
@@ -30,7 +30,7 @@ public:
 
 private:
     sqlite3 *db_;
-    sqlite3_stmt *stmt_;
+    SqliteStatement statement_;
     std::vector<sql::ColumnType> types_;
     std::vector<ColumnDescription> descriptions_;
     std::shared_ptr<const bool> sessionOpen_;

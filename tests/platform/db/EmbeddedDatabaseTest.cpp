@@ -10,6 +10,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/SessionState.h"
 #include "tests/platform/db/TestDatabase.h"
 
@@ -91,6 +92,17 @@ TEST(EmbeddedRole, TheSchemasStayClosedUntilTheRoleIsEnabled) {
     q.execSql();
     q.setSqlText("select count(*) from talvo_pec.lote_abate");
     EXPECT_NO_THROW(q.open());
+}
+
+// The guard is the served database's choice: a driver given no guarded schemas closes none.
+TEST(EmbeddedRole, ADriverWithoutGuardedSchemasLeavesEveryTableOpen) {
+    TestDatabase db;
+    db::registerDriver("Unguarded", [] {
+        return std::make_unique<db::embedded::EmbeddedDriver>(db::embedded::EmbeddedOptions{});
+    });
+    auto c = db.connection();
+    c->setDriverId("Unguarded");
+    EXPECT_EQ(scalar(*c, "select count(*) from talvo_pec.lote_abate"), 0);
 }
 
 TEST(EmbeddedSession, ReadsDayMonthYearTextOnlyAfterTheLanguageParameters) {

@@ -9,7 +9,7 @@
 #include "platform/sql/Lexer.h"
 #include "platform/sql/TranslateError.h"
 #include "platform/sql/Translator.h"
-#include "tests/platform/sql/SqliteHarness.h"
+#include "tests/platform/db/embedded/runtime/SqliteHarness.h"
 
 namespace r08::sql {
 namespace {

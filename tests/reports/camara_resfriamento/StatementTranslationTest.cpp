@@ -10,7 +10,7 @@
 #include "database/EnterpriseCatalog.h"
 #include "platform/core/DateTime.h"
 #include "platform/sql/Translator.h"
-#include "tests/platform/sql/SqliteHarness.h"
+#include "tests/platform/db/embedded/runtime/SqliteHarness.h"
 
 namespace r08 {
 namespace {

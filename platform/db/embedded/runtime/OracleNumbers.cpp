@@ -1,4 +1,4 @@
-#include "platform/sql/OracleNumbers.h"
+#include "platform/db/embedded/runtime/OracleNumbers.h"
 
 #include <algorithm>
 #include <cctype>

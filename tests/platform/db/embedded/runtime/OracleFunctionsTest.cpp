@@ -1,4 +1,6 @@
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
+
+#include <sqlite3.h>
 
 #include <ostream>
 #include <string>

@@ -1,4 +1,6 @@
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +14,9 @@
 #include <QString>
 
 #include "platform/core/Exception.h"
-#include "platform/sql/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleNumbers.h"
 #include "platform/sql/OracleError.h"
-#include "platform/sql/OracleNumbers.h"
 
 namespace r08::sql {
 

@@ -13,7 +13,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/sql/Catalog.h"
-#include "platform/sql/OracleFunctions.h"
+#include "platform/db/embedded/runtime/OracleFunctions.h"
 #include "platform/sql/Translator.h"
 
 namespace r08::sql::testing {

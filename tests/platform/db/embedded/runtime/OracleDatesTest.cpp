@@ -1,4 +1,4 @@
-#include "platform/sql/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleDates.h"
 
 #include <cmath>
 #include <limits>

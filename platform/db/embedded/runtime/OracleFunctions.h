@@ -1,22 +1,9 @@
 #pragma once
 
-#include <string>
-
-#include <sqlite3.h>
-
-#include "platform/core/DateTime.h"
+#include "platform/db/embedded/SqliteHandles.h"
+#include "platform/db/embedded/runtime/SessionContext.h"
 
 namespace r08::sql {
-
-// What the registered functions need from the database session.
-class SessionContext {
-public:
-    virtual ~SessionContext() = default;
-    virtual std::string userName() const = 0;          // USER
-    virtual std::string dateFormat() const = 0;        // NLS_DATE_FORMAT, e.g. "DD-MON-RR"
-    virtual std::string numericCharacters() const = 0; // NLS_NUMERIC_CHARACTERS, e.g. ".," (decimal, group)
-    virtual core::TDateTime sysdate() const = 0;       // SYSDATE: local time, whole seconds
-};
 
 // Registers on `db` the functions that translated Oracle SQL calls where SQLite lacks the
 // function or behaves differently: ora_concat (ora_concat_clob without the 4,000-character limit
