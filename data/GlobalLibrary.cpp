@@ -15,10 +15,8 @@ constexpr const char *kSetEmpresa = "BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa)
 
 // The host's "DEFAULT COMPANY" as a number in the locale's notation; anything else means company 0.
 double defaultCompany(const db::Connection &connection) {
-    double company = 0;
-    if (const std::optional<std::string> text = connection.param("DEFAULT COMPANY"); text && !text->empty())
-        core::tryStrToFloat(*text, company, core::defaultFormatSettings());
-    return company;
+    const std::optional<std::string> text = connection.param("DEFAULT COMPANY");
+    return text ? core::tryStrToFloat(*text, core::defaultFormatSettings()).value_or(0) : 0;
 }
 
 } // namespace

@@ -36,8 +36,9 @@ void integers(std::string_view a) {
 }
 
 void floats(std::string_view a, const core::FormatSettings &settings) {
-    double tried = 0;
-    const bool ok = core::tryStrToFloat(a, tried, settings);
+    const std::optional<double> read0 = core::tryStrToFloat(a, settings);
+    const bool ok = read0.has_value();
+    const double tried = read0.value_or(0);
     double thrown = 0;
     const bool read = fuzz::refusedCleanly([&] { thrown = core::strToFloat(a, settings); });
     R08_CHECK(ok == read, "tryStrToFloat and strToFloat disagree");
@@ -47,25 +48,26 @@ void floats(std::string_view a, const core::FormatSettings &settings) {
     R08_CHECK(tried == thrown, "tryStrToFloat and strToFloat read other values");
     // The general format reads back to itself.
     const std::string shown = core::floatToStr(tried, settings);
-    double again = 0;
-    R08_CHECK(core::tryStrToFloat(shown, again, settings), "floatToStr wrote what strToFloat refuses: " + shown);
-    R08_CHECK(core::floatToStr(again, settings) == shown, "floatToStr is not stable: " + shown);
+    const std::optional<double> again = core::tryStrToFloat(shown, settings);
+    R08_CHECK(again.has_value(), "floatToStr wrote what strToFloat refuses: " + shown);
+    R08_CHECK(core::floatToStr(*again, settings) == shown, "floatToStr is not stable: " + shown);
 }
 
 void shortDates(std::string_view a, const core::FormatSettings &settings) {
-    core::TDateTime date = 0;
-    if (!dataset::tryReadShortDate(a, settings, date))
+    const std::optional<core::TDateTime> read = dataset::tryReadShortDate(a, settings);
+    if (!read)
         return;
+    const core::TDateTime date = *read;
     R08_CHECK(std::isfinite(date) && date >= kFirstDay && date < kLastDay + 1, "a short date out of range");
     // Written with a four-digit year, the day reads back.
     core::FormatSettings fourDigits = settings;
     const std::string pattern = std::string("dd") + settings.dateSeparator + "mm" + settings.dateSeparator + "yyyy";
     fourDigits.shortDateFormat = pattern;
     const std::string shown = core::formatDateTime(pattern, date, settings);
-    core::TDateTime again = 0;
-    R08_CHECK(dataset::tryReadShortDate(shown, fourDigits, again), "a written date does not read: " + shown);
+    const std::optional<core::TDateTime> again = dataset::tryReadShortDate(shown, fourDigits);
+    R08_CHECK(again.has_value(), "a written date does not read: " + shown);
     // The day is the whole part toward zero: before 1899-12-30 the time of day is the fraction of a negative value.
-    R08_CHECK(std::trunc(again) == std::trunc(date), "a written date reads as another day: " + shown);
+    R08_CHECK(std::trunc(*again) == std::trunc(date), "a written date reads as another day: " + shown);
 }
 
 void oracleDates(std::string_view a, std::string_view b, double value) {

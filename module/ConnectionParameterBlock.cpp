@@ -1,7 +1,7 @@
 #include "module/ConnectionParameterBlock.h"
 
 #include "platform/core/Ansi.h"
-#include "platform/db/Param.h"
+#include "platform/core/Text.h"
 
 namespace r08::module {
 
@@ -28,7 +28,7 @@ ConnectionParameterBlock::ConnectionParameterBlock(const char *block) {
 
 std::optional<std::string> ConnectionParameterBlock::value(std::string_view key) const {
     for (const auto &[name, value] : lines_)
-        if (db::sameName(name, key))
+        if (core::equalsIgnoringCase(name, key))
             return value;
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 
 namespace r08::core {
 
@@ -54,24 +55,23 @@ bool isValidDate(int year, int month, int day) {
     return day <= kDays[month - 1] + ((month == 2 && leap) ? 1 : 0);
 }
 
-bool tryEncodeDateTime(const DateParts &p, TDateTime &out) {
+std::optional<TDateTime> tryEncodeDateTime(const DateParts &p) {
     if (!isValidDate(p.year, p.month, p.day) || p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 ||
         p.second < 0 || p.second > 59 || p.millisecond < 0 || p.millisecond > 999)
-        return false;
+        return std::nullopt;
     const double days = static_cast<double>(daysFromCivil(p.year, static_cast<unsigned>(p.month),
                                                           static_cast<unsigned>(p.day)) -
                                             kEpochOffset);
     const double time = (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / 86400000.0;
     // Before the epoch the fraction still counts forward from midnight, as the platform does.
-    out = days >= 0 ? days + time : days - time;
-    return true;
+    return days >= 0 ? days + time : days - time;
 }
 
 TDateTime encodeDateTime(const DateParts &parts) {
-    TDateTime out = 0;
-    if (!tryEncodeDateTime(parts, out))
+    const std::optional<TDateTime> out = tryEncodeDateTime(parts);
+    if (!out)
         throw ConvertError("Invalid argument to date encode");
-    return out;
+    return *out;
 }
 
 TDateTime encodeDate(int year, int month, int day) {
@@ -142,9 +142,9 @@ std::string formatDateTime(std::string_view pattern, TDateTime value, const Form
             ++i;
             continue;
         }
-        char token = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        char token = toUpperAscii(c);
         std::size_t run = 1;
-        while (i + run < pattern.size() && std::toupper(static_cast<unsigned char>(pattern[i + run])) == token)
+        while (i + run < pattern.size() && toUpperAscii(pattern[i + run]) == token)
             ++run;
         // An "m" right after an hour specifier means minutes.
         if (token == 'M' && lastToken == 'H')

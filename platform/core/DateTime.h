@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ struct DateParts {
 
 bool isValidDate(int year, int month, int day);
 // False (and `out` untouched) when a part is out of range.
-bool tryEncodeDateTime(const DateParts &parts, TDateTime &out);
+std::optional<TDateTime> tryEncodeDateTime(const DateParts &parts);
 // Throws ConvertError on an invalid date or time.
 TDateTime encodeDateTime(const DateParts &parts);
 TDateTime encodeDate(int year, int month, int day);

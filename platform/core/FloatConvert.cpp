@@ -57,24 +57,23 @@ std::string normalize(std::string_view text, char decimalSeparator) {
 
 } // namespace
 
-bool tryStrToFloat(std::string_view text, double &out, const FormatSettings &settings) {
+std::optional<double> tryStrToFloat(std::string_view text, const FormatSettings &settings) {
     const std::string normalized = normalize(trimBlanks(text), settings.decimalSeparator);
     if (normalized.empty())
-        return false;
+        return std::nullopt;
     double value = 0;
     const char *end = normalized.data() + normalized.size();
     const auto [ptr, ec] = std::from_chars(normalized.data(), end, value);
     if (ec != std::errc() || ptr != end)
-        return false;
-    out = value;
-    return true;
+        return std::nullopt;
+    return value;
 }
 
 double strToFloat(std::string_view text, const FormatSettings &settings) {
-    double value = 0;
-    if (!tryStrToFloat(text, value, settings))
+    const std::optional<double> value = tryStrToFloat(text, settings);
+    if (!value)
         throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
-    return value;
+    return *value;
 }
 
 std::string floatToStr(double value, const FormatSettings &settings) {

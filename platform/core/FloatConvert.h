@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,10 +9,9 @@
 namespace r08::core {
 
 // Decimal text with the settings' decimal separator and an optional exponent ("1,5E3" under
-// Brazilian settings); blanks around it are allowed, thousands separators are not. False (and
-// `out` untouched) when the text is not such a number or is out of the double range.
-bool tryStrToFloat(std::string_view text, double &out,
-                   const FormatSettings &settings = defaultFormatSettings());
+// Brazilian settings); blanks around it are allowed, thousands separators are not. Nothing when
+// the text is not such a number or is out of the double range.
+std::optional<double> tryStrToFloat(std::string_view text, const FormatSettings &settings = defaultFormatSettings());
 // Throws ConvertError "'<text>' is not a valid floating point value".
 double strToFloat(std::string_view text, const FormatSettings &settings = defaultFormatSettings());
 

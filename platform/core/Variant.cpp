@@ -158,10 +158,10 @@ double Variant::toDouble() const {
     if (type_ == varCurrency)
         return static_cast<double>(std::get<std::int64_t>(value_)) / kCurrencyScale;
     if (const auto *text = std::get_if<std::string>(&value_)) {
-        double value = 0;
-        if (!tryStrToFloat(*text, value, plainSettings()))
+        const std::optional<double> value = tryStrToFloat(*text, plainSettings());
+        if (!value)
             cannotConvert("Double");
-        return value;
+        return *value;
     }
     if (const auto *v = std::get_if<double>(&value_))
         return *v;
@@ -204,8 +204,8 @@ std::int64_t Variant::toInt64() const {
         const auto [ptr, ec] = std::from_chars(digits.data(), end, result);
         if (!digits.empty() && ec == std::errc() && ptr == end)
             return result;
-        double value = 0;
-        if (tryStrToFloat(*text, value, plainSettings()) && roundToInt64(value, result))
+        const std::optional<double> value = tryStrToFloat(*text, plainSettings());
+        if (value && roundToInt64(*value, result))
             return result;
     }
     cannotConvert("Int64");

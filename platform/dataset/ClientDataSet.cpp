@@ -4,9 +4,9 @@
 #include <numeric>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 #include "platform/dataset/Provider.h"
 #include "platform/dataset/ValueCompare.h"
-#include "platform/db/Param.h"
 
 namespace r08::dataset {
 
@@ -131,7 +131,7 @@ void ClientDataSet::setRecNo(int recNo) {
 
 Field *ClientDataSet::findField(std::string_view name) {
     for (Field &f : fields_)
-        if (db::sameName(f.fieldName(), name))
+        if (core::equalsIgnoringCase(f.fieldName(), name))
             return &f;
     return nullptr;
 }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "platform/core/Text.h"
+
 namespace r08::dataset {
 
 namespace {
@@ -44,7 +46,7 @@ private:
 std::string dateOrder(std::string_view pattern) {
     std::string order;
     for (char c : pattern) {
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char lower = core::toLowerAscii(c);
         if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos)
             order += lower;
     }
@@ -60,7 +62,7 @@ int expandTwoDigitYear(int year) {
 
 } // namespace
 
-bool tryReadShortDate(std::string_view text, const core::FormatSettings &settings, core::TDateTime &out) {
+std::optional<core::TDateTime> tryReadShortDate(std::string_view text, const core::FormatSettings &settings) {
     Reader in(text);
     in.skipBlanks();
 
@@ -69,7 +71,7 @@ bool tryReadShortDate(std::string_view text, const core::FormatSettings &setting
     for (std::size_t i = 0; i < order.size(); ++i) {
         int value = 0, digits = 0;
         if ((i > 0 && !in.take(settings.dateSeparator)) || !in.number(value, digits))
-            return false;
+            return std::nullopt;
         if (order[i] == 'd')
             parts.day = value;
         else if (order[i] == 'm')
@@ -83,14 +85,14 @@ bool tryReadShortDate(std::string_view text, const core::FormatSettings &setting
         int digits = 0;
         if (!in.number(parts.hour, digits) || !in.take(settings.timeSeparator) ||
             !in.number(parts.minute, digits))
-            return false;
+            return std::nullopt;
         if (in.take(settings.timeSeparator) && !in.number(parts.second, digits))
-            return false;
+            return std::nullopt;
         in.skipBlanks();
         if (!in.atEnd())
-            return false;
+            return std::nullopt;
     }
-    return core::tryEncodeDateTime(parts, out);
+    return core::tryEncodeDateTime(parts);
 }
 
 } // namespace r08::dataset

@@ -7,9 +7,9 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Text.h"
 #include "platform/dataset/DateText.h"
 #include "platform/dataset/ValueCompare.h"
-#include "platform/db/Param.h"
 
 namespace r08::dataset {
 
@@ -53,11 +53,7 @@ struct Token {
 
 // Positions in messages count characters from 1; a UTF-8 continuation byte is not a character.
 std::size_t characterPosition(std::string_view text, std::size_t offset) {
-    std::size_t position = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++position;
-    return position;
+    return core::utf8Length(text.substr(0, offset)) + 1;
 }
 
 bool isNameStart(unsigned char c) {
@@ -92,7 +88,7 @@ private:
     }
 
     bool isKeyword(std::string_view word) const {
-        return token_.kind == Token::Kind::Name && !token_.bracketed && db::sameName(token_.text, word);
+        return token_.kind == Token::Kind::Name && !token_.bracketed && core::equalsIgnoringCase(token_.text, word);
     }
     bool isAnyKeyword() const {
         return isKeyword("AND") || isKeyword("OR") || isKeyword("NOT") || isKeyword("IS") ||
@@ -314,7 +310,7 @@ private:
 
 void bindField(Operand &operand, const std::vector<db::ColumnDescription> &columns) {
     for (std::size_t i = 0; i < columns.size(); ++i)
-        if (db::sameName(columns[i].name, operand.text)) {
+        if (core::equalsIgnoringCase(columns[i].name, operand.text)) {
             operand.column = i;
             operand.type = columns[i].type;
             return;
@@ -352,18 +348,18 @@ void bindLiteral(Operand &operand, CompareKind kind) {
     }
     switch (kind) {
     case CompareKind::Date: {
-        core::TDateTime date = 0;
-        if (!tryReadShortDate(operand.text, core::defaultFormatSettings(), date))
+        const std::optional<core::TDateTime> date = tryReadShortDate(operand.text, core::defaultFormatSettings());
+        if (!date)
             throw core::ConvertError("'" + operand.text + "' is not a valid date");
-        operand.value = core::Variant::fromDate(date);
+        operand.value = core::Variant::fromDate(*date);
         return;
     }
     case CompareKind::Number: {
         // Read like a number literal of the expression: '.' is the decimal point.
-        double number = 0;
-        if (!core::tryStrToFloat(operand.text, number, core::FormatSettings{}))
+        const std::optional<double> number = core::tryStrToFloat(operand.text, core::FormatSettings{});
+        if (!number)
             throw core::ConvertError("'" + operand.text + "' is not a valid floating point value");
-        operand.value = core::Variant::fromDouble(number);
+        operand.value = core::Variant::fromDouble(*number);
         return;
     }
     case CompareKind::Text:

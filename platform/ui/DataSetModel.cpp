@@ -1,9 +1,9 @@
 #include "platform/ui/DataSetModel.h"
 
+#include "platform/core/Text.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/db/Field.h"
-#include "platform/db/Param.h"
 
 namespace r08::ui {
 
@@ -75,7 +75,7 @@ void DataSetModel::rebuild() {
         int index = -1;
         if (ds)
             for (const dataset::Field &f : ds->fields())
-                if (db::sameName(f.fieldName(), c.fieldName))
+                if (core::equalsIgnoringCase(f.fieldName(), c.fieldName))
                     index = static_cast<int>(f.index());
         fieldIndexes_.push_back(index);
     }

@@ -44,10 +44,7 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent) {
 }
 
 core::TDateTime TDateEdit::Date() const {
-    core::TDateTime date = 0;
-    if (!dataset::tryReadShortDate(Text().toStdString(), settings(), date))
-        return 0;
-    return date;
+    return dataset::tryReadShortDate(Text().toStdString(), settings()).value_or(0);
 }
 
 void TDateEdit::setDate(core::TDateTime date) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
 std::string environment(const char *name);
 
 // A date written DD/MM/YYYY.
-bool parseDate(const std::string &text, core::TDateTime &out);
+std::optional<core::TDateTime> parseDate(const std::string &text);
 
 // The shared data module as the report module sets it up, not yet connected: the database file
 // `server`, the login from R08_DB_USER and R08_DB_PASSWORD, the role password from R08_ROLE_PASSWORD,

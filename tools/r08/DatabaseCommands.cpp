@@ -24,14 +24,14 @@ std::string environment(const char *name) {
     return value ? value : "";
 }
 
-bool parseDate(const std::string &text, core::TDateTime &out) {
+std::optional<core::TDateTime> parseDate(const std::string &text) {
     // Day and month of one or two digits, the year of four: "14/12/25" is no date of this century.
     int d = 0, m = 0, y = 0, dayEnd = 0, monthEnd = 0, yearEnd = 0;
     if (std::sscanf(text.c_str(), "%*2[0-9]%n/%*2[0-9]%n/%*4[0-9]%n", &dayEnd, &monthEnd, &yearEnd) != 0 ||
         yearEnd == 0 || static_cast<std::size_t>(yearEnd) != text.size() || yearEnd - monthEnd != 5)
-        return false;
+        return std::nullopt;
     std::sscanf(text.c_str(), "%d/%d/%d", &d, &m, &y);
-    return core::tryEncodeDateTime({y, m, d, 0, 0, 0, 0}, out);
+    return core::tryEncodeDateTime({y, m, d, 0, 0, 0, 0});
 }
 
 std::unique_ptr<data::TGlobal_Library> moduleDataModule(const std::string &server, const std::string &company,
@@ -122,13 +122,13 @@ int dbSetClockOffset(const std::vector<std::string> &args, std::ostream &out, st
         err << "r08 db set-clock-offset: give PATH and SECONDS\n";
         return 2;
     }
-    double seconds = 0;
-    if (!core::tryStrToFloat(args[1], seconds, core::FormatSettings{})) {
+    const std::optional<double> seconds = core::tryStrToFloat(args[1], core::FormatSettings{});
+    if (!seconds) {
         err << "r08 db set-clock-offset: '" << args[1] << "' is not a number of seconds\n";
         return 2;
     }
     try {
-        database::setClockOffset(args[0], seconds);
+        database::setClockOffset(args[0], *seconds);
     } catch (const core::Exception &e) {
         err << "r08 db set-clock-offset: " << e.what() << "\n";
         return 1;
@@ -154,20 +154,19 @@ bool bindParam(db::Query &q, const std::string &assignment, std::ostream &err) {
         return false;
     }
     const core::FormatSettings plain;
-    double number = 0;
-    if (type == "float" && core::tryStrToFloat(value, number, plain)) {
-        p->setAsFloat(number);
+    if (const std::optional<double> number = type == "float" ? core::tryStrToFloat(value, plain) : std::nullopt) {
+        p->setAsFloat(*number);
     } else if (type == "int" && core::tryStrToInt(value)) {
         p->setAsInteger(*core::tryStrToInt(value));
     } else if (type == "text") {
         p->setAsString(value);
     } else if (type == "date") {
-        core::TDateTime when = 0;
-        if (!parseDate(value, when)) {
+        const std::optional<core::TDateTime> when = parseDate(value);
+        if (!when) {
             err << "r08 db sql: '" << value << "' is not a date written DD/MM/YYYY\n";
             return false;
         }
-        p->setAsDateTime(when);
+        p->setAsDateTime(*when);
     } else {
         err << "r08 db sql: '" << type << ":" << value << "' is not a float, int, date or text value\n";
         return false;
@@ -284,8 +283,7 @@ int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream 
         err << "r08 db sql: --format is table, csv or json, not '" << format << "'\n";
         return 2;
     }
-    double company = 0;
-    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), company, core::defaultFormatSettings())) {
+    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), core::defaultFormatSettings())) {
         err << "r08 db sql: --company must be a number\n";
         return 2;
     }

@@ -53,15 +53,13 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
             err << kCommand << ": " << single << " is given more than once\n";
             return 2;
         }
-    double line = 0;
-    core::TDateTime day = 0;
-    if (!o.positional.empty() || !o.has("--server") || !o.has("--out") ||
-        !core::tryStrToFloat(o.get("--line"), line, core::FormatSettings{}) || !parseDate(o.get("--date"), day)) {
+    const std::optional<double> line = core::tryStrToFloat(o.get("--line"), core::FormatSettings{});
+    const std::optional<core::TDateTime> day = parseDate(o.get("--date"));
+    if (!o.positional.empty() || !o.has("--server") || !o.has("--out") || !line || !day) {
         err << kCommand << ": give --server PATH, --line N, --date DD/MM/YYYY and --out FILE\n";
         return 2;
     }
-    double company = 0;
-    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), company, core::FormatSettings{})) {
+    if (o.has("--company") && !core::tryStrToFloat(o.get("--company"), core::FormatSettings{})) {
         err << kCommand << ": --company takes a company code, not '" << o.get("--company") << "'\n";
         return 2;
     }
@@ -93,11 +91,11 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
         std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> form(
             ui::createForm<reports::TF_RMapeamentoCamaraResfriamentoV6>());
         form->FormShow(form.get());
-        form->DBLookupComboBoxLinha->setKeyValue(core::Variant::fromDouble(line));
+        form->DBLookupComboBoxLinha->setKeyValue(core::Variant::fromDouble(*line));
         if (form->DBLookupComboBoxLinha->KeyValue().isNull())
-            throw core::Exception("the production line " + core::floatToStr(line) +
+            throw core::Exception("the production line " + core::floatToStr(*line) +
                                   " is not one of the lines this user may report on");
-        form->cxDateEditDataAbate->setDate(day);
+        form->cxDateEditDataAbate->setDate(*day);
         form->edtDestinos->setPlainText(lines(values(o, "--destination")));
         form->edtLote->setPlainText(lines(values(o, "--lot")));
         form->edtCamara->setPlainText(lines(values(o, "--chamber")));

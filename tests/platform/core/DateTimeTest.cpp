@@ -67,9 +67,7 @@ TEST(DecodeDateTime, RoundsToTheNearestMillisecond) {
 class InvalidDate : public ::testing::TestWithParam<DateParts> {};
 
 TEST_P(InvalidDate, IsRefused) {
-    TDateTime out = 123;
-    EXPECT_FALSE(tryEncodeDateTime(GetParam(), out));
-    EXPECT_EQ(out, 123);
+    EXPECT_FALSE(tryEncodeDateTime(GetParam()));
     EXPECT_THROW(encodeDateTime(GetParam()), ConvertError);
 }
 

@@ -20,10 +20,11 @@ class StrToFloatBrazilian : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(StrToFloatBrazilian, ConvertsOrRefuses) {
     const ParseCase &c = GetParam();
-    double out = -99;
-    const bool ok = tryStrToFloat(c.text, out, FormatSettings::brazilian());
-    ASSERT_EQ(ok, c.expected.has_value()) << '"' << c.text << '"';
-    EXPECT_DOUBLE_EQ(out, c.expected.value_or(-99)) << '"' << c.text << '"'; // untouched on failure
+    const std::optional<double> out = tryStrToFloat(c.text, FormatSettings::brazilian());
+    ASSERT_EQ(out.has_value(), c.expected.has_value()) << '"' << c.text << '"';
+    if (out) {
+        EXPECT_DOUBLE_EQ(*out, *c.expected) << '"' << c.text << '"';
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,9 +93,9 @@ TEST(FloatToStr, UsesTheSettingsSeparatorAndPrecision) {
 TEST(FloatToStr, ReadsBackUnderTheSameSettings) {
     const FormatSettings br = FormatSettings::brazilian();
     for (const double v : {0.1, -123.456, 6.02214076e23, 1.602e-19, 46005.375}) {
-        double back = 0;
-        ASSERT_TRUE(tryStrToFloat(floatToStr(v, br), back, br)) << v;
-        EXPECT_NEAR(back, v, std::fabs(v) * 1e-14) << v;
+        const std::optional<double> back = tryStrToFloat(floatToStr(v, br), br);
+        ASSERT_TRUE(back) << v;
+        EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << v;
     }
 }
 

@@ -24,14 +24,12 @@ TEST_P(ShortDateReading, FollowsThePatternOrderAndSeparator) {
     const DateCase &c = GetParam();
     const core::FormatSettings settings =
         c.brazilian ? core::FormatSettings::brazilian() : core::FormatSettings{};
-    core::TDateTime value = -1;
-    const bool read = tryReadShortDate(c.text, settings, value);
+    const std::optional<core::TDateTime> value = tryReadShortDate(c.text, settings);
     if (std::string(c.expected).empty()) {
-        EXPECT_FALSE(read) << c.text;
-        EXPECT_EQ(value, -1) << "untouched on failure";
+        EXPECT_FALSE(value) << c.text;
     } else {
-        ASSERT_TRUE(read) << c.text;
-        EXPECT_EQ(core::formatDateTime("yyyy-mm-dd hh:nn:ss", value), c.expected) << c.text;
+        ASSERT_TRUE(value) << c.text;
+        EXPECT_EQ(core::formatDateTime("yyyy-mm-dd hh:nn:ss", *value), c.expected) << c.text;
     }
 }
 

@@ -501,15 +501,10 @@ std::optional<TDateTime> parseCanonicalDateText(std::string_view text) {
             return std::nullopt;
         roundUp = text[from] >= '5';
     }
-    TDateTime value = 0;
-    if (pos != text.size() || !core::tryEncodeDateTime(p, value))
+    // The text's own second must be a real one before it is rounded up.
+    if (pos != text.size() || !core::tryEncodeDateTime(p))
         return std::nullopt;
-    if (roundUp) {
-        p = nextSecond(p);
-        if (!core::tryEncodeDateTime(p, value))
-            return std::nullopt;
-    }
-    return value;
+    return roundUp ? core::tryEncodeDateTime(nextSecond(p)) : core::tryEncodeDateTime(p);
 }
 
 std::string formatOracleDate(TDateTime value, std::string_view format) {
