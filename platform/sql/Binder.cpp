@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/Text.h"
 #include "platform/sql/BuiltinFunctions.h"
 #include "platform/sql/ImplicitConversions.h"
 #include "platform/sql/TranslateError.h"
@@ -32,14 +33,6 @@ std::string quotedPath(const std::vector<std::string> &names) {
     for (std::size_t i = 0; i < names.size(); ++i)
         s += (i ? "." : "") + ("\"" + names[i] + "\"");
     return s;
-}
-
-int utf8Length(const std::string &s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
 }
 
 struct Scope {
@@ -84,18 +77,13 @@ private:
         if (wanted.empty())
             wanted = "%sq" + std::to_string(++generated_);
         // SQLite matches names without regard to (ASCII) case: "c" and C are one alias there.
-        auto same = [](const std::string &a, const std::string &b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-            });
-        };
         auto taken = [&](const std::string &alias) {
             for (const auto &s : siblings)
-                if (same(s.sqliteAlias, alias))
+                if (core::equalsIgnoringCase(s.sqliteAlias, alias))
                     return true;
             for (const Scope *sc = outer; sc; sc = sc->parent)
                 for (const auto &s : *sc->from)
-                    if (same(s.sqliteAlias, alias))
+                    if (core::equalsIgnoringCase(s.sqliteAlias, alias))
                         return true;
             return false;
         };
@@ -255,8 +243,7 @@ private:
                 quote = c;
                 name += c;
             } else if (!std::isspace(static_cast<unsigned char>(c))) {
-                const auto byte = static_cast<unsigned char>(c);
-                name += byte < 0x80 ? static_cast<char>(std::toupper(byte)) : c;
+                name += core::toUpperAscii(c);
             }
         }
         // At most 128 bytes, cut where a character starts so that the name stays UTF-8.
@@ -293,7 +280,7 @@ private:
             e.type = ColumnType::number();
             break;
         case Expr::Kind::String:
-            e.type = ColumnType::fixedChar(utf8Length(e.text));
+            e.type = ColumnType::fixedChar(static_cast<int>(core::utf8Length(e.text)));
             break;
         case Expr::Kind::Null:
             break;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/core/Text.h"
+
 namespace r08::sql {
 
 std::string ColumnType::toString() const {
@@ -34,7 +36,7 @@ ColumnType ColumnType::parse(std::string_view text) {
     std::string t;
     for (char c : text)
         if (!std::isspace(static_cast<unsigned char>(c)))
-            t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            t += core::toUpperAscii(c);
     int a = 0, b = 0;
     char tail = 0;
     auto args = [&](const char *prefix) -> int {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "platform/core/Text.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::sql {
@@ -21,7 +22,7 @@ std::string upperCase(const std::string &name) {
     bool ascii = true;
     for (char &c : out) {
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = core::toUpperAscii(c);
     }
     if (ascii)
         return out;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/Text.h"
 #include "platform/sql/Lexer.h"
 #include "platform/sql/TranslateError.h"
 
@@ -843,7 +844,7 @@ bool parseSetRole(std::string_view sql, Statement &st) {
         if (sql.size() - i < w.size())
             return false;
         for (std::size_t k = 0; k < w.size(); ++k)
-            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != w[k])
+            if (core::toUpperAscii(sql[i + k]) != w[k])
                 return false;
         i += w.size();
         return true;
@@ -891,8 +892,7 @@ bool parseSetRole(std::string_view sql, Statement &st) {
     if (password.find('\0') != std::string::npos || role.find('\0') != std::string::npos)
         refuse();
     if (!roleQuoted)
-        for (char &c : role)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        role = core::toUpperAscii(role);
     st.kind = Statement::Kind::SetRole;
     st.role = std::move(role);
     st.rolePassword = std::move(password);
