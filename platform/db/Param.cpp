@@ -3,17 +3,9 @@
 #include <cctype>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 
 namespace r08::db {
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 void Params::assignNames(const std::vector<std::string> &names) {
     std::vector<Param> next;
@@ -28,7 +20,7 @@ void Params::assignNames(const std::vector<std::string> &names) {
 
 Param *Params::find(std::string_view name) {
     for (auto &p : items_)
-        if (sameName(p.name(), name))
+        if (core::equalsIgnoringCase(p.name(), name))
             return &p;
     return nullptr;
 }
@@ -63,7 +55,7 @@ std::vector<std::string> scanParameterNames(std::string_view sql) {
             const std::string name(sql.substr(i + 1, end - i - 1));
             bool seen = false;
             for (const auto &n : names)
-                seen = seen || sameName(n, name);
+                seen = seen || core::equalsIgnoringCase(n, name);
             if (!seen)
                 names.push_back(name);
             i = end - 1;

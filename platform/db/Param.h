@@ -50,6 +50,4 @@ private:
 // quoted names and comments skipped).
 std::vector<std::string> scanParameterNames(std::string_view sql);
 
-bool sameName(std::string_view a, std::string_view b);
-
 } // namespace r08::db

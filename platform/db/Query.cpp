@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 
 namespace r08::db {
 
@@ -115,7 +116,7 @@ void Query::fetch() {
 
 Field *Query::findField(std::string_view name) {
     for (auto &f : fields_)
-        if (sameName(f.fieldName(), name))
+        if (core::equalsIgnoringCase(f.fieldName(), name))
             return &f;
     return nullptr;
 }

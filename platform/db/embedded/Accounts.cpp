@@ -3,20 +3,13 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
-#include <cctype>
-
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 #include "platform/db/embedded/SqliteStatement.h"
 
 namespace r08::db::embedded::accounts {
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 void ensureSodium() {
     if (sodium_init() < 0)
@@ -41,7 +34,7 @@ bool verify(const std::string &stored, const std::string &password) {
 
 std::string storedHash(sqlite3 *db, const char *sql, const std::string &name) {
     SqliteStatement st(db, sql);
-    st.bind(1, upper(name));
+    st.bind(1, core::toUpperAscii(name));
     return st.step() ? st.text(0) : std::string();
 }
 
@@ -56,17 +49,17 @@ void createTables(sqlite3 *db) {
 
 void addUser(sqlite3 *db, const std::string &name, const std::string &password, PasswordCost cost) {
     SqliteStatement st(db, "INSERT OR REPLACE INTO r08_user (name, hash) VALUES (?, ?)");
-    st.bind(1, upper(name)).bind(2, hash(password, cost)).step();
+    st.bind(1, core::toUpperAscii(name)).bind(2, hash(password, cost)).step();
 }
 
 void addRole(sqlite3 *db, const std::string &role, const std::string &password, PasswordCost cost) {
     SqliteStatement st(db, "INSERT OR REPLACE INTO r08_role (name, hash) VALUES (?, ?)");
-    st.bind(1, upper(role)).bind(2, hash(password, cost)).step();
+    st.bind(1, core::toUpperAscii(role)).bind(2, hash(password, cost)).step();
 }
 
 void grantRole(sqlite3 *db, const std::string &user, const std::string &role) {
     SqliteStatement st(db, "INSERT OR IGNORE INTO r08_role_grant (user, role) VALUES (?, ?)");
-    st.bind(1, upper(user)).bind(2, upper(role)).step();
+    st.bind(1, core::toUpperAscii(user)).bind(2, core::toUpperAscii(role)).step();
 }
 
 bool checkUser(sqlite3 *db, const std::string &name, const std::string &password) {
@@ -76,7 +69,7 @@ bool checkUser(sqlite3 *db, const std::string &name, const std::string &password
 
 bool isGranted(sqlite3 *db, const std::string &user, const std::string &role) {
     SqliteStatement st(db, "SELECT 1 FROM r08_role_grant WHERE user = ? AND role = ?");
-    st.bind(1, upper(user)).bind(2, upper(role));
+    st.bind(1, core::toUpperAscii(user)).bind(2, core::toUpperAscii(role));
     return st.step();
 }
 

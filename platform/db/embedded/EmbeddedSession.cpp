@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
 #include <unistd.h>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 #include "platform/db/embedded/Accounts.h"
 #include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/OracleErrors.h"
@@ -24,12 +24,6 @@ namespace {
 
 constexpr const char *kNoSuchDatabase = "ORA-12154: TNS:could not resolve the connect identifier specified";
 constexpr const char *kLogonDenied = "ORA-01017: invalid username/password; logon denied";
-
-std::string upper(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Why a database that exists cannot be read: a folder or file it cannot write (a database in WAL mode
 // keeps its log and shared-memory files beside it, so even reading needs the folder), or a file that
@@ -65,7 +59,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
             throw core::Exception(unreadable(settings.database));
         if (settings.userName.empty() || !accounts::checkUser(db_, settings.userName, settings.password))
             throw core::Exception(kLogonDenied);
-        state_.user = upper(settings.userName);
+        state_.user = core::toUpperAscii(settings.userName);
         state_.clockOffsetSeconds = std::atof(accounts::setting(db_, "clock_offset_seconds", "0").c_str());
         for (const auto &ddl : options_->sessionDdl)
             execSqlite(db_, ddl);
@@ -165,7 +159,7 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
     sql::ParameterTypes types;
     for (const Param &p : params.items())
         if (p.value().typeCode() == core::varDate)
-            types.emplace_back(upper(p.name()), sql::ColumnType::date());
+            types.emplace_back(core::toUpperAscii(p.name()), sql::ColumnType::date());
     // A statement the translator refuses reaches the user as its TranslateError (a core::Exception):
     // the same message, and the line and column of the statement it names.
     const std::shared_ptr<const sql::Translation> t = translator_->translate(sql, types);

@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <utility>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 #include "platform/db/embedded/Accounts.h"
 
 namespace r08::db::embedded {
@@ -22,7 +22,7 @@ bool RoleGuard::guarded(const char *name) const {
     if (!name || guardedSchemaPrefix_.empty())
         return false;
     for (std::size_t i = 0; i < guardedSchemaPrefix_.size(); ++i)
-        if (!name[i] || std::toupper(static_cast<unsigned char>(name[i])) != guardedSchemaPrefix_[i])
+        if (!name[i] || core::toUpperAscii(name[i]) != guardedSchemaPrefix_[i])
             return false;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "database/DemoData.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 #include "tests/platform/db/TestDatabase.h"
 
 namespace r08 {
@@ -60,16 +61,16 @@ protected:
         q.setSqlText(text);
         for (auto &p : q.params().items()) {
             const std::string name = p.name();
-            if (db::sameName(name, "DATA_ABATE"))
+            if (core::equalsIgnoringCase(name, "DATA_ABATE"))
                 p.setAsDateTime(core::encodeDate(2025, 12, 14));
-            else if (db::sameName(name, "ID_LINHA_PRODUCAO"))
+            else if (core::equalsIgnoringCase(name, "ID_LINHA_PRODUCAO"))
                 p.setAsFloat(line);
-            else if (db::sameName(name, "CHAVE") || db::sameName(name, "Chave"))
+            else if (core::equalsIgnoringCase(name, "CHAVE") || core::equalsIgnoringCase(name, "Chave"))
                 p.setAsInteger(9);
-            else if (db::sameName(name, "DADOS"))
+            else if (core::equalsIgnoringCase(name, "DADOS"))
                 p.setAsFloat(1);
             else
-                p.setAsFloat(db::sameName(name, "FILTRAR_TIPO_CAMARA") ? 1 : 0);
+                p.setAsFloat(core::equalsIgnoringCase(name, "FILTRAR_TIPO_CAMARA") ? 1 : 0);
         }
         const auto first = text.find_first_not_of(" \n(");
         if (text.compare(first, 6, "SELECT") == 0 || text.compare(first, 6, "select") == 0) {
