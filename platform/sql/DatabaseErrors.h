@@ -77,6 +77,12 @@ inline constexpr DatabaseError kMeridianRequired{1855, "AM/A.M. or PM/P.M. requi
 inline constexpr DatabaseError kNonNumericCharacter{1858, "a non-numeric character was found where a numeric was expected"};
 inline constexpr DatabaseError kLiteralDoesNotMatchFormat{1861, "literal does not match format string"};
 
+// Sessions
+inline constexpr DatabaseError kNotAllVariablesBound{1008, "not all variables bound"};
+inline constexpr DatabaseError kLogonDenied{1017, "invalid username/password; logon denied"};
+inline constexpr DatabaseError kNotConnected{3114, "not connected to ORACLE"};
+inline constexpr DatabaseError kUnknownConnectIdentifier{12154, "TNS:could not resolve the connect identifier specified"};
+
 } // namespace errors
 
 // The database's messages that name something.
@@ -88,5 +94,9 @@ std::string undeclaredProcedure(std::string_view procedure);   // ORA-06550: PLS
 std::string wrongProcedureArguments(std::string_view procedure); // ORA-06550: PLS-00306: ... in call to 'P'
 std::string cannotInsertNull(std::string_view column);         // ORA-01400: cannot insert NULL into (col)
 std::string cannotUpdateToNull(std::string_view column);       // ORA-01407: cannot update (col) to NULL
+// ORA-06550: line 1, column 7:\nPLS-00201: identifier 'P' must be declared (a call the session refuses)
+std::string undeclaredInBlock(std::string_view routine);
+std::string roleNotGranted(std::string_view role);             // ORA-01924: role 'R' not granted or ...
+std::string missingRolePassword(std::string_view role);        // ORA-01979: missing or invalid password ...
 
 } // namespace r08::sql
