@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/SqliteStatement.h"
 #include "platform/db/embedded/runtime/OracleNumbers.h"
+#include "platform/sql/DatabaseErrors.h"
 
 namespace r08::database {
 
@@ -91,7 +92,7 @@ public:
             state_.nlsDateFormat = "DD/MM/YYYY";
             state_.nlsNumericCharacters = ",.";
         } else {
-            throw core::Exception("ORA-06550: PLS-00201: identifier '" + name + "' must be declared");
+            throw core::Exception(sql::undeclaredProcedure(name));
         }
     }
 

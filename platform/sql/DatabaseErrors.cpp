@@ -40,4 +40,17 @@ std::string cannotUpdateToNull(std::string_view column) {
     return databaseMessage(1407, "cannot update " + std::string(column) + " to NULL");
 }
 
+std::string undeclaredInBlock(std::string_view routine) {
+    return databaseMessage(6550,
+                           "line 1, column 7:\nPLS-00201: identifier '" + std::string(routine) + "' must be declared");
+}
+
+std::string roleNotGranted(std::string_view role) {
+    return databaseMessage(1924, "role '" + std::string(role) + "' not granted or does not exist");
+}
+
+std::string missingRolePassword(std::string_view role) {
+    return databaseMessage(1979, "missing or invalid password for role '" + std::string(role) + "'");
+}
+
 } // namespace r08::sql

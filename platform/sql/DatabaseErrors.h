@@ -48,11 +48,40 @@ inline constexpr DatabaseError kAnsiWithOldOuterJoin{25156, "old style outer joi
 inline constexpr DatabaseError kDistinctNotAllowed{30482, "DISTINCT option not allowed for this function"};
 inline constexpr DatabaseError kMissingWindow{30484, "missing window specification for this function"};
 
+// Conversions and functions
+inline constexpr DatabaseError kMissingEscapedCharacter{1424, "missing or illegal character following the escape character"};
+inline constexpr DatabaseError kEscapeNotOneCharacter{1425, "escape character must be character string of length 1"};
+inline constexpr DatabaseError kSubqueryManyRows{1427, "single-row subquery returns more than one row"};
+inline constexpr DatabaseError kPrecisionExceeded{1438, "value larger than specified precision allowed for this column"};
+inline constexpr DatabaseError kDivisorIsZero{1476, "divisor is equal to zero"};
+inline constexpr DatabaseError kInvalidNumberFormat{1481, "invalid number format model"};
+inline constexpr DatabaseError kInvalidNumber{1722, "invalid number"};
+// Followed by the column and the lengths: "value too large for column "T"."C" (actual: 5, maximum: 4)"
+inline constexpr DatabaseError kValueTooLarge{12899, "value too large for column"};
+
 // Dates and literals
+inline constexpr DatabaseError kDateFormatNotRecognized{1821, "date format not recognized"};
+inline constexpr DatabaseError kFormatEndsBeforeInput{1830, "date format picture ends before converting entire input string"};
+inline constexpr DatabaseError kWeekdayConflictsWithDate{1835, "day of week conflicts with Julian date"};
+inline constexpr DatabaseError kDateNotValidForMonth{1839, "date not valid for month specified"};
+inline constexpr DatabaseError kInputTooShortForFormat{1840, "input value not long enough for date format"};
 inline constexpr DatabaseError kYearOutOfRange{1841, "(full) year must be between -4713 and +9999, and not be 0"};
 inline constexpr DatabaseError kNotValidMonth{1843, "not a valid month"};
+inline constexpr DatabaseError kNotValidWeekday{1846, "not a valid day of the week"};
 inline constexpr DatabaseError kDayOfMonthOutOfRange{1847, "day of month must be between 1 and last day of month"};
+inline constexpr DatabaseError kHour12OutOfRange{1849, "hour must be between 1 and 12"};
+inline constexpr DatabaseError kHour24OutOfRange{1850, "hour must be between 0 and 23"};
+inline constexpr DatabaseError kMinutesOutOfRange{1851, "minutes must be between 0 and 59"};
+inline constexpr DatabaseError kSecondsOutOfRange{1852, "seconds must be between 0 and 59"};
+inline constexpr DatabaseError kMeridianRequired{1855, "AM/A.M. or PM/P.M. required"};
+inline constexpr DatabaseError kNonNumericCharacter{1858, "a non-numeric character was found where a numeric was expected"};
 inline constexpr DatabaseError kLiteralDoesNotMatchFormat{1861, "literal does not match format string"};
+
+// Sessions
+inline constexpr DatabaseError kNotAllVariablesBound{1008, "not all variables bound"};
+inline constexpr DatabaseError kLogonDenied{1017, "invalid username/password; logon denied"};
+inline constexpr DatabaseError kNotConnected{3114, "not connected to ORACLE"};
+inline constexpr DatabaseError kUnknownConnectIdentifier{12154, "TNS:could not resolve the connect identifier specified"};
 
 } // namespace errors
 
@@ -65,5 +94,9 @@ std::string undeclaredProcedure(std::string_view procedure);   // ORA-06550: PLS
 std::string wrongProcedureArguments(std::string_view procedure); // ORA-06550: PLS-00306: ... in call to 'P'
 std::string cannotInsertNull(std::string_view column);         // ORA-01400: cannot insert NULL into (col)
 std::string cannotUpdateToNull(std::string_view column);       // ORA-01407: cannot update (col) to NULL
+// ORA-06550: line 1, column 7:\nPLS-00201: identifier 'P' must be declared (a call the session refuses)
+std::string undeclaredInBlock(std::string_view routine);
+std::string roleNotGranted(std::string_view role);             // ORA-01924: role 'R' not granted or ...
+std::string missingRolePassword(std::string_view role);        // ORA-01979: missing or invalid password ...
 
 } // namespace r08::sql

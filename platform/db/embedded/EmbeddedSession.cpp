@@ -16,14 +16,15 @@
 #include "platform/db/embedded/SqliteStatement.h"
 #include "platform/db/embedded/runtime/OracleDates.h"
 #include "platform/db/embedded/runtime/OracleFunctions.h"
+#include "platform/sql/DatabaseErrors.h"
 #include "platform/sql/TranslateError.h"
 
 namespace r08::db::embedded {
 
 namespace {
 
-constexpr const char *kNoSuchDatabase = "ORA-12154: TNS:could not resolve the connect identifier specified";
-constexpr const char *kLogonDenied = "ORA-01017: invalid username/password; logon denied";
+namespace errors = sql::errors;
+using sql::databaseMessage;
 
 // Why a database that exists cannot be read: a folder or file it cannot write (a database in WAL mode
 // keeps its log and shared-memory files beside it, so even reading needs the folder), or a file that
@@ -36,7 +37,7 @@ std::string unreadable(const std::string &path) {
                "' (the database keeps its write-ahead log beside the file)";
     if (::access(path.c_str(), W_OK) != 0)
         return "cannot write the database file '" + path + "'";
-    return std::string(kNoSuchDatabase) + " (not an enterprise database file)";
+    return databaseMessage(errors::kUnknownConnectIdentifier) + " (not an enterprise database file)";
 }
 
 } // namespace
@@ -44,13 +45,13 @@ std::string unreadable(const std::string &path) {
 EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options, const ConnectionSettings &settings)
     : options_(std::move(options)), roles_(state_, options_->guardedSchemaPrefix, options_->guardRole) {
     if (settings.database.empty())
-        throw core::Exception(kNoSuchDatabase);
+        throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier));
     // Without SQLITE_OPEN_CREATE a missing file is refused, never made.
     if (sqlite3_open_v2(settings.database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw core::Exception(kNoSuchDatabase);
+        throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier));
     }
     try {
         sqlite3_busy_timeout(db_, 10000);
@@ -58,7 +59,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
                                           nullptr) != SQLITE_OK)
             throw core::Exception(unreadable(settings.database));
         if (settings.userName.empty() || !accounts::checkUser(db_, settings.userName, settings.password))
-            throw core::Exception(kLogonDenied);
+            throw core::Exception(databaseMessage(errors::kLogonDenied));
         state_.user = core::toUpperAscii(settings.userName);
         state_.clockOffsetSeconds = std::atof(accounts::setting(db_, "clock_offset_seconds", "0").c_str());
         for (const auto &ddl : options_->sessionDdl)
@@ -104,12 +105,12 @@ void EmbeddedSession::bind(SqliteStatement &statement, const std::vector<std::st
     for (const auto &name : names) {
         const Param *p = params.find(name);
         if (!p)
-            throw core::Exception("ORA-01008: not all variables bound");
+            throw core::Exception(databaseMessage(errors::kNotAllVariablesBound));
         const int index = statement.parameterIndex(":" + name);
         const core::Variant &v = p->value();
         switch (v.typeCode()) {
         case core::varEmpty: // never given a value: a forgotten bind, not a NULL
-            throw core::Exception("ORA-01008: not all variables bound");
+            throw core::Exception(databaseMessage(errors::kNotAllVariablesBound));
         case core::varNull:
             statement.bindNull(index);
             break;
@@ -145,8 +146,8 @@ void EmbeddedSession::bind(SqliteStatement &statement, const std::vector<std::st
             break;
         }
         default:
-            throw core::Exception("ORA-01008: not all variables bound (parameter " + name + " has type " +
-                                  core::varTypeName(v.typeCode()) + ")");
+            throw core::Exception(databaseMessage(errors::kNotAllVariablesBound) + " (parameter " + name +
+                                  " has type " + core::varTypeName(v.typeCode()) + ")");
         }
     }
 }

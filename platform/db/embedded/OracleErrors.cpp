@@ -1,5 +1,7 @@
 #include "platform/db/embedded/OracleErrors.h"
 
+#include <sqlite3.h>
+
 #include "platform/sql/DatabaseErrors.h"
 
 namespace r08::db::embedded {

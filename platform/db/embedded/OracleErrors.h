@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <string>
+
+#include "platform/db/embedded/SqliteHandles.h"
 
 namespace r08::db::embedded {
 

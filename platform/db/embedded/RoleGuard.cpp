@@ -7,6 +7,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/db/embedded/Accounts.h"
+#include "platform/sql/DatabaseErrors.h"
 
 namespace r08::db::embedded {
 
@@ -55,15 +56,14 @@ int RoleGuard::authorize(void *self, int action, const char *a, const char *b, c
 
 void RoleGuard::checkCall(const std::string &routine) const {
     if (guarded(routine.c_str()) && !roleEnabled())
-        throw core::Exception("ORA-06550: line 1, column 7:\nPLS-00201: identifier '" + routine +
-                              "' must be declared");
+        throw core::Exception(sql::undeclaredInBlock(routine));
 }
 
 void RoleGuard::setRole(sqlite3 *db, const std::string &role, const std::string &password) {
     if (!asOwner([&] { return accounts::isGranted(db, state_.user, role); }))
-        throw core::Exception("ORA-01924: role '" + role + "' not granted or does not exist");
+        throw core::Exception(sql::roleNotGranted(role));
     if (!asOwner([&] { return accounts::checkRole(db, role, password); }))
-        throw core::Exception("ORA-01979: missing or invalid password for role '" + role + "'");
+        throw core::Exception(sql::missingRolePassword(role));
     // SET ROLE replaces the set of enabled roles.
     state_.enabledRoles = {role};
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/OracleErrors.h"
 #include "platform/db/embedded/runtime/OracleDates.h"
+#include "platform/sql/DatabaseErrors.h"
 
 namespace r08::db::embedded {
 
@@ -100,7 +101,7 @@ bool SqliteCursor::next(std::vector<core::Variant> &row) {
     if (done_)
         return false;
     if (!*sessionOpen_)
-        throw core::Exception("ORA-03114: not connected to ORACLE");
+        throw core::Exception(sql::databaseMessage(sql::errors::kNotConnected));
     bool available;
     try {
         available = statement_.step();

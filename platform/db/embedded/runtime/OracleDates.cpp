@@ -50,7 +50,7 @@ DateParts nextSecond(DateParts p) {
 }
 
 [[noreturn]] void yearOutOfRange() {
-    throw OracleError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    throw OracleError(errors::kYearOutOfRange);
 }
 
 // Whole seconds of a day count that lies between the years 1 and 9999.
@@ -168,7 +168,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 [[noreturn]] void formatNotRecognized() {
-    throw OracleError(1821, "date format not recognized");
+    throw OracleError(errors::kDateFormatNotRecognized);
 }
 
 std::vector<Element> parseFormat(std::string_view format) {
@@ -284,14 +284,14 @@ public:
             if (atEnd()) {
                 // Only the time may be left out at the end.
                 if (isDateElement(e.kind))
-                    throw OracleError(1840, "input value not long enough for date format");
+                    throw OracleError(errors::kInputTooShortForFormat);
                 continue;
             }
             readElement(e, f);
         }
         skipBlanks();
         if (!atEnd())
-            throw OracleError(1830, "date format picture ends before converting entire input string");
+            throw OracleError(errors::kFormatEndsBeforeInput);
         return f;
     }
 
@@ -315,7 +315,7 @@ private:
     std::pair<int, std::size_t> readNumber(std::size_t width) {
         const std::size_t n = std::min(digitRun(), width);
         if (n == 0)
-            throw OracleError(1858, "a non-numeric character was found where a numeric was expected");
+            throw OracleError(errors::kNonNumericCharacter);
         int value = 0;
         for (std::size_t i = 0; i < n; ++i)
             value = value * 10 + (text_[pos_ + i] - '0');
@@ -323,10 +323,10 @@ private:
         return {value, n};
     }
 
-    int readInRange(std::size_t width, int low, int high, int code, std::string_view message) {
+    int readInRange(std::size_t width, int low, int high, const DatabaseError &outOfRange) {
         const int value = readNumber(width).first;
         if (value < low || value > high)
-            throw OracleError(code, message);
+            throw OracleError(outOfRange);
         return value;
     }
 
@@ -346,7 +346,7 @@ private:
     int readMonthName() {
         if (const auto month = readName(kMonthNames))
             return *month;
-        throw OracleError(1843, "not a valid month");
+        throw OracleError(errors::kNotValidMonth);
     }
 
     int readYear(Kind kind) {
@@ -369,24 +369,23 @@ private:
         switch (e.kind) {
         case Kind::Literal:
             if (!startsWithNoCase(rest(), e.literal))
-                throw OracleError(1861, "literal does not match format string");
+                throw OracleError(errors::kLiteralDoesNotMatchFormat);
             pos_ += e.literal.size();
             break;
         case Kind::Day:
-            f.day = readInRange(2, 1, 31, 1847, "day of month must be between 1 and last day of month");
+            f.day = readInRange(2, 1, 31, errors::kDayOfMonthOutOfRange);
             break;
         case Kind::Weekday:
-            f.weekday = readInRange(1, 1, 7, 1846, "not a valid day of the week");
+            f.weekday = readInRange(1, 1, 7, errors::kNotValidWeekday);
             break;
         case Kind::WeekdayAbbreviation:
         case Kind::WeekdayName:
             f.weekday = readName(kDayNames);
             if (!f.weekday)
-                throw OracleError(1846, "not a valid day of the week");
+                throw OracleError(errors::kNotValidWeekday);
             break;
         case Kind::Month:
-            f.month =
-                isDigit(text_[pos_]) ? readInRange(2, 1, 12, 1843, "not a valid month") : readMonthName();
+            f.month = isDigit(text_[pos_]) ? readInRange(2, 1, 12, errors::kNotValidMonth) : readMonthName();
             break;
         case Kind::MonthAbbreviation:
         case Kind::MonthName:
@@ -399,17 +398,17 @@ private:
             f.year = readYear(e.kind);
             break;
         case Kind::Hour12:
-            f.hour = readInRange(2, 1, 12, 1849, "hour must be between 1 and 12");
+            f.hour = readInRange(2, 1, 12, errors::kHour12OutOfRange);
             f.twelveHour = true;
             break;
         case Kind::Hour24:
-            f.hour = readInRange(2, 0, 23, 1850, "hour must be between 0 and 23");
+            f.hour = readInRange(2, 0, 23, errors::kHour24OutOfRange);
             break;
         case Kind::Minute:
-            f.minute = readInRange(2, 0, 59, 1851, "minutes must be between 0 and 59");
+            f.minute = readInRange(2, 0, 59, errors::kMinutesOutOfRange);
             break;
         case Kind::Second:
-            f.second = readInRange(2, 0, 59, 1852, "seconds must be between 0 and 59");
+            f.second = readInRange(2, 0, 59, errors::kSecondsOutOfRange);
             break;
         case Kind::Meridian:
             for (std::string_view marker : {"A.M.", "P.M.", "AM", "PM"})
@@ -418,7 +417,7 @@ private:
                     pos_ += marker.size();
                     return;
                 }
-            throw OracleError(1855, "AM/A.M. or PM/P.M. required");
+            throw OracleError(errors::kMeridianRequired);
         case Kind::Punctuation:
         case Kind::FillMode:
         case Kind::Unsupported:
@@ -448,9 +447,9 @@ TDateTime assemble(const Fields &f) {
     p.minute = f.minute.value_or(0);
     p.second = f.second.value_or(0);
     if (!core::isValidDate(p.year, p.month, p.day))
-        throw OracleError(1839, "date not valid for month specified");
+        throw OracleError(errors::kDateNotValidForMonth);
     if (f.weekday && *f.weekday != weekday(p))
-        throw OracleError(1835, "day of week conflicts with Julian date");
+        throw OracleError(errors::kWeekdayConflictsWithDate);
     return core::encodeDateTime(p);
 }
 

@@ -49,7 +49,7 @@ std::string toUtf8(const std::u32string &characters) {
 }
 
 [[noreturn]] void invalidNumber() {
-    throw OracleError(1722, "invalid number");
+    throw OracleError(errors::kInvalidNumber);
 }
 
 // One call of a registered function: its arguments read with Oracle's rules, and its result.
@@ -114,7 +114,7 @@ public:
             return std::nullopt;
         const auto value = parseCanonicalDateText(*t);
         if (!value)
-            throw OracleError(1861, "literal does not match format string");
+            throw OracleError(errors::kLiteralDoesNotMatchFormat);
         return value;
     }
 
@@ -178,7 +178,7 @@ template <bool Limited> void concat(Call &c) {
         joined += c.text(i).value_or("");
     // Bytes bound the characters: only a long text needs counting.
     if (Limited && joined.size() > kMaxTextLength && characterCount(joined) > kMaxTextLength)
-        throw OracleError(1489, "result of string concatenation is too long");
+        throw OracleError(errors::kConcatenationTooLong);
     c.setText(joined);
 }
 
@@ -259,7 +259,7 @@ std::vector<PatternItem> compilePattern(const std::u32string &pattern, std::opti
         if (escape && c == *escape) {
             if (i + 1 == pattern.size() ||
                 (pattern[i + 1] != U'%' && pattern[i + 1] != U'_' && pattern[i + 1] != c))
-                throw OracleError(1424, "missing or illegal character following the escape character");
+                throw OracleError(errors::kMissingEscapedCharacter);
             items.push_back({PatternItem::Character, pattern[++i]});
         } else if (c == U'%') {
             items.push_back({PatternItem::Run, 0});
@@ -308,7 +308,7 @@ void like(Call &c) {
             return c.setNull();
         const std::u32string characters = toCharacters(*e);
         if (characters.size() != 1)
-            throw OracleError(1425, "escape character must be character string of length 1");
+            throw OracleError(errors::kEscapeNotOneCharacter);
         escape = characters[0];
     }
     if (!s || !pattern)
@@ -386,7 +386,7 @@ void fitNumber(Call &c) {
         return c.setNull();
     const auto fitted = fitOracleNumber(*value, static_cast<int>(*c.number(1)), static_cast<int>(*c.number(2)));
     if (!fitted)
-        throw OracleError(1438, "value larger than specified precision allowed for this column");
+        throw OracleError(errors::kPrecisionExceeded);
     c.setNumber(*fitted);
 }
 
@@ -396,17 +396,18 @@ void fitText(Call &c) {
     if (!text)
         return c.setNull();
     const auto maximum = static_cast<std::size_t>(*c.number(1));
-    if (const std::size_t actual = characterCount(*text); actual > maximum)
-        throw OracleError(12899, "value too large for column " + c.text(2).value_or("") +
-                                     " (actual: " + std::to_string(actual) + ", maximum: " +
-                                     std::to_string(maximum) + ")");
+    if (const std::size_t actual = characterCount(*text); actual > maximum) {
+        const std::string detail = " " + c.text(2).value_or("") + " (actual: " + std::to_string(actual) +
+                                   ", maximum: " + std::to_string(maximum) + ")";
+        throw OracleError(errors::kValueTooLarge.code, std::string(errors::kValueTooLarge.text) + detail);
+    }
     c.setText(*text);
 }
 
 // ora_one_row(rows, value): the value of a scalar sub-select, which may give one row at most.
 void oneRow(Call &c) {
     if (c.number(0).value_or(0) > 1)
-        throw OracleError(1427, "single-row subquery returns more than one row");
+        throw OracleError(errors::kSubqueryManyRows);
     c.setArgument(1);
 }
 
@@ -420,7 +421,7 @@ void divide(Call &c) {
     if (!dividend || !divisor)
         return c.setNull();
     if (*divisor == 0)
-        throw OracleError(1476, "divisor is equal to zero");
+        throw OracleError(errors::kDivisorIsZero);
     c.setNumber(*dividend / *divisor);
 }
 

@@ -143,7 +143,7 @@ struct NumberModel {
 };
 
 [[noreturn]] void invalidNumberFormat() {
-    throw OracleError(1481, "invalid number format model");
+    throw OracleError(errors::kInvalidNumberFormat);
 }
 
 NumberModel parseNumberModel(std::string_view format) {
