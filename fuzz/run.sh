@@ -42,7 +42,9 @@ check)
 campaign)
   target=$2
   mkdir -p "build/fuzz/campaign/$target" fuzz/findings
-  nice -n 19 "$bin/fuzz_$target" -runs="$3" -timeout=30 -print_final_stats=1 -artifact_prefix=fuzz/findings/ \
+  # A long campaign shares the machine: its timeout is wall-clock time, so it is generous enough
+  # that a busy machine is not reported as a hang (an input of this kind runs in under a second).
+  nice -n 19 "$bin/fuzz_$target" -runs="$3" -timeout=120 -print_final_stats=1 -artifact_prefix=fuzz/findings/ \
     "build/fuzz/campaign/$target" "fuzz/corpus/$target"
   ;;
 *)
