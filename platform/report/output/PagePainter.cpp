@@ -1,6 +1,7 @@
 #include "platform/report/output/PagePainter.h"
 
 #include <QGlyphRun>
+#include <QPageSize>
 #include <QPainter>
 #include <QPen>
 
@@ -115,6 +116,16 @@ void paintPage(QPainter &painter, const Page &page, double unitsPerMm) {
             drawImage(painter, *i);
     }
     painter.restore();
+}
+
+QPageLayout pageLayout(const PageSetup &setup) {
+    QPageLayout layout(
+        QPageSize(QSizeF(setup.paperWidth, setup.paperHeight), QPageSize::Millimeter),
+        setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(setup.margins.left, setup.margins.top, setup.margins.right, setup.margins.bottom),
+        QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
 }
 
 } // namespace r08::report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPageLayout>
+
 #include "platform/report/layout/Document.h"
 
 class QPainter;
@@ -11,5 +13,9 @@ namespace r08::report {
 // on a printer or a PDF). Draws the operations only; the sheet's background is the caller's.
 // Text is drawn glyph by glyph at the device-independent advances the layout measured with.
 void paintPage(QPainter &painter, const Page &page, double unitsPerMm);
+
+// The sheet of a page setup for a PDF writer or a printer, in full-page mode: the document's
+// coordinates start at the sheet's corner, margins included.
+QPageLayout pageLayout(const PageSetup &setup);
 
 } // namespace r08::report

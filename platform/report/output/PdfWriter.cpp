@@ -1,8 +1,6 @@
 #include "platform/report/output/PdfWriter.h"
 
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -30,18 +28,10 @@ void writePdf(const Document &document, const QString &fileName, const QString &
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         cannotWrite(fileName, file.errorString());
-    const PageSetup &setup = document.pageSetup;
     QPdfWriter writer(&file);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("r08"));
-    QPageLayout layout(
-        QPageSize(QSizeF(setup.paperWidth, setup.paperHeight), QPageSize::Millimeter),
-        setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(setup.margins.left, setup.margins.top, setup.margins.right, setup.margins.bottom),
-        QPageLayout::Millimeter);
-    // The document's coordinates start at the sheet's corner, margins included.
-    layout.setMode(QPageLayout::FullPageMode);
-    writer.setPageLayout(layout);
+    writer.setPageLayout(pageLayout(document.pageSetup));
 
     QPainter painter;
     if (!painter.begin(&writer))

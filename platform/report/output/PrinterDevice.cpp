@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 
@@ -11,21 +9,6 @@
 #include "platform/report/output/PagePainter.h"
 
 namespace r08::report {
-
-namespace {
-
-QPageLayout pageLayout(const PageSetup &setup) {
-    QPageLayout layout(
-        QPageSize(QSizeF(setup.paperWidth, setup.paperHeight), QPageSize::Millimeter),
-        setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(setup.margins.left, setup.margins.top, setup.margins.right, setup.margins.bottom),
-        QPageLayout::Millimeter);
-    // The document's coordinates start at the sheet's corner, margins included.
-    layout.setMode(QPageLayout::FullPageMode);
-    return layout;
-}
-
-} // namespace
 
 PrinterDevice::PrinterDevice() : printer_(QPrinter::HighResolution) {
 }
