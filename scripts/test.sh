@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+# Paths inside the tree are hashed relative to it, so a fresh clone in another folder reuses the
+# compiler cache of an earlier build on the same machine.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 jobs=$(nproc)
 
