@@ -1,5 +1,10 @@
 #include "database/EnterpriseDatabase.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -7,6 +12,7 @@
 #include "database/Schema.h"
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/Accounts.h"
+#include "platform/db/embedded/DatabaseFile.h"
 #include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/SqliteStatement.h"
 
@@ -17,10 +23,16 @@ using db::embedded::execSqlite;
 
 namespace {
 
+// The companion files SQLite keeps beside a database: its rollback journal, write-ahead log and
+// shared-memory index.
+constexpr const char *kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
 class Handle {
 public:
     Handle(const std::string &path, int flags) {
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        if (db::embedded::namesMemoryDatabase(path))
+            throw core::Exception("'" + path + "' is a database held in memory, not a file");
+        if (sqlite3_open_v2(db::embedded::sqliteFileName(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw core::Exception("cannot open database file '" + path + "': " + message);
@@ -34,14 +46,46 @@ private:
     sqlite3 *db_ = nullptr;
 };
 
+// What is at `path` (without following a final link), or an exception naming the path and the file
+// system's reason when the path itself cannot be looked at (too long, a loop of links, a folder that
+// cannot be searched).
+std::filesystem::file_status statusOf(const std::string &path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error && status.type() != std::filesystem::file_type::not_found)
+        throw core::Exception("cannot look at '" + path + "': " + error.message());
+    return status;
+}
+
+// A database name whose companions' names the folder cannot hold can be created but never written.
+void checkNameLength(const std::string &path) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    errno = 0;
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax < 0) {
+        if (errno != 0)
+            throw core::Exception("cannot create '" + path + "': " + std::strerror(errno));
+        return; // no limit
+    }
+    std::size_t longest = 0;
+    for (const char *suffix : kCompanionSuffixes)
+        longest = std::max(longest, std::strlen(suffix));
+    if (file.filename().string().size() + longest > static_cast<std::size_t>(nameMax))
+        throw core::Exception("cannot create '" + path + "': the name is longer than " +
+                              std::to_string(nameMax - static_cast<long>(longest)) +
+                              " bytes, leaving no room for the database's companion files beside it");
+}
+
 } // namespace
 
 void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &users,
                               const std::function<void(sqlite3 *)> &fill) {
     if (users.user.empty() || users.password.empty() || users.rolePassword.empty())
         throw core::Exception("a new database needs a user, its password and the role password");
-    if (std::filesystem::exists(path))
+    if (std::filesystem::exists(statusOf(path))) // a link, even a dangling one, is something there
         throw core::Exception("'" + path + "' already exists; a database is never created over a file");
+    checkNameLength(path);
     try {
         Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Several processes share one file.
@@ -59,14 +103,15 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &u
         execSqlite(db.get(), "COMMIT");
     } catch (...) {
         std::error_code ignored;
-        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(path, ignored);
+        for (const char *suffix : kCompanionSuffixes)
             std::filesystem::remove(path + suffix, ignored);
         throw;
     }
 }
 
 void setClockOffset(const std::string &path, double seconds) {
-    if (!std::filesystem::exists(path))
+    if (!std::filesystem::exists(statusOf(path)))
         throw core::Exception("'" + path + "' does not exist");
     Handle db(path, SQLITE_OPEN_READWRITE);
     std::ostringstream text;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -15,14 +16,18 @@ using testing::kAccounts;
 
 using testing::Outcome;
 
-Outcome run(const std::string &arguments, bool withAccounts = true) {
+std::string toolCommand(const std::string &arguments, bool withAccounts = true) {
     std::string command;
     if (withAccounts)
         command = "R08_DB_USER='" + kAccounts.user + "' R08_DB_PASSWORD='" + kAccounts.password +
                   "' R08_ROLE_PASSWORD='" + kAccounts.rolePassword + "' ";
     else
         command = "env -u R08_DB_USER -u R08_DB_PASSWORD -u R08_ROLE_PASSWORD ";
-    return testing::runCommand(command + R08_TOOL_PATH " " + arguments);
+    return command + R08_TOOL_PATH " " + arguments;
+}
+
+Outcome run(const std::string &arguments, bool withAccounts = true) {
+    return testing::runCommand(toolCommand(arguments, withAccounts));
 }
 
 TEST(R08Tool, RefusesBadInputWithAClearMessage) {
@@ -71,6 +76,68 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
         EXPECT_EQ(out.output.find(kAccounts.rolePassword), std::string::npos) << c.arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(db.folder() / "nada.db"));
+}
+
+// Paths the file system refuses end with the reason and exit code 1, never an abort; the database
+// file is a path, never a URI nor the in-memory database.
+TEST(R08Tool, RefusesPathsTheFileSystemCannotTakeWithOneLine) {
+    testing::TestDatabase db;
+    const std::string folder = db.folder().string();
+    std::filesystem::create_symlink("loop", db.folder() / "loop");
+    const std::pair<std::string, std::string> cases[] = {
+        {"db create " + folder + "/" + std::string(256, 'a'), "File name too long"},
+        {"db create " + folder + "/loop/novo.db", "Too many levels of symbolic links"},
+        {"db set-clock-offset " + folder + "/loop/enterprise.db 10", "Too many levels of symbolic links"},
+        {"db create " + folder + "/" + std::string(248, 'b'), "leaving no room for the database's companion files"},
+        {"db create " + folder + "/loop", "already exists"},
+        {"db sql --server 'file:" + db.path() + "?immutable=1' --statement 'select 1 from dual'", "ORA-12154"},
+        {"db sql --server :memory: --statement 'select 1 from dual'", "held in memory"},
+    };
+    for (const auto &[arguments, message] : cases) {
+        const Outcome out = run(arguments);
+        EXPECT_EQ(out.status, 1) << arguments << "\n" << out.output;
+        EXPECT_NE(out.output.find(message), std::string::npos) << arguments << "\n" << out.output;
+        EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << out.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(db.folder() / std::string(248, 'b')));
+}
+
+// An output that cannot be written (a full disk) is a failure with the reason, not a success.
+TEST(R08Tool, AnOutputThatCannotBeWrittenFailsWithTheReason) {
+    testing::TestDatabase db;
+    for (const std::string &arguments :
+         {std::string("db translate --statement 'select 1 from dual'"),
+          "db sql --server " + db.path() + " --statement 'select 1 from dual' --format csv"}) {
+        const Outcome out = testing::runCommand("{ " + toolCommand(arguments) + " >/dev/full; }");
+        EXPECT_EQ(out.status, 1) << arguments;
+        EXPECT_NE(out.output.find("cannot write the output: No space left on device"), std::string::npos)
+            << arguments << "\n" << out.output;
+    }
+}
+
+// The report never replaces the database it reads: the file itself by any spelling, a link or a hard
+// link to it, or a companion file, existing or not.
+TEST(R08Tool, RefusesToWriteTheReportOverTheDatabase) {
+    testing::TestDatabase db;
+    const std::filesystem::path folder = db.folder();
+    std::filesystem::create_symlink(db.path(), folder / "link.pdf");
+    std::filesystem::create_hard_link(db.path(), folder / "hard.pdf");
+    std::filesystem::create_directories(folder / "sub");
+    const auto before = std::filesystem::file_size(db.path());
+    for (const std::string &out :
+         {db.path(), (folder / "sub" / ".." / "enterprise.db").string(), (folder / "link.pdf").string(),
+          (folder / "hard.pdf").string(), db.path() + "-wal", db.path() + "-journal", db.path() + "-shm"}) {
+        const Outcome refused =
+            run("report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out " + out);
+        EXPECT_EQ(refused.status, 1) << out << "\n" << refused.output;
+        EXPECT_NE(refused.output.find("is the database file"), std::string::npos) << out << "\n" << refused.output;
+    }
+    // Named through a link, the database is still the file the link leads to.
+    const Outcome throughLink = run("report pdf --server " + (folder / "link.pdf").string() +
+                                    " --line 11 --date 14/12/2025 --out " + db.path() + "-wal");
+    EXPECT_EQ(throughLink.status, 1) << throughLink.output;
+    EXPECT_EQ(std::filesystem::file_size(db.path()), before);
+    EXPECT_EQ(run("db sql --server " + db.path() + " --statement 'select 1 from dual'").status, 0);
 }
 
 TEST(R08Tool, PrintsRowsAsTableCsvAndJsonWithTheirDeliveredTypes) {

@@ -19,6 +19,7 @@
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tools/r08/Commands.h"
 #include "tools/r08/Options.h"
+#include "tools/r08/OutputGuard.h"
 
 namespace r08::tools {
 
@@ -69,6 +70,11 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
                 err << kCommand << ": " << name << " takes a whole number, not '" << v << "'\n";
                 return 2;
             }
+    // Checked before the database is opened: the report must never replace what it reads.
+    if (const std::string clash = databaseClash(o.get("--out"), o.get("--server")); !clash.empty()) {
+        err << kCommand << ": " << clash << "\n";
+        return 1;
+    }
 
     // Text measurement and the report form need an application; without a display it is offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -1,10 +1,14 @@
 // r08: the command-line tool of the report project.
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "tools/r08/CheckedOutput.h"
 #include "tools/r08/Commands.h"
 
 namespace {
@@ -32,20 +36,47 @@ void usage(std::ostream &out) {
 
 } // namespace
 
+namespace {
+
+using Command = int (*)(const std::vector<std::string> &, std::ostream &, std::ostream &);
+
+// Runs one command with its output checked: an output that could not be written, or a failure that
+// escaped the command, ends with one line on the error stream and exit code 1, never as a success
+// or an abort.
+int runChecked(const std::string &name, Command command, const std::vector<std::string> &args) {
+    r08::tools::CheckedOutput checked(STDOUT_FILENO);
+    std::ostream out(&checked);
+    int status = 1;
+    try {
+        status = command(args, out, std::cerr);
+    } catch (const std::exception &e) {
+        std::cerr << name << ": " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << name << ": stopped by an unexpected failure\n";
+    }
+    out.flush();
+    if (!checked.failure().empty()) {
+        std::cerr << name << ": cannot write the output: " << checked.failure() << "\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    using Command = int (*)(const std::vector<std::string> &, std::ostream &, std::ostream &);
     const std::map<std::string, Command> commands = {{"translate", r08::tools::dbTranslate},
                                                      {"create", r08::tools::dbCreate},
                                                      {"sql", r08::tools::dbSql},
                                                      {"set-clock-offset", r08::tools::dbSetClockOffset}};
     if (args.size() >= 2 && args[0] == "db" && commands.contains(args[1]))
-        return commands.at(args[1])({args.begin() + 2, args.end()}, std::cout, std::cerr);
+        return runChecked("r08 db " + args[1], commands.at(args[1]), {args.begin() + 2, args.end()});
     if (args.size() >= 2 && args[0] == "report" && args[1] == "pdf")
-        return r08::tools::reportPdf({args.begin() + 2, args.end()}, std::cout, std::cerr);
+        return runChecked("r08 report pdf", r08::tools::reportPdf, {args.begin() + 2, args.end()});
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         usage(std::cout);
-        return 0;
+        return std::cout.flush() ? 0 : 1;
     }
     std::cerr << "r08: unknown command";
     for (const auto &a : args)

@@ -17,10 +17,12 @@ struct EmbeddedOptions {
     std::vector<std::string> sessionDdl;
     std::string guardedSchemaPrefix;
     std::string guardRole;
+    // How long a statement waits for a lock another connection holds before it is refused as busy.
+    int busyTimeoutMs = 10000;
 };
 
-// A driver over SQLite files: the connection's database is the file's path (a missing file is an
-// error, never a new file); users and the role password are checked against the file's accounts;
+// A driver over SQLite files: the connection's database is the file's path, read as a path only (a
+// missing file is an error, never a new file; ":memory:" is refused); users and the role password are checked against the file's accounts;
 // Oracle statements are translated before they run.
 class EmbeddedDriver : public Driver {
 public:

@@ -10,6 +10,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/db/embedded/Accounts.h"
+#include "platform/db/embedded/DatabaseFile.h"
 #include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/OracleErrors.h"
 #include "platform/db/embedded/SqliteCursor.h"
@@ -46,17 +47,24 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
     : options_(std::move(options)), roles_(state_, options_->guardedSchemaPrefix, options_->guardRole) {
     if (settings.database.empty())
         throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier));
+    if (namesMemoryDatabase(settings.database))
+        throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier) + " ('" + settings.database +
+                              "' is a database held in memory, not an enterprise database file)");
     // Without SQLITE_OPEN_CREATE a missing file is refused, never made.
-    if (sqlite3_open_v2(settings.database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(sqliteFileName(settings.database).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier));
     }
     try {
-        sqlite3_busy_timeout(db_, 10000);
-        if (sqlite3_table_column_metadata(db_, nullptr, "r08_user", "hash", nullptr, nullptr, nullptr, nullptr,
-                                          nullptr) != SQLITE_OK)
+        sqlite3_busy_timeout(db_, options_->busyTimeoutMs);
+        const int schema = sqlite3_table_column_metadata(db_, nullptr, "r08_user", "hash", nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr);
+        // Another program holding the file's lock past the timeout: busy, not a foreign file.
+        if (schema == SQLITE_BUSY || schema == SQLITE_LOCKED)
+            throw core::Exception(oracleMessage(db_, schema));
+        if (schema != SQLITE_OK)
             throw core::Exception(unreadable(settings.database));
         if (settings.userName.empty() || !accounts::checkUser(db_, settings.userName, settings.password))
             throw core::Exception(databaseMessage(errors::kLogonDenied));

@@ -53,6 +53,42 @@ TEST(EmbeddedLogin, RefusesAMissingFileWithoutCreatingIt) {
     EXPECT_NE(errorOf([&] { c->open(); }).find("ORA-12154"), std::string::npos);
 }
 
+// The database is a file's path: a name in SQLite's URI form is a file of that name (so none here),
+// never options that skip locking; the in-memory database is no enterprise database.
+TEST(EmbeddedLogin, TheDatabaseNameIsAPathOnly) {
+    TestDatabase db;
+    auto c = db.connection();
+    const std::pair<std::string, std::string> cases[] = {
+        {"file:" + db.path() + "?immutable=1", "ORA-12154: TNS:could not resolve the connect identifier specified"},
+        {"file:" + db.path(), "ORA-12154: TNS:could not resolve the connect identifier specified"},
+        {":memory:", "ORA-12154: TNS:could not resolve the connect identifier specified (':memory:' is a database "
+                     "held in memory, not an enterprise database file)"}};
+    for (const auto &[name, message] : cases) {
+        c->setDatabase(name);
+        EXPECT_EQ(errorOf([&] { c->open(); }), message) << name;
+    }
+}
+
+// Another program holding the file's lock: the database is busy, not a foreign file.
+TEST(EmbeddedLogin, AFileLockedByAnotherProgramIsBusy) {
+    TestDatabase db;
+    db::registerDriver("NoWait", [] {
+        db::embedded::EmbeddedOptions options;
+        options.busyTimeoutMs = 0;
+        return std::make_unique<db::embedded::EmbeddedDriver>(std::move(options));
+    });
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto c = db.connection();
+    c->setDriverId("NoWait");
+    const std::string message = errorOf([&] { c->open(); });
+    EXPECT_EQ(message.rfind("ORA-00054: resource busy", 0), 0u) << message;
+    sqlite3_close(holder);
+    EXPECT_NO_THROW(c->open());
+}
+
 TEST(EmbeddedLogin, RefusesAWrongUserOrPasswordNamingNoSecret) {
     TestDatabase db;
     for (auto [user, password] : {std::pair{kAccounts.user, std::string("wrong-secret")},

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace r08::db::embedded {
+
+// True for the name SQLite keeps for a database held in memory: a file of that name is never meant.
+bool namesMemoryDatabase(const std::string &path);
+
+// The name to hand SQLite for the database file at `path`, so that it is read as a path and nothing
+// else: "file:d.db?immutable=1" is the file of that name in the current folder, never a URI whose
+// query would change how the file is locked.
+std::string sqliteFileName(const std::string &path);
+
+} // namespace r08::db::embedded

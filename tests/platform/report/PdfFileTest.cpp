@@ -1,0 +1,106 @@
+// The PDF file on disk: written under the name given and nowhere else, a previous file replaced only
+// by a whole new one, a link replaced rather than followed, and another user's link in a shared
+// folder refused.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/core/Exception.h"
+#include "platform/report/output/PdfWriter.h"
+
+namespace r08::report {
+namespace {
+
+Document onePage() {
+    Document doc;
+    doc.pages.emplace_back();
+    return doc;
+}
+
+QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool isPdf(const QString &path) { return contents(path).startsWith("%PDF-"); }
+
+void writeText(const QString &path, const QByteArray &text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// Nothing but the expected entries: no temporary file left behind.
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(PdfFile, ANameOfTheLongestLengthIsWrittenAndReplacedLeavingNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString longest = dir.filePath(QString(251, 'r') + ".pdf"); // 255 bytes
+    writePdf(onePage(), longest);
+    writeText(longest, "old");
+    writePdf(onePage(), longest);
+    EXPECT_TRUE(isPdf(longest));
+    EXPECT_EQ(entries(dir.path()), QStringList{QFileInfo(longest).fileName()});
+}
+
+// A link at the given name is replaced by the new file; what it pointed to is left as it was and no
+// file appears where a dangling link pointed.
+TEST(PdfFile, ALinkAtTheNameIsReplacedAndItsTargetLeftAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    const QString target = dir.filePath("elsewhere/target.pdf");
+    writeText(target, "someone's file");
+    for (const QString &link : {QStringLiteral("to-file.pdf"), QStringLiteral("dangling.pdf")}) {
+        const QString pointsTo = link == "to-file.pdf" ? target : dir.filePath("elsewhere/new.pdf");
+        ASSERT_TRUE(QFile::link(pointsTo, dir.filePath(link)));
+        writePdf(onePage(), dir.filePath(link));
+        EXPECT_FALSE(QFileInfo(dir.filePath(link)).isSymLink()) << link.toStdString();
+        EXPECT_TRUE(isPdf(dir.filePath(link))) << link.toStdString();
+    }
+    EXPECT_EQ(contents(target), "someone's file");
+    EXPECT_EQ(entries(dir.filePath("elsewhere")), QStringList{"target.pdf"});
+}
+
+// In a world-writable sticky folder anyone may plant a link: only the user's own is written over.
+// Making a link that belongs to another user needs the superuser.
+TEST(PdfFile, AnotherUsersLinkInASharedFolderIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's link needs the superuser";
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("shared"), target = dir.filePath("target.pdf");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    const QByteArray sharedName = QFile::encodeName(shared);
+    ASSERT_EQ(::chmod(sharedName.constData(), 01777), 0);
+    writeText(target, "their file");
+    const QString theirs = shared + "/theirs.pdf", mine = shared + "/mine.pdf";
+    ASSERT_TRUE(QFile::link(target, theirs));
+    ASSERT_TRUE(QFile::link(target, mine));
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(sharedName.constData(), nobody, nobody), 0);
+
+    try {
+        writePdf(onePage(), theirs);
+        ADD_FAILURE() << "another user's link was written over";
+    } catch (const core::Exception &e) {
+        EXPECT_NE(std::string(e.what()).find("a link that another user owns in a shared folder"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(QFileInfo(theirs).isSymLink());
+    writePdf(onePage(), mine);
+    EXPECT_TRUE(isPdf(mine));
+    EXPECT_EQ(contents(target), "their file");
+    EXPECT_EQ(entries(shared), (QStringList{"mine.pdf", "theirs.pdf"}));
+}
+
+} // namespace
+} // namespace r08::report
