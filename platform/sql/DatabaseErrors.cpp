@@ -16,9 +16,7 @@ std::string invalidIdentifier(std::string_view quotedName) {
 }
 
 std::string inconsistentDatatypes(std::string_view expected, std::string_view got) {
-    return databaseMessage(errors::kInconsistentDatatypes.code,
-                           std::string(errors::kInconsistentDatatypes.text) + ": expected " +
-                               std::string(expected) + " got " + std::string(got));
+    return databaseMessage(932, "inconsistent datatypes: expected " + std::string(expected) + " got " + std::string(got));
 }
 
 std::string wrongFunctionArguments(std::string_view function) {

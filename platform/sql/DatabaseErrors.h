@@ -27,8 +27,6 @@ inline constexpr DatabaseError kInvalidIdentifier{904, "invalid identifier"};
 inline constexpr DatabaseError kInvalidArgumentCount{909, "invalid number of arguments"};
 inline constexpr DatabaseError kTooManyValues{913, "too many values"};
 inline constexpr DatabaseError kColumnAmbiguous{918, "column ambiguously defined"};
-// Followed by the types: "inconsistent datatypes: expected DATE got NUMBER"
-inline constexpr DatabaseError kInconsistentDatatypes{932, "inconsistent datatypes"};
 inline constexpr DatabaseError kGroupFunctionNotAllowed{934, "group function is not allowed here"};
 inline constexpr DatabaseError kGroupFunctionTooDeep{935, "group function is nested too deeply"};
 inline constexpr DatabaseError kNotSingleGroup{937, "not a single-group group function"};
