@@ -453,6 +453,13 @@ private:
                 unsupported("(+) on a function", e.pos);
             return;
         }
+        // The database's functions that take no parentheses.
+        static constexpr std::string_view kWithoutParentheses[] = {
+            "CURRENT_DATE",    "CURRENT_TIMESTAMP", "DBTIMEZONE", "LOCALTIMESTAMP",
+            "SESSIONTIMEZONE", "SYSTIMESTAMP",      "UID"};
+        if (names.size() == 1 &&
+            std::ranges::find(kWithoutParentheses, names[0]) != std::end(kWithoutParentheses))
+            unsupported("function " + names[0], e.pos);
         oraError(invalidIdentifier(quotedPath(names)), e.pos);
     }
 
@@ -488,6 +495,8 @@ private:
                 unsupported("'*' here", a->pos);
         if (!b) {
             const RoutineInfo *r = catalog_.findRoutine(e.text);
+            if (!r && e.names.size() <= 1 && isUnsupportedBuiltin(e.text))
+                unsupported("function " + e.text, e.pos);
             if (!r || r->isProcedure)
                 oraError(invalidIdentifier("\"" + e.text + "\""), e.pos);
             if (argc < r->minArguments || argc > r->maxArguments)
@@ -548,7 +557,7 @@ private:
                 for (auto &item : branch.items)
                     for (auto &out : item.outputs) {
                         if (item.expr->kind != Expr::Kind::Null)
-                            out.conversion = assignment(out.type, targets[k]->type);
+                            out.conversion = storing(out.type, targets[k]->type, item.expr->pos);
                         ++k;
                     }
             }
@@ -559,7 +568,7 @@ private:
                      st.target.pos);
         for (std::size_t i = 0; i < targets.size(); ++i) {
             expr(*st.values[i], scope);
-            assignTo(*st.values[i], targets[i]->type);
+            storeInto(*st.values[i], targets[i]->type);
         }
     }
 
@@ -576,7 +585,7 @@ private:
             if (!c)
                 oraError(invalidIdentifier("\"" + st.columns[i] + "\""), from[0].pos);
             expr(*st.values[i], scope);
-            assignTo(*st.values[i], c->type);
+            storeInto(*st.values[i], c->type);
         }
         if (st.where)
             expr(*st.where, scope);

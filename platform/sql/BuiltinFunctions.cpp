@@ -30,11 +30,11 @@ constexpr std::array kBuiltins = {
                     "ora_date_to_char"},
     BuiltinFunction{"TO_DATE", 1, 2, false, Window::Never, false, ResultRule::Date, "ora_to_date", ""},
     BuiltinFunction{"TO_NUMBER", 1, 1, false, Window::Never, false, ResultRule::Number, "ora_to_number", ""},
-    BuiltinFunction{"NVL", 2, 2, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", ""},
+    BuiltinFunction{"NVL", 2, 2, false, Window::Never, false, ResultRule::FirstKnown, "ora_nvl", ""},
     BuiltinFunction{"COALESCE", 2, kManyArgs, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", ""},
     BuiltinFunction{"DECODE", 3, kManyArgs, false, Window::Never, false, ResultRule::Decode, "", ""},
     BuiltinFunction{"ABS", 1, 1, false, Window::Never, false, ResultRule::Arithmetic, "abs", ""},
-    BuiltinFunction{"ROUND", 1, 2, false, Window::Never, false, ResultRule::Arithmetic, "round", ""},
+    BuiltinFunction{"ROUND", 1, 2, false, Window::Never, false, ResultRule::Arithmetic, "ora_round", ""},
     BuiltinFunction{"LENGTH", 1, 1, false, Window::Never, false, ResultRule::TextPosition, "length", ""},
     BuiltinFunction{"INSTR", 2, 2, false, Window::Never, false, ResultRule::TextPosition, "instr", ""},
     BuiltinFunction{"COUNT", 1, 1, true, Window::Allowed, true, ResultRule::Number, "count", ""},
@@ -45,6 +45,31 @@ constexpr std::array kBuiltins = {
     BuiltinFunction{"WM_CONCAT", 1, 1, true, Window::Never, false, ResultRule::Concatenation, "wm_concat", ""},
     BuiltinFunction{"ROW_NUMBER", 0, 0, true, Window::Required, false, ResultRule::Number, "row_number", ""},
 };
+
+// The database's other built-in functions: a call of one is a construct this platform does not
+// support, never the user's unknown name. Sorted, for the binary search.
+constexpr auto kUnsupportedBuiltins = std::to_array<std::string_view>({
+    "ACOS", "ADD_MONTHS", "APPROX_COUNT_DISTINCT", "ASCII", "ASCIISTR", "ASIN", "ATAN", "ATAN2",
+    "BFILENAME", "BIN_TO_NUM", "BITAND", "CARDINALITY", "CEIL", "CHARTOROWID", "CHR", "COLLECT", "CONCAT",
+    "CONVERT", "CORR", "COS", "COSH", "COVAR_POP", "COVAR_SAMP", "CUME_DIST", "CURRENT_DATE",
+    "CURRENT_TIMESTAMP", "DBTIMEZONE", "DECOMPOSE", "DENSE_RANK", "DUMP", "EMPTY_BLOB", "EMPTY_CLOB", "EXP",
+    "FIRST_VALUE", "FLOOR", "FROM_TZ", "GREATEST", "GROUPING", "GROUPING_ID", "GROUP_ID", "HEXTORAW",
+    "INITCAP", "INSTRB", "INSTRC", "LAG", "LAST_DAY", "LAST_VALUE", "LEAD", "LEAST", "LENGTHB", "LENGTHC",
+    "LISTAGG", "LN", "LNNVL", "LOCALTIMESTAMP", "LOG", "MEDIAN", "MOD", "MONTHS_BETWEEN", "NANVL", "NCHR",
+    "NEW_TIME", "NEXT_DAY", "NLSSORT", "NLS_INITCAP", "NLS_LOWER", "NLS_UPPER", "NTH_VALUE", "NTILE",
+    "NULLIF", "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "NVL2", "ORA_HASH", "PERCENTILE_CONT",
+    "PERCENTILE_DISC", "PERCENT_RANK", "POWER", "RANK", "RATIO_TO_REPORT", "RAWTOHEX", "REGEXP_COUNT",
+    "REGEXP_INSTR", "REGEXP_LIKE", "REGEXP_REPLACE", "REGEXP_SUBSTR", "REGR_AVGX", "REGR_AVGY",
+    "REGR_COUNT", "REGR_INTERCEPT", "REGR_R2", "REGR_SLOPE", "REGR_SXX", "REGR_SXY", "REGR_SYY",
+    "REMAINDER", "REPLACE", "REVERSE", "ROWIDTOCHAR", "SESSIONTIMEZONE", "SIGN", "SIN", "SINH", "SOUNDEX",
+    "SQRT", "STANDARD_HASH", "STATS_MODE", "STDDEV", "STDDEV_POP", "STDDEV_SAMP", "SUBSTRB", "SUBSTRC",
+    "SYSTIMESTAMP", "SYS_CONNECT_BY_PATH", "SYS_CONTEXT", "SYS_EXTRACT_UTC", "SYS_GUID", "TAN", "TANH",
+    "TO_BINARY_DOUBLE", "TO_BINARY_FLOAT", "TO_BLOB", "TO_CLOB", "TO_DSINTERVAL", "TO_LOB", "TO_MULTI_BYTE",
+    "TO_NCHAR", "TO_NCLOB", "TO_SINGLE_BYTE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "TO_YMINTERVAL",
+    "TRANSLATE", "TRUNC", "TZ_OFFSET", "UID", "UNISTR", "USERENV", "VARIANCE", "VAR_POP", "VAR_SAMP",
+    "VSIZE", "WIDTH_BUCKET",
+});
+static_assert(std::ranges::is_sorted(kUnsupportedBuiltins));
 
 // The longest text a value of this type becomes.
 int textLength(const ColumnType &t) {
@@ -107,6 +132,10 @@ const BuiltinFunction *findBuiltin(std::string_view name) {
         if (f.name == name)
             return &f;
     return nullptr;
+}
+
+bool isUnsupportedBuiltin(std::string_view name) {
+    return std::ranges::binary_search(kUnsupportedBuiltins, name);
 }
 
 std::string_view sqliteFunctionName(const BuiltinFunction &function, const Expr &call) {

@@ -43,6 +43,10 @@ struct BuiltinFunction {
 // The built-in function of that (upper-case) name, or null.
 const BuiltinFunction *findBuiltin(std::string_view name);
 
+// Whether the database has a built-in function of that (upper-case) name that this platform
+// lacks (SINH, NVL2, …): refused as not supported rather than as an unknown name.
+bool isUnsupportedBuiltin(std::string_view name);
+
 // The SQLite function a call of `function` is written as.
 std::string_view sqliteFunctionName(const BuiltinFunction &function, const ast::Expr &call);
 

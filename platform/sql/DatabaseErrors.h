@@ -43,6 +43,8 @@ inline constexpr DatabaseError kOuterJoinUnderOr{1719, "outer join operator (+) 
 inline constexpr DatabaseError kOrderByNotPosition{1785, "ORDER BY item must be the number of a SELECT-list expression"};
 inline constexpr DatabaseError kBranchColumnCount{1789, "query block has incorrect number of result columns"};
 inline constexpr DatabaseError kNotSelected{1791, "not a SELECTed expression"};
+// Followed by the maximum: "expression level is too deep, maximum 200"
+inline constexpr DatabaseError kExpressionTooDeep{3095, "expression level is too deep"};
 inline constexpr DatabaseError kReadOnly{16000, "database open for read-only access"};
 inline constexpr DatabaseError kAnsiWithOldOuterJoin{25156, "old style outer join (+) cannot be used with ANSI joins"};
 inline constexpr DatabaseError kDistinctNotAllowed{30482, "DISTINCT option not allowed for this function"};
@@ -62,6 +64,9 @@ inline constexpr DatabaseError kValueTooLarge{12899, "value too large for column
 // Dates and literals
 inline constexpr DatabaseError kDateFormatNotRecognized{1821, "date format not recognized"};
 inline constexpr DatabaseError kFormatEndsBeforeInput{1830, "date format picture ends before converting entire input string"};
+inline constexpr DatabaseError kYearConflictsWithJulianDate{1831, "year conflicts with Julian date"};
+inline constexpr DatabaseError kMonthConflictsWithJulianDate{1833, "month conflicts with Julian date"};
+inline constexpr DatabaseError kDayConflictsWithJulianDate{1834, "day of month conflicts with Julian date"};
 inline constexpr DatabaseError kWeekdayConflictsWithDate{1835, "day of week conflicts with Julian date"};
 inline constexpr DatabaseError kDateNotValidForMonth{1839, "date not valid for month specified"};
 inline constexpr DatabaseError kInputTooShortForFormat{1840, "input value not long enough for date format"};
@@ -73,6 +78,7 @@ inline constexpr DatabaseError kHour12OutOfRange{1849, "hour must be between 1 a
 inline constexpr DatabaseError kHour24OutOfRange{1850, "hour must be between 0 and 23"};
 inline constexpr DatabaseError kMinutesOutOfRange{1851, "minutes must be between 0 and 59"};
 inline constexpr DatabaseError kSecondsOutOfRange{1852, "seconds must be between 0 and 59"};
+inline constexpr DatabaseError kJulianDateOutOfRange{1854, "julian date must be between 1 and 5373484"};
 inline constexpr DatabaseError kMeridianRequired{1855, "AM/A.M. or PM/P.M. required"};
 inline constexpr DatabaseError kNonNumericCharacter{1858, "a non-numeric character was found where a numeric was expected"};
 inline constexpr DatabaseError kLiteralDoesNotMatchFormat{1861, "literal does not match format string"};

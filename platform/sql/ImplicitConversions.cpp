@@ -108,4 +108,19 @@ void assignTo(Expr &value, const ColumnType &target) {
         value.conversion = c;
 }
 
+Conversion storing(const ColumnType &from, const ColumnType &target, const Position &pos) {
+    if (from.kind == Kind::Number && target.kind == Kind::Date)
+        throw TranslateError(inconsistentDatatypes("DATE", "NUMBER"), pos.line, pos.column);
+    if (from.kind == Kind::Date && target.kind == Kind::Number)
+        throw TranslateError(inconsistentDatatypes("NUMBER", "DATE"), pos.line, pos.column);
+    return assignment(from, target);
+}
+
+void storeInto(Expr &value, const ColumnType &target) {
+    if (value.kind == Expr::Kind::Null)
+        return;
+    if (Conversion c = storing(value.type, target, value.pos); c != Conversion::None)
+        value.conversion = c;
+}
+
 } // namespace r08::sql

@@ -41,4 +41,11 @@ ast::Conversion assignment(const ColumnType &from, const ColumnType &target);
 // Marks assignment(value's type, target) on `value` (nothing on a NULL).
 void assignTo(ast::Expr &value, const ColumnType &target);
 
+// A value stored by INSERT or UPDATE into a column of type `target` (at `pos` in the statement):
+// as assignment(), but a NUMBER is no DATE nor a DATE a NUMBER (ORA-00932).
+ast::Conversion storing(const ColumnType &from, const ColumnType &target, const ast::Position &pos);
+
+// Marks storing(value's type, target) on `value` (nothing on a NULL).
+void storeInto(ast::Expr &value, const ColumnType &target);
+
 } // namespace r08::sql

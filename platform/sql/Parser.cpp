@@ -122,8 +122,9 @@ private:
         void deeper(int levels = 1) {
             if (parser_.depth_ + levels > kMaxNesting) {
                 const Token &t = parser_.peek();
-                throw TranslateError("SQL statement too deeply nested at " + describePosition(t) + " (more than " +
-                                         std::to_string(kMaxNesting) + " levels)",
+                throw TranslateError(databaseMessage(errors::kExpressionTooDeep.code,
+                                                     std::string(errors::kExpressionTooDeep.text) +
+                                                         ", maximum " + std::to_string(kMaxNesting)),
                                      t.line, t.column);
             }
             parser_.depth_ += levels;

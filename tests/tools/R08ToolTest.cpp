@@ -153,6 +153,20 @@ TEST(R08Tool, PrintsRowsAsTableCsvAndJsonWithTheirDeliveredTypes) {
     EXPECT_EQ(run(base + " --format json").output, "[\n {\"NOME\": \"Câmara\", \"PH\": 5.8, \"DIA\": \"14/12/2025\"}\n]\n");
 }
 
+// Texts stored in the database may hold any bytes: the JSON stays valid, each invalid byte a
+// U+FFFD and control characters escaped.
+TEST(R08Tool, PrintsValidJsonWhateverBytesATextHolds) {
+    testing::TestDatabase db([](sqlite3 *handle) {
+        sqlite3_exec(handle,
+                     R"(INSERT INTO "TALVO_PEC.PECUARISTA" VALUES (1, CAST(X'4AC3A36FFF20C328EDA08001225C' AS TEXT)))",
+                     nullptr, nullptr, nullptr);
+    });
+    const Outcome out =
+        run("db sql --server " + db.path() + " --statement 'select nome from talvo_pec.pecuarista' --format json");
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(out.output, "[\n {\"NOME\": \"Jão\uFFFD \uFFFD(\uFFFD\uFFFD\uFFFD\\u0001\\\"\\\\\"}\n]\n");
+}
+
 // The main job end to end: a demo day of 5,000 carcasses created, then its report written to PDF. The
 // PDF stays in tests/artifacts of the build tree.
 TEST(R08Tool, WritesTheDemoDaysReportToPdf) {

@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include <QString>
+
 #include "data/GlobalLibrary.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
@@ -203,10 +205,13 @@ std::string csvCell(const std::string &text) {
     return out + "\"";
 }
 
+// A JSON string of a text that the database may hold as any bytes: a byte that is not valid
+// UTF-8 becomes U+FFFD, so the output always reads as JSON.
 std::string jsonText(const std::string &text) {
     std::ostringstream out;
     out << '"';
-    for (unsigned char c : text) {
+    for (unsigned char c :
+         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString()) {
         if (c == '"' || c == '\\')
             out << '\\' << c;
         else if (c < 0x20)

@@ -57,6 +57,10 @@ std::string oracleMessage(sqlite3 *db, int resultCode, bool update) {
         return withDetail(errors::kTableNotFound, text);
     if (text.rfind("no such column", 0) == 0 || text.rfind("no such function", 0) == 0)
         return withDetail(errors::kInvalidIdentifier, text);
+    // SQLite's parser holds about 30 nested calls or 19 nested CASEs: a statement nested deeper is
+    // the user's to simplify, as the database's own limit would be.
+    if (text == "parser stack overflow" || text.rfind("Expression tree is too large", 0) == 0)
+        return withDetail(errors::kExpressionTooDeep, text);
     if (text.find("not authorized") != std::string::npos || text.find("prohibited") != std::string::npos)
         return databaseMessage(errors::kInsufficientPrivileges);
     return withDetail(errors::kInternalError, text);

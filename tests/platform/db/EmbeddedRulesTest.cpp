@@ -150,9 +150,61 @@ TEST(EmbeddedRules, StatementsGiveTheEnterpriseDatabasesRowsOrRefusal) {
         {"select to_char(:d, 'DD/MM/YYYY HH24:MI') from dual", "14/12/2025 14:30"},
         {"select count(*) from dual where :d > to_date('14/12/2025', 'DD/MM/YYYY')", "1"},
         {"select count(*) from dual where :d = to_date('14/12/2025', 'DD/MM/YYYY')", "0"},
+        // ROUND to tens and hundreds, half away from zero on the decimal value; a text is read under
+        // the session's decimal comma.
+        {"select round(15.193, -1), round(5, -1), round(0.5, -1), round(-15, -1), round(1250, -2.9) from dual",
+         "20|10|0|-20|1300"},
+        {"select round(2.675, 2), round(-2.5), round('15,5'), round(null, -1) from dual", "2.68|-3|16|NULL"},
+        // NVL converts its second argument to the first one's type whenever it is evaluated.
+        {"select nvl(1, 'a') from dual", "ORA-01722"},
+        {"select nvl(1, 'a') from dual where 1 = 0", ""},
+        {"select nvl(null, '2') + 1, nvl(sigla, 'x')" + D + " where id_destino_abate = 2", "3|CHN"},
+        // Meridian and Julian day elements.
+        {"select to_char(to_date('14/12/2025 15:05', 'DD/MM/YYYY HH24:MI'), 'HH:MI A.M. am J') from dual",
+         "03:05 P.M. pm 2461024"},
+        {"select to_date('2451545 03:05 p.m.', 'J HH:MI P.M.') from dual", "01/01/2000 15:05:00"},
+        {"select to_date('2451545 02', 'J MM') from dual", "ORA-01833"},
+        // A function the database has but this platform lacks is no unknown name of the user's.
+        {"select sinh(1) from dual", "SQL construct not supported at line 1, column 8: function SINH"},
+        {"select nvl2(1, 2, 3) from dual", "SQL construct not supported at line 1, column 8: function NVL2"},
+        {"select systimestamp from dual", "SQL construct not supported at line 1, column 8: function SYSTIMESTAMP"},
+        {"select sinhx(1) from dual", "ORA-00904"},
+        // A NUMBER is stored into no DATE column, nor a DATE into a NUMBER column.
+        {"insert into talvo.clausula_in (chave, data) values (1, 5)", "ORA-00932"},
+        {"insert into talvo.clausula_in (chave, data) select 1, 2 from dual", "ORA-00932"},
+        {"update talvo.clausula_in set numero = sysdate", "ORA-00932"},
+        {"insert into talvo.clausula_in (chave, data, numero) values (1, '14/12/2025', '5')", "1 row(s)"},
+        {"select data, numero from talvo.clausula_in", "14/12/2025 00:00:00|5"},
     };
     for (const auto &[sql, expected] : cases)
         EXPECT_EQ(run(*c, sql), expected) << sql;
+}
+
+// Nesting that SQLite's parser cannot hold (about 19 CASEs or 30 calls) or that passes the
+// translator's bound is the database's "expression level is too deep", never an internal error.
+TEST(EmbeddedRules, StatementsNestedTooDeeplyAreRefusedAsTooDeep) {
+    testing::TestDatabase db(fill);
+    auto c = db.sessionConnection();
+    // `levels` times "before" + the inner expression + "after".
+    auto nested = [](const std::string &before, const std::string &after, int levels) {
+        std::string out = "1";
+        for (int i = 0; i < levels; ++i)
+            out = before + out + after;
+        return "select " + out + " from dual";
+    };
+    for (const std::string &sql : {nested("decode(1, 2, 3, ", ")", 25), nested("decode(", ", 1, 2, 3, 4)", 25),
+                                   nested("abs(", ")", 50), nested("(", ")", 250)}) {
+        db::Query q(c.get());
+        q.setSqlText(sql);
+        try {
+            q.open();
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const core::Exception &e) {
+            EXPECT_EQ(std::string(e.what()).rfind("ORA-03095: expression level is too deep", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_EQ(run(*c, nested("decode(1, 2, 3, ", ")", 15)), "1");
+    EXPECT_EQ(run(*c, nested("abs(", ")", 25)), "1");
 }
 
 // The demo's connections read a WAL database, which needs its folder writable even to read.

@@ -532,7 +532,7 @@ TEST(TranslatorRobustness, DeepNestingIsRefusedAndOrdinaryNestingIsNot) {
             translateStatement(sql, catalog);
             ADD_FAILURE() << "accepted: " << sql.substr(0, 60);
         } catch (const TranslateError &e) {
-            EXPECT_NE(std::string(e.what()).find("too deeply nested at line 1, column "), std::string::npos)
+            EXPECT_EQ(std::string(e.what()), "ORA-03095: expression level is too deep, maximum 200")
                 << e.what();
         }
     }

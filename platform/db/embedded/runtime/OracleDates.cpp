@@ -98,7 +98,9 @@ enum class Kind {
     Hour24,
     Minute,
     Second,
-    Meridian,
+    Meridian,     // AM, PM
+    MeridianDots, // A.M., P.M.
+    Julian,       // J: days since 1 January 4712 BC
     Unsupported,
 };
 
@@ -119,6 +121,8 @@ struct Keyword {
 // Longest first, so that MONTH wins over MON and MM, HH24 over HH.
 constexpr Keyword kKeywords[] = {
     {"MONTH", Kind::MonthName},
+    {"A.M.", Kind::MeridianDots},
+    {"P.M.", Kind::MeridianDots},
     {"HH24", Kind::Hour24},
     {"HH12", Kind::Hour12},
     {"YYYY", Kind::Year4},
@@ -138,7 +142,13 @@ constexpr Keyword kKeywords[] = {
     {"PM", Kind::Meridian},
     {"FM", Kind::FillMode},
     {"D", Kind::Weekday},
+    {"J", Kind::Julian},
 };
+
+// The Julian day of 30 December 1899, day 0 of a TDateTime, and the last Julian day a DATE holds
+// (31 December 9999).
+constexpr long long kJulianDayOfDayZero = 2415019;
+constexpr long long kLastJulianDay = 5373484;
 
 bool isFormatPunctuation(char c) {
     return c == '-' || c == '/' || c == ',' || c == '.' || c == ';' || c == ':' || c == ' ';
@@ -259,6 +269,7 @@ int currentYear() {
 // What the text gave for each field; a field it did not give keeps its default.
 struct Fields {
     std::optional<int> year, month, day, hour, minute, second, weekday;
+    std::optional<long long> julianDay;
     std::optional<bool> pm;
     bool twelveHour = false;
 };
@@ -410,7 +421,11 @@ private:
         case Kind::Second:
             f.second = readInRange(2, 0, 59, errors::kSecondsOutOfRange);
             break;
+        case Kind::Julian:
+            f.julianDay = readNumber(7).first;
+            break;
         case Kind::Meridian:
+        case Kind::MeridianDots:
             for (std::string_view marker : {"A.M.", "P.M.", "AM", "PM"})
                 if (startsWithNoCase(rest(), marker)) {
                     f.pm = upper(marker[0]) == 'P';
@@ -429,7 +444,25 @@ private:
     std::size_t pos_ = 0;
 };
 
-TDateTime assemble(const Fields &f) {
+// J gives the date; a year, month or day given beside it must agree with it.
+void applyJulianDay(long long julianDay, Fields &f) {
+    if (julianDay < 1 || julianDay > kLastJulianDay)
+        throw OracleError(errors::kJulianDateOutOfRange);
+    const DateParts p = decodeToSecond(static_cast<double>(julianDay - kJulianDayOfDayZero));
+    if (f.year && *f.year != p.year)
+        throw OracleError(errors::kYearConflictsWithJulianDate);
+    if (f.month && *f.month != p.month)
+        throw OracleError(errors::kMonthConflictsWithJulianDate);
+    if (f.day && *f.day != p.day)
+        throw OracleError(errors::kDayConflictsWithJulianDate);
+    f.year = p.year;
+    f.month = p.month;
+    f.day = p.day;
+}
+
+TDateTime assemble(Fields f) {
+    if (f.julianDay)
+        applyJulianDay(*f.julianDay, f);
     DateParts p;
     if (!f.year || !f.month) {
         // A format without the year or month takes them from today, the day defaults to the 1st.
@@ -567,6 +600,13 @@ std::string formatOracleDate(TDateTime value, std::string_view format) {
             break;
         case Kind::Meridian:
             out += applyCase(p.hour < 12 ? "AM" : "PM", e.letterCase);
+            break;
+        case Kind::MeridianDots:
+            out += applyCase(p.hour < 12 ? "A.M." : "P.M.", e.letterCase);
+            break;
+        case Kind::Julian:
+            out += std::to_string(static_cast<long long>(core::encodeDate(p.year, p.month, p.day)) +
+                                  kJulianDayOfDayZero);
             break;
         case Kind::Unsupported:
             break;

@@ -17,7 +17,8 @@ std::string canonicalDateText(core::TDateTime value);
 std::optional<core::TDateTime> parseCanonicalDateText(std::string_view text);
 
 // TO_CHAR(date, format) for the datetime format elements DD D DY DAY MM MON MONTH YYYY YY RR RRRR
-// HH HH12 HH24 MI SS AM PM FM, punctuation and "quoted text", with American English names.
+// HH HH12 HH24 MI SS AM PM A.M. P.M. J (Julian day) FM, punctuation and "quoted text", with
+// American English names.
 // Throws OracleError ORA-01821 for an element it does not know.
 std::string formatOracleDate(core::TDateTime value, std::string_view format);
 

@@ -425,6 +425,26 @@ void divide(Call &c) {
     c.setNumber(*dividend / *divisor);
 }
 
+// ROUND(value [, places]): places are truncated to a whole number; negative ones round to tens,
+// hundreds, … (SQLite's round takes them as 0).
+void roundNumber(Call &c) {
+    const auto value = c.number(0);
+    const auto places = c.count() > 1 ? c.number(1) : std::optional<double>(0);
+    if (!value || !places)
+        return c.setNull();
+    c.setNumber(
+        roundOracleNumber(*value, static_cast<int>(std::clamp(truncateToInteger(*places), -1000LL, 1000LL))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// NULLs
+
+// NVL(a, b): unlike coalesce, SQLite evaluates both arguments before the call, as the database
+// does, so b's conversion fails even when a is not NULL (NVL(1, 'a') is ORA-01722).
+void nvl(Call &c) {
+    c.setArgument(c.type(0) == SQLITE_NULL ? 1 : 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Session
 
@@ -509,6 +529,9 @@ const Registration kFunctions[] = {
     {"ora_to_number", 1, scalar<toNumber>},
     {"ora_to_number", 2, scalar<toNumber>},
     {"ora_div", 2, scalar<divide>},
+    {"ora_round", 1, scalar<roundNumber>},
+    {"ora_round", 2, scalar<roundNumber>},
+    {"ora_nvl", 2, scalar<nvl>},
     {"ora_fit_number", 3, scalar<fitNumber>},
     {"ora_fit_text", 3, scalar<fitText>},
     {"ora_one_row", 2, scalar<oneRow>},

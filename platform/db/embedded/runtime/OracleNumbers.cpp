@@ -266,16 +266,39 @@ std::optional<double> parseOracleNumber(std::string_view text, char decimalSepar
     return readDouble(normalized);
 }
 
+namespace {
+
+// The double nearest a decimal; beyond the doubles, an infinity or zero.
+double valueOf(const Decimal &d) {
+    if (d.isZero())
+        return 0.0;
+    if (const auto value =
+            readDouble((d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent)))
+        return *value;
+    const double magnitude = d.exponent > 0 ? HUGE_VAL : 0.0;
+    return d.negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
 std::optional<double> fitOracleNumber(double value, int precision, int scale) {
     if (!std::isfinite(value))
         return std::nullopt;
     Decimal d = decimalOf(value);
     roundDecimal(d, scale);
-    if (d.isZero())
-        return 0.0;
-    if (d.exponent > precision - scale)
+    if (!d.isZero() && d.exponent > precision - scale)
         return std::nullopt;
-    return readDouble((value < 0 ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent));
+    return valueOf(d);
+}
+
+double roundOracleNumber(double value, int places) {
+    if (!std::isfinite(value))
+        return value;
+    // A double has at most 17 significant digits between 1e-324 and 1e308: beyond these bounds
+    // the places change nothing (or leave zero), and keep the digit arithmetic within int.
+    Decimal d = decimalOf(value);
+    roundDecimal(d, std::clamp(places, -400, 400));
+    return valueOf(d);
 }
 
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls) {

@@ -39,6 +39,11 @@ std::optional<double> parseOracleNumber(std::string_view text, char decimalSepar
 // has more than precision - scale digits before the decimal point.
 std::optional<double> fitOracleNumber(double value, int precision, int scale);
 
+// ROUND(value, places): half away from zero on the value's shortest decimal form, to `places`
+// digits after the decimal point, or to tens, hundreds, … when `places` is negative
+// (ROUND(15.193, -1) is 20).
+double roundOracleNumber(double value, int places);
+
 // TO_CHAR(number, format) for the elements 9 0 . , D G, a leading FM, S first or last, MI last.
 // Throws OracleError ORA-01481 for any other format.
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls);

@@ -74,6 +74,12 @@ TEST(FormatOracleDate, WritesEachElement) {
         {at(2025, 12, 14, 0, 5), "HH:MI Am", "12:05 Am"},
         {at(2025, 3, 5), "FMDD/FMMM", "5/03"}, // a second FM turns the padding back on
         {at(800, 3, 5), "YYYY FMYYYY", "0800 800"},
+        {at(2025, 12, 14, 15, 5), "HH:MI A.M.", "03:05 P.M."},
+        {sunday, "HH:MI p.m.", "10:30 a.m."},
+        {at(2000, 1, 1), "J", "2451545"},
+        // Days before 1582 are of the Gregorian calendar, as every DATE here.
+        {at(1, 1, 1, 23, 59), "J", "1721426"},
+        {at(9999, 12, 31), "J", "5373484"},
     };
     for (const FormatCase &c : cases)
         EXPECT_EQ(formatOracleDate(c.value, c.format), c.expected) << c.format;
@@ -110,6 +116,10 @@ TEST(ParseOracleDate, AcceptsWhatOracleAccepts) {
         {"14/12/2025 12:15 a.m.", "DD/MM/YYYY HH12:MI AM", "2025-12-14 00:15:00"},
         {"Sunday 14/12/2025", "DAY DD/MM/YYYY", "2025-12-14 00:00:00"},
         {"2025-12-14T10:30", "YYYY-MM-DD\"T\"HH24:MI", "2025-12-14 10:30:00"},
+        {"14/12/2025 10:30 P.M.", "DD/MM/YYYY HH:MI A.M.", "2025-12-14 22:30:00"},
+        {"2451545", "J", "2000-01-01 00:00:00"},
+        {"2461024 15:05", "J HH24:MI", "2025-12-14 15:05:00"},
+        {"2461024 14/12/2025", "J DD/MM/YYYY", "2025-12-14 00:00:00"}, // fields that agree with the day
     };
     for (const ParseCase &c : cases)
         EXPECT_EQ(canonicalDateText(parseOracleDate(c.text, c.format)), c.expected)
@@ -141,6 +151,12 @@ TEST(ParseOracleDate, RefusesWithOraclesMessages) {
         {"Monday 14/12/2025", "DAY DD/MM/YYYY", 1835},
         {"2025-12-14X10:30", "YYYY-MM-DD\"T\"HH24:MI", 1861},
         {"14/12/2025", "DD/MM/YYYY/XX", 1821},
+        {"2461024 2024", "J YYYY", 1831},
+        {"2461024 11", "J MM", 1833},
+        {"2461024 13", "J DD", 1834},
+        {"0", "J", 1854},
+        {"5373485", "J", 1854},
+        {"1721425", "J", 1841}, // 31 December 1 BC: before the first year a DATE holds
     };
     for (const Case &c : cases)
         EXPECT_EQ(oracleCode([&] { parseOracleDate(c.text, c.format); }), c.code)

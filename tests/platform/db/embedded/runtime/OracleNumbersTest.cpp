@@ -127,6 +127,32 @@ TEST(FormatOracleNumber, RoundsTheDecimalValueHalfAwayFromZero) {
         EXPECT_EQ(formatOracleNumber(c.value, c.format, {}), c.expected) << c.value << " " << c.format;
 }
 
+TEST(RoundOracleNumber, RoundsToAnyDecimalPositionHalfAwayFromZero) {
+    struct Case {
+        double value;
+        int places;
+        double expected;
+    };
+    const Case cases[] = {
+        {15.193, -1, 20},
+        {5, -1, 10},
+        {0.5, -1, 0},
+        {-15, -1, -20},
+        {-14.9, -1, -10},
+        {1250, -2, 1300},
+        {999.5, 0, 1000},
+        {2.675, 2, 2.68},
+        {15.193, 1, 15.2},
+        {15.193, 400, 15.193},
+        {15.193, -400, 0},
+        {1.5e300, -300, 2e300},
+        {1.7e308, -308, HUGE_VAL},
+        {HUGE_VAL, 0, HUGE_VAL},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(roundOracleNumber(c.value, c.places), c.expected) << c.value << " " << c.places;
+}
+
 TEST(FormatOracleNumber, TakesGAndDFromTheSession) {
     const NumericCharacters brazilian = NumericCharacters::fromNls(",.");
     EXPECT_EQ(formatOracleNumber(1234.5, "9G999D99", brazilian), " 1.234,50");
