@@ -267,9 +267,7 @@ private:
             expr(e); // already cast
             return;
         }
-        const bool atomic = e.conversion != Conversion::None || e.kind == Expr::Kind::Column ||
-                            e.kind == Expr::Kind::Number || e.kind == Expr::Kind::Function ||
-                            e.kind == Expr::Kind::Bind;
+        const bool atomic = e.conversion != Conversion::None || e.kind != Expr::Kind::Case; // the rest prints its parentheses
         out_ += atomic ? "" : "(";
         expr(e);
         out_ += atomic ? "::numeric" : ")::numeric";
