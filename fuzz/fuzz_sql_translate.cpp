@@ -1,6 +1,7 @@
 // Oracle statements through the whole translator: tokenize, parse, analyse against the enterprise
-// catalog, print for SQLite.
+// catalog, print for SQLite and for a server.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "database/EnterpriseCatalog.h"
@@ -13,6 +14,7 @@ using namespace r08;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view sql = fuzz::text(data, size);
     static const sql::MemoryCatalog &catalog = database::enterpriseCatalog();
+    static const sql::MemoryCatalog server = sql::storedOnServer(catalog);
     sql::leadingWord(sql); // never throws
     fuzz::refusedCleanly([&] {
         const sql::Translation t = sql::translateStatement(sql, catalog);
@@ -25,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (const auto &c : t.columns)
                 R08_CHECK(!c.name.empty(), "a result column without a name");
         }
+        // What one dialect accepts the other prints, reading the same parameters.
+        const sql::Translation p = sql::translateStatement(sql, server, sql::Dialect::Postgres);
+        R08_CHECK(p.text.size() <= 100 * sql.size() + 4096, "the server's text grew out of proportion");
+        R08_CHECK(fuzz::validUtf8(p.text), "the server's text is not UTF-8");
+        auto sorted = [](std::vector<std::string> names) {
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        R08_CHECK(sorted(p.parameters) == sorted(t.parameters), "the dialects read other parameters");
     });
     return 0;
 }

@@ -28,7 +28,7 @@ public:
 
     std::string callStatement(const RoutineCall &c) {
         // A CALL's arguments take no sub-select: nothing is hoisted there.
-        inHoistedCall_ = true;
+        noHoisting_ = true;
         out_ += "CALL ";
         routineName(*c.routine);
         out_ += "(";
@@ -154,9 +154,9 @@ private:
     // A call whose arguments read no row is a sub-select, which the server runs once per
     // statement rather than once per row.
     void routineCall(const Expr &e) override {
-        const bool hoist = !inHoistedCall_ && readsNoRow(e);
+        const bool hoist = !noHoisting_ && readsNoRow(e); // not again inside a hoisted call
         if (hoist) {
-            inHoistedCall_ = true;
+            noHoisting_ = true;
             out_ += "(SELECT ";
         }
         routineName(*e.routine);
@@ -165,7 +165,7 @@ private:
         out_ += ")";
         if (hoist) {
             out_ += ")";
-            inHoistedCall_ = false;
+            noHoisting_ = false;
         }
     }
 
@@ -294,7 +294,7 @@ private:
         name(r.name.substr(dot + 1), false);
     }
 
-    bool inHoistedCall_ = false;
+    bool noHoisting_ = false;
     int decodes_ = 0;
 };
 
