@@ -229,18 +229,16 @@ private:
             return;
         }
         if (once && !holdsGroupFunction(*e.args[0])) {
-            const std::string alias = "%d" + std::to_string(++decodes_);
+            // One alias for all: each sub-select's own shadows the enclosing ones, and a DECODE
+            // selected and grouped by prints the same text twice, which the server matches.
             out_ += "(SELECT CASE";
             decodeCases(e, [&](const Expr &search) {
-                name(alias);
-                out_ += ".\"V\"";
+                out_ += "\"%d\".\"V\"";
                 compare(search);
             });
             out_ += " FROM (SELECT ";
             expr(*e.args[0]);
-            out_ += " AS \"V\") AS ";
-            name(alias);
-            out_ += ")";
+            out_ += " AS \"V\") AS \"%d\")";
             return;
         }
         out_ += "CASE";
@@ -295,7 +293,6 @@ private:
     }
 
     bool noHoisting_ = false;
-    int decodes_ = 0;
 };
 
 } // namespace

@@ -202,7 +202,7 @@ TEST(PostgresPrinter, AHeavyDecodeValueIsEvaluatedOnce) {
     EXPECT_EQ(postgres("select decode(" + heavy + ", 'a', 1, 'b', 2, 0) d from s.registro r").text.substr(0, 25),
               "SELECT CASE CASE WHEN NUL");
     const std::string withNull = postgres("select decode(" + heavy + ", null, 1, 'b', 2, 0) d from s.registro r").text;
-    EXPECT_NE(withNull.find("(SELECT CASE WHEN \"%d1\".\"V\" IS NULL THEN 1 WHEN \"%d1\".\"V\" = 'b' THEN 2 ELSE 0 END "
+    EXPECT_NE(withNull.find("(SELECT CASE WHEN \"%d\".\"V\" IS NULL THEN 1 WHEN \"%d\".\"V\" = 'b' THEN 2 ELSE 0 END "
                             "FROM (SELECT CASE WHEN NULLIF(concat("),
               std::string::npos)
         << withNull;
