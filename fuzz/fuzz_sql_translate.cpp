@@ -1,6 +1,7 @@
 // Oracle statements through the whole translator: tokenize, parse, analyse against the enterprise
-// catalog, print for SQLite.
+// catalog, print for SQLite and for a server.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "database/EnterpriseCatalog.h"
@@ -13,18 +14,28 @@ using namespace r08;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view sql = fuzz::text(data, size);
     static const sql::MemoryCatalog &catalog = database::enterpriseCatalog();
+    static const sql::MemoryCatalog server = sql::storedOnServer(catalog);
     sql::leadingWord(sql); // never throws
     fuzz::refusedCleanly([&] {
         const sql::Translation t = sql::translateStatement(sql, catalog);
         R08_CHECK(fuzz::validUtf8(sql), "a statement that is not UTF-8 was accepted");
         R08_CHECK(sql.find('\0') == std::string_view::npos, "a NUL character was accepted");
-        R08_CHECK(t.sqlite.size() <= 100 * sql.size() + 4096, "the translated text grew out of proportion");
-        R08_CHECK(fuzz::validUtf8(t.sqlite), "the translated text is not UTF-8");
+        R08_CHECK(t.text.size() <= 100 * sql.size() + 4096, "the translated text grew out of proportion");
+        R08_CHECK(fuzz::validUtf8(t.text), "the translated text is not UTF-8");
         if (t.kind == sql::Translation::Kind::Query) {
             R08_CHECK(!t.columns.empty(), "a query without result columns");
             for (const auto &c : t.columns)
                 R08_CHECK(!c.name.empty(), "a result column without a name");
         }
+        // What one dialect accepts the other prints, reading the same parameters.
+        const sql::Translation p = sql::translateStatement(sql, server, sql::Dialect::Postgres);
+        R08_CHECK(p.text.size() <= 100 * sql.size() + 4096, "the server's text grew out of proportion");
+        R08_CHECK(fuzz::validUtf8(p.text), "the server's text is not UTF-8");
+        auto sorted = [](std::vector<std::string> names) {
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        R08_CHECK(sorted(p.parameters) == sorted(t.parameters), "the dialects read other parameters");
     });
     return 0;
 }
