@@ -258,10 +258,10 @@ BEGIN
       v := NULL;
       FOREACH len IN ARRAY ARRAY[0, 3] LOOP
         FOR i IN 1 .. cardinality(name_list) LOOP
-          IF upper(substr(t, pos, CASE WHEN len = 0 THEN char_length(name_list[i]) ELSE len END)) =
-             CASE WHEN len = 0 THEN name_list[i] ELSE substr(name_list[i], 1, len) END THEN
+          marker := CASE WHEN len = 0 THEN name_list[i] ELSE substr(name_list[i], 1, len) END;
+          IF upper(substr(t, pos, char_length(marker))) = marker THEN
             v := i;
-            pos := pos + CASE WHEN len = 0 THEN char_length(name_list[i]) ELSE len END;
+            pos := pos + char_length(marker);
             EXIT;
           END IF;
         END LOOP;

@@ -70,7 +70,7 @@ std::string templateCluster(const std::string &bin, std::string &whyNot) {
         // initdb runs in a private temporary folder, which the server's user can always reach.
         const std::string scratch = privateFolder(whyNot);
         if (!scratch.empty()) {
-            const Outcome init = runCommand(asServerUser(bin + "/initdb --no-sync -U postgres -E UTF8 --locale=C "
+            const Outcome init = runCommand(asServerUser(bin + "/initdb --no-sync --auth-local=trust --auth-host=reject -U postgres -E UTF8 --locale=C "
                                                          "--lc-ctype=C.UTF-8 -D '" + scratch + "/data'"));
             if (init.status != 0) {
                 whyNot = "initdb failed: " + init.output;
