@@ -174,6 +174,8 @@ void createServerDatabase(const std::string &uri, const DatabaseAccounts &accoun
         const std::string verifier = db->encryptPassword(user, accounts.password);
         ensureRole(*db, user, "LOGIN NOINHERIT");
         db->exec("ALTER ROLE " + quoted(user) + " LOGIN NOINHERIT PASSWORD " + db->quoteLiteral(verifier));
+        // A standing membership would let the user take the role without its password.
+        db->exec("REVOKE " + quoted(kApplicationRole) + " FROM " + quoted(user));
         createObjects(*db, database, accounts, user);
     } catch (const postgres::PgError &e) {
         if (created)
@@ -246,6 +248,12 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
             for (const auto &c : table->columns)
                 columns += (columns.empty() ? "" : ", ") + quoted(c.name);
             db::embedded::SqliteStatement read(source.get(), "SELECT " + columns + " FROM " + quoted(table->sqliteName));
+            const std::string name = serverTableName(*table);
+            server->exec("BEGIN");
+            server->exec("TRUNCATE " + name);
+            server->startCopy("COPY " + name + " (" + columns + ") FROM STDIN");
+            // Sent a megabyte at a time, so a large table never sits whole in memory.
+            constexpr std::size_t kPiece = 1 << 20;
             std::string rows;
             long long count = 0;
             const int width = static_cast<int>(table->columns.size());
@@ -257,11 +265,13 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
                 }
                 rows += '\n';
                 ++count;
+                if (rows.size() >= kPiece) {
+                    server->putCopyData(rows);
+                    rows.clear();
+                }
             }
-            const std::string name = serverTableName(*table);
-            server->exec("BEGIN");
-            server->exec("TRUNCATE " + name);
-            server->copyIn("COPY " + name + " (" + columns + ") FROM STDIN", rows);
+            server->putCopyData(rows);
+            server->endCopy();
             const long long onServer = std::stoll(server->exec("SELECT count(*) FROM " + name).value(0, 0));
             server->exec("COMMIT");
             // The planner's statistics, so that the report's joins are planned for the real rows.

@@ -55,6 +55,8 @@ PgConnection::PgConnection(const std::vector<std::pair<std::string, std::string>
     conn_ = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!conn_)
         throw PgError("out of memory while connecting to the database server", "");
+    // The server's notices ("already exists, skipping") are not the caller's business.
+    PQsetNoticeProcessor(conn_, [](void *, const char *) {}, nullptr);
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string message = PQerrorMessage(conn_);
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
@@ -92,15 +94,14 @@ PgResult PgConnection::exec(const std::string &sql, const std::vector<PgParam> &
                               nullptr, 0));
 }
 
-void PgConnection::copyIn(const std::string &copyStatement, std::string_view rows) {
-    exec(copyStatement);
-    // Sent in pieces: one call per buffer keeps libpq's own buffer small for a large table.
-    constexpr std::size_t kPiece = 1 << 20;
-    for (std::size_t at = 0; at < rows.size(); at += kPiece) {
-        const std::string_view piece = rows.substr(at, kPiece);
-        if (PQputCopyData(conn_, piece.data(), static_cast<int>(piece.size())) != 1)
-            throw PgError(PQerrorMessage(conn_), "");
-    }
+void PgConnection::startCopy(const std::string &copyStatement) { exec(copyStatement); }
+
+void PgConnection::putCopyData(std::string_view rows) {
+    if (!rows.empty() && PQputCopyData(conn_, rows.data(), static_cast<int>(rows.size())) != 1)
+        throw PgError(PQerrorMessage(conn_), "");
+}
+
+void PgConnection::endCopy() {
     if (PQputCopyEnd(conn_, nullptr) != 1)
         throw PgError(PQerrorMessage(conn_), "");
     check(PQgetResult(conn_));

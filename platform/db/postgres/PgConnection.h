@@ -58,8 +58,10 @@ public:
     // Runs one statement with parameters sent apart from its text.
     PgResult exec(const std::string &sql, const std::vector<PgParam> &params);
 
-    // COPY … FROM STDIN: `rows` is the data in COPY's text format.
-    void copyIn(const std::string &copyStatement, std::string_view rows);
+    // COPY … FROM STDIN: start it, send the data in COPY's text format in pieces of any size, end it.
+    void startCopy(const std::string &copyStatement);
+    void putCopyData(std::string_view rows);
+    void endCopy();
 
     // A literal or identifier quoted for this connection's encoding.
     std::string quoteLiteral(std::string_view text) const;
