@@ -118,6 +118,9 @@ TEST_F(ServerDatabaseTest, RolePasswordEnablesTheRoleForTheSessionOnly) {
     // No standing membership: SET ROLE without the password is refused, here and in another session.
     EXPECT_THAT(errorOf([&] { session->exec("SET ROLE \"TALVO_USER\""); }), HasSubstr("permission denied"));
     EXPECT_EQ(login()->exec("SELECT pg_has_role('INSPETOR', 'TALVO_USER', 'MEMBER')").value(0, 0), "f");
+    // Enabling it again, as a reconnect does, works the same way.
+    enableRole(*session, "TALVO_USER", kRolePassword);
+    EXPECT_EQ(session->exec("SELECT pg_has_role('INSPETOR', 'TALVO_USER', 'MEMBER')").value(0, 0), "f");
 }
 
 TEST_F(ServerDatabaseTest, LoginNeedsTheUsersPassword) {
