@@ -23,7 +23,7 @@ namespace r08::database {
 namespace {
 
 using db::postgres::PgConnection;
-using db::postgres::PgError;
+using db::postgres::enableRole;
 using ::testing::HasSubstr;
 
 constexpr const char *kUser = "inspetor";
@@ -63,25 +63,6 @@ protected:
     static std::unique_ptr<PgConnection> login(const std::string &password = kPassword) {
         return std::make_unique<PgConnection>(std::vector<std::pair<std::string, std::string>>{
             {"dbname", uri()}, {"user", "INSPETOR"}, {"password", password}});
-    }
-
-    // SET ROLE … IDENTIFIED BY as a session runs it: the key derived here, one transaction.
-    static void enableRole(PgConnection &session, const std::string &role, const std::string &password) {
-        const auto salt = session.exec("SELECT salt, ops_limit, mem_limit FROM r08.role_salt($1)", {role});
-        std::string key;
-        if (salt.rows() == 1 && !salt.isNull(0, 0))
-            key = db::postgres::deriveRoleKey(password, db::postgres::byteaBytes(salt.value(0, 0)),
-                                              std::stoull(salt.value(0, 1)), std::stoull(salt.value(0, 2)));
-        session.exec("BEGIN");
-        try {
-            session.exec("SELECT r08.enable_role($1, $2)", {role, db::postgres::byteaText(key)});
-            session.exec("SET ROLE " + session.quoteIdentifier(role));
-            session.exec("SELECT r08.end_enable_role($1)", {role});
-            session.exec("COMMIT");
-        } catch (...) {
-            session.exec("ROLLBACK");
-            throw;
-        }
     }
 
     static std::string errorOf(const std::function<void()> &body) {

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "platform/core/Exception.h"
+#include "platform/db/postgres/PgConnection.h"
 
 namespace r08::db::postgres {
 
@@ -43,6 +44,29 @@ RoleVerifier makeRoleVerifier(const std::string &password, RoleKeyCost cost) {
     crypto_hash_sha256(reinterpret_cast<unsigned char *>(v.keyHash.data()),
                        reinterpret_cast<const unsigned char *>(key.data()), key.size());
     return v;
+}
+
+void enableRole(PgConnection &session, const std::string &role, const std::string &password) {
+    const PgResult salt = session.exec("SELECT salt, ops_limit, mem_limit FROM r08.role_salt($1)", {role});
+    // A role without a password gets an empty key, which the server refuses like a wrong one.
+    std::string key;
+    if (salt.rows() == 1 && !salt.isNull(0, 0))
+        key = deriveRoleKey(password, byteaBytes(salt.value(0, 0)), std::stoull(salt.value(0, 1)),
+                            std::stoull(salt.value(0, 2)));
+    session.exec("BEGIN");
+    try {
+        session.exec("SELECT r08.enable_role($1, $2)", {role, byteaText(key)});
+        session.exec("SET ROLE " + session.quoteIdentifier(role));
+        session.exec("SELECT r08.end_enable_role($1)", {role});
+        session.exec("COMMIT");
+    } catch (...) {
+        try {
+            session.exec("ROLLBACK");
+        } catch (const PgError &) {
+            // A session that cannot roll back is lost anyway; the first error is the one to tell.
+        }
+        throw;
+    }
 }
 
 std::string byteaText(const std::string &bytes) {

@@ -24,6 +24,14 @@ RoleVerifier makeRoleVerifier(const std::string &password, RoleKeyCost cost);
 std::string deriveRoleKey(const std::string &password, const std::string &salt, unsigned long long opsLimit,
                           unsigned long long memLimit);
 
+class PgConnection;
+
+// SET ROLE `role` IDENTIFIED BY `password` on a server session, in one transaction: the key derived
+// here from the role's salt, r08.enable_role, SET ROLE, r08.end_enable_role, COMMIT. Afterwards the
+// session acts as the role without being its member. Throws PgError with the server's message
+// (ORA-01924 for a role not granted, ORA-01979 for a wrong password); the transaction is rolled back.
+void enableRole(PgConnection &session, const std::string &role, const std::string &password);
+
 // Raw bytes as PostgreSQL's bytea text ("\x0a1b…").
 std::string byteaText(const std::string &bytes);
 // The inverse; an empty string for text that is not bytea's hex form.
