@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "database/OpenDatabaseFile.h"
 #include "database/EnterpriseRoutines.h"
 #include "database/Schema.h"
 #include "platform/core/Exception.h"
@@ -27,24 +28,6 @@ namespace {
 // shared-memory index.
 constexpr const char *kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-class Handle {
-public:
-    Handle(const std::string &path, int flags) {
-        if (db::embedded::namesMemoryDatabase(path))
-            throw core::Exception("'" + path + "' is a database held in memory, not a file");
-        if (sqlite3_open_v2(db::embedded::sqliteFileName(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw core::Exception("cannot open database file '" + path + "': " + message);
-        }
-        sqlite3_busy_timeout(db_, 10000);
-    }
-    ~Handle() { sqlite3_close(db_); }
-    sqlite3 *get() const { return db_; }
-
-private:
-    sqlite3 *db_ = nullptr;
-};
 
 // What is at `path` (without following a final link), or an exception naming the path and the file
 // system's reason when the path itself cannot be looked at (too long, a loop of links, a folder that
@@ -87,7 +70,7 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &u
         throw core::Exception("'" + path + "' already exists; a database is never created over a file");
     checkNameLength(path);
     try {
-        Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        DatabaseFile db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Several processes share one file.
         execSqlite(db.get(), "PRAGMA journal_mode=WAL");
         execSqlite(db.get(), "BEGIN");
@@ -113,7 +96,7 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &u
 void setClockOffset(const std::string &path, double seconds) {
     if (!std::filesystem::exists(statusOf(path)))
         throw core::Exception("'" + path + "' does not exist");
-    Handle db(path, SQLITE_OPEN_READWRITE);
+    DatabaseFile db(path, SQLITE_OPEN_READWRITE);
     std::ostringstream text;
     text << seconds;
     accounts::setSetting(db.get(), "clock_offset_seconds", text.str());
