@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view pattern = fuzz::text(data + 2, size - 2);
     const std::size_t length = std::min(repetitions * pattern.size(), 3 * module::kMaxParameterBlockBytes);
 
-    std::string bytes;
+    std::string bytes(pattern.substr(0, length));
     bytes.reserve(length);
-    while (bytes.size() < length)
-        bytes.append(pattern.substr(0, length - bytes.size()));
+    while (bytes.size() < length) // doubling: a one-byte pattern is as cheap as a long one
+        bytes.append(bytes, 0, std::min(bytes.size(), length - bytes.size()));
     const std::string_view block(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
 
     // What the bounds say, counted here on their own: the block up to its NUL, each line between
