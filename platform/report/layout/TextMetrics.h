@@ -44,7 +44,7 @@ struct GlyphRun {
     QList<QPointF> positions;
 };
 
-// One line ready to draw, its runs in visual order.
+// One line ready to draw: its runs, each glyph placed by its position, and the line's width.
 struct ShapedLine {
     std::vector<GlyphRun> runs;
     double width = 0;
