@@ -3,12 +3,17 @@
 #include <dlfcn.h>
 
 #include <stdexcept>
+#include <utility>
 
+#include "module/ConnectionParameterBlock.h"
 #include "platform/core/Ansi.h"
 
 namespace r08::host {
 
 namespace {
+
+constexpr std::string_view kOutsideCodePage =
+    "must hold only characters of Windows-1252, the code page of the parameter block, in valid UTF-8";
 
 template <class Fn>
 Fn resolve(void *handle, const char *name) {
@@ -47,8 +52,10 @@ std::string ModuleLibrary::lastError() const {
 }
 
 std::string ModuleLibrary::DBSyncXE(const std::string &block) {
-    const std::string ansi = core::utf8ToWin1252(block);
-    dbSync_(0, 0, ansi.c_str());
+    const std::optional<std::string> ansi = core::utf8ToWin1252Exactly(block);
+    if (!ansi)
+        throw std::invalid_argument("the parameter block " + std::string(kOutsideCodePage));
+    dbSync_(0, 0, ansi->c_str());
     return lastError();
 }
 
@@ -69,15 +76,29 @@ void ModuleLibrary::LibExit() {
     }
 }
 
+std::optional<std::string> parameterValueRefusal(std::string_view key, const std::string &value) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return "must not hold a line break";
+    const std::optional<std::string> ansi = core::utf8ToWin1252Exactly(value);
+    if (!ansi)
+        return std::string(kOutsideCodePage);
+    if (key.size() + 1 + ansi->size() > module::kMaxParameterLineBytes)
+        return "is longer than a line of the parameter block may be (" +
+               std::to_string(module::kMaxParameterLineBytes) + " bytes with its name)";
+    return std::nullopt;
+}
+
 std::string parameterBlock(const std::string &server, const std::string &user, const std::string &password,
                            const std::string &company) {
-    for (const auto &[name, value] : {std::pair<const char *, const std::string &>{"the server", server},
-                                      {"the user", user}, {"the password", password}, {"the company", company}})
-        if (value.find_first_of("\r\n") != std::string::npos)
-            throw std::invalid_argument(std::string(name) + " must not hold a line break");
-    std::string block = "SERVER NAME=" + server + "\r\nUSER NAME=" + user + "\r\nPASSWORD=" + password + "\r\n";
-    if (!company.empty())
-        block += "DEFAULT COMPANY=" + company + "\r\n";
+    const std::pair<const char *, const std::string &> lines[] = {
+        {"SERVER NAME", server}, {"USER NAME", user}, {"PASSWORD", password}, {"DEFAULT COMPANY", company}};
+    std::string block;
+    for (const auto &[key, value] : lines) {
+        if (const auto refusal = parameterValueRefusal(key, value))
+            throw std::invalid_argument(std::string(key) + " " + *refusal);
+        if (!value.empty() || std::string_view(key) != "DEFAULT COMPANY")
+            block += std::string(key) + "=" + value + "\r\n";
+    }
     return block;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace r08::host {
 
@@ -15,7 +17,9 @@ public:
     ModuleLibrary(const ModuleLibrary &) = delete;
     ModuleLibrary &operator=(const ModuleLibrary &) = delete;
 
-    // The parameter block of the connection (UTF-8; sent as Windows-1252).
+    // The parameter block of the connection (UTF-8; sent as Windows-1252). Throws
+    // std::invalid_argument, without calling the module, when the block holds a character the code
+    // page lacks or is not UTF-8: the module would read "?" in its place.
     std::string DBSyncXE(const std::string &parameterBlock);
     std::string SetEmpresa(double company);
     std::string Ex_F_RMapeamentoCamaraResfriamentoV6(bool modal);
@@ -33,9 +37,15 @@ private:
     bool exited_ = false;
 };
 
+// Why `value` cannot travel in the parameter block under `key`, or nothing: a line break would add
+// lines (and so keys) to the block; a character outside Windows-1252, or bytes that are not UTF-8,
+// would reach the module as "?" (another database file, a password of question marks); a line past
+// the module's bound is refused there. Never quotes the value.
+std::optional<std::string> parameterValueRefusal(std::string_view key, const std::string &value);
+
 // A block with the four connection keys; the company line only when one is given. Throws
-// std::invalid_argument, naming the setting and never its value, when a value holds a line break
-// (it would add keys to the block).
+// std::invalid_argument, naming the setting and never its value, when a value is refused by
+// parameterValueRefusal.
 std::string parameterBlock(const std::string &server, const std::string &user, const std::string &password,
                            const std::string &company);
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
+#include <tuple>
 
 #include "host/HostWindow.h"
 #include "host/ModuleLibrary.h"
@@ -103,21 +103,23 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "r08-host: set R08_DB_PASSWORD or run it from a terminal to be asked for the password\n");
         return 2;
     }
-    // A line break in a value would add lines, and so keys, to the parameter block.
-    const std::pair<const char *, std::string> values[] = {
-        {"--server", parser.value("server").toStdString()},
-        {"--user", parser.value("user").toStdString()},
-        {"--company", parser.value("company").toStdString()},
-        {"R08_DB_PASSWORD", *password},
+    // Each value as the block would carry it: a line break would add keys, a character outside the
+    // module's code page would arrive as "?".
+    const std::string server = parser.value("server").toStdString();
+    const std::string user = parser.value("user").toStdString();
+    const std::string company = parser.value("company").toStdString();
+    const std::tuple<const char *, const char *, const std::string &> values[] = {
+        {"--server", "SERVER NAME", server},
+        {"--user", "USER NAME", user},
+        {"--company", "DEFAULT COMPANY", company},
+        {"R08_DB_PASSWORD", "PASSWORD", *password},
     };
-    for (const auto &[name, value] : values)
-        if (value.find_first_of("\r\n") != std::string::npos) {
-            std::fprintf(stderr, "r08-host: %s must not hold a line break\n", name);
+    for (const auto &[name, key, value] : values)
+        if (const auto refusal = r08::host::parameterValueRefusal(key, value)) {
+            std::fprintf(stderr, "r08-host: %s %s\n", name, refusal->c_str());
             return 2;
         }
-    const std::string block = r08::host::parameterBlock(parser.value("server").toStdString(),
-                                                        parser.value("user").toStdString(), *password,
-                                                        parser.value("company").toStdString());
+    const std::string block = r08::host::parameterBlock(server, user, *password, company);
     std::optional<r08::host::ModuleLibrary> module;
     try {
         module.emplace(parser.value("library").toStdString());

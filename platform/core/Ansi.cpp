@@ -81,17 +81,31 @@ bool decodeUtf8(std::string_view text, std::size_t &pos, char32_t &cp) {
     return true;
 }
 
-} // namespace
-
-std::string utf8ToWin1252(std::string_view utf8) {
+// Converts `utf8`; what the code page cannot hold becomes the substitute, or ends the conversion
+// with nothing when `exactly`.
+std::optional<std::string> toWin1252(std::string_view utf8, bool exactly) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t cp = 0;
-        out += decodeUtf8(utf8, pos, cp) ? codePointToWin1252(cp) : kSubstitute;
+        const bool decoded = decodeUtf8(utf8, pos, cp);
+        const char byte = decoded ? codePointToWin1252(cp) : kSubstitute;
+        if (exactly && byte == kSubstitute && !(decoded && cp == static_cast<char32_t>(kSubstitute)))
+            return std::nullopt;
+        out += byte;
     }
     return out;
+}
+
+} // namespace
+
+std::string utf8ToWin1252(std::string_view utf8) {
+    return *toWin1252(utf8, false);
+}
+
+std::optional<std::string> utf8ToWin1252Exactly(std::string_view utf8) {
+    return toWin1252(utf8, true);
 }
 
 std::string win1252ToUtf8(std::string_view win1252) {

@@ -55,12 +55,14 @@ public:
     explicit TF_RMapeamentoCamaraResfriamentoV6(QWidget *parent = nullptr);
     ~TF_RMapeamentoCamaraResfriamentoV6() override;
 
-    // The controls of the window, by their design names.
-    QLabel *Label1, *Label2, *lblDestino, *lblDestinos, *lblLote, *txtLote, *lblCamara, *txtCamara;
-    ui::TDBLookupComboBox *DBLookupComboBoxLinha;
-    ui::TDateEdit *cxDateEditDataAbate;
-    QPlainTextEdit *edtDestinos, *edtLote, *edtCamara;
-    ui::TSpeedButton *b_pesquisaDestino, *btnLote, *btnCamara;
+    // The controls of the window, by their design names. Null until the controls are built: the
+    // window's event filter (installed on the application by the base window) already runs then.
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *lblDestino = nullptr, *lblDestinos = nullptr, *lblLote = nullptr,
+           *txtLote = nullptr, *lblCamara = nullptr, *txtCamara = nullptr;
+    ui::TDBLookupComboBox *DBLookupComboBoxLinha = nullptr;
+    ui::TDateEdit *cxDateEditDataAbate = nullptr;
+    QPlainTextEdit *edtDestinos = nullptr, *edtLote = nullptr, *edtCamara = nullptr;
+    ui::TSpeedButton *b_pesquisaDestino = nullptr, *btnLote = nullptr, *btnCamara = nullptr;
 
     // Handlers, as the window binds them.
     void FormShow(QObject *Sender) override;
@@ -122,9 +124,9 @@ public:
     void CarregarLegendas();
 
     // The three options of a run.
-    QCheckBox *chkExibirConformePara;
-    QCheckBox *chkExibirAssinatura;
-    QCheckBox *chkIncluirCamaraSequestro;
+    QCheckBox *chkExibirConformePara = nullptr;
+    QCheckBox *chkExibirAssinatura = nullptr;
+    QCheckBox *chkIncluirCamaraSequestro = nullptr;
 
     // The company options of the chosen line: the emission-time switch and the side option.
     void LerParametrosEmpresa(bool ambos);

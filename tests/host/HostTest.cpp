@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/platform/db/TestDatabase.h"
@@ -40,7 +41,10 @@ TEST(Host, AWrongPasswordExitsWithTheDatabasesRefusal) {
     EXPECT_EQ(out.output.find("wrong-secret"), std::string::npos);
 }
 
-TEST(Host, RefusesALineBreakInAnyValueOfTheParameterBlock) {
+// A value the block cannot carry as it stands is refused before the module is called: a line break
+// would add keys; a character outside Windows-1252 (or a byte that is not UTF-8) would arrive as "?",
+// opening another file or accepting any password of that length; a line past the module's bound.
+TEST(Host, RefusesAValueTheParameterBlockCannotCarry) {
     testing::TestDatabase db;
     const std::string server = "--server " + db.path();
     const std::string user = " --user " + kAccounts.user;
@@ -48,20 +52,38 @@ TEST(Host, RefusesALineBreakInAnyValueOfTheParameterBlock) {
         std::string options;
         std::string password;
         const char *named;
+        const char *refusal;
     };
+    const char *lineBreak = "must not hold a line break";
+    const char *codePage = "must hold only characters of Windows-1252";
     const Case cases[] = {
-        {"--server '" + db.path() + "\nUSER NAME=x'" + user, kAccounts.password, "--server"},
-        {server + " --user '" + kAccounts.user + "\r'", kAccounts.password, "--user"},
-        {server + user + " --company '1\r\nSERVER NAME=x'", kAccounts.password, "--company"},
-        {server + user, kAccounts.password + "\r\nDEFAULT COMPANY=9", "R08_DB_PASSWORD"},
+        {"--server '" + db.path() + "\nUSER NAME=x'" + user, kAccounts.password, "--server", lineBreak},
+        {server + " --user '" + kAccounts.user + "\r'", kAccounts.password, "--user", lineBreak},
+        {server + user + " --company '1\r\nSERVER NAME=x'", kAccounts.password, "--company", lineBreak},
+        {server + user, kAccounts.password + "\r\nDEFAULT COMPANY=9", "R08_DB_PASSWORD", lineBreak},
+        {"--server " + db.path() + ".\u0645\u0644\u0641" + user, kAccounts.password, "--server", codePage},
+        {server + user, "senha-\U0001F404", "R08_DB_PASSWORD", codePage},
+        {server + user, "senha-\xE7\xE3o", "R08_DB_PASSWORD", codePage}, // Windows-1252 bytes, not UTF-8
+        {server + " --user '\u0141ukasz'", kAccounts.password, "--user", codePage},
+        {"--server /tmp/" + std::string(8200, 'a') + user, kAccounts.password, "--server",
+         "is longer than a line of the parameter block may be"},
     };
     for (const Case &c : cases) {
         const Outcome out = runHost(c.options + " --close-when-shown", c.password, kAccounts.rolePassword);
         EXPECT_EQ(out.status, 2) << c.named << ": " << out.output;
-        EXPECT_NE(out.output.find(std::string(c.named) + " must not hold a line break"), std::string::npos)
-            << out.output;
+        EXPECT_NE(out.output.find(std::string(c.named) + " " + c.refusal), std::string::npos) << out.output;
         EXPECT_EQ(out.output.find(kAccounts.password), std::string::npos) << out.output;
     }
+}
+
+// Characters of the code page travel unchanged: the database reached through a name with them.
+TEST(Host, ANameInTheCodePageReachesTheModuleUnchanged) {
+    testing::TestDatabase db;
+    const std::filesystem::path named = db.folder() / "C\u00E2mara \u20AC.db";
+    std::filesystem::create_symlink(db.path(), named);
+    const Outcome out = runHost("--server '" + named.string() + "' --user " + kAccounts.user + " --close-when-shown",
+                                kAccounts.password, kAccounts.rolePassword);
+    EXPECT_EQ(out.status, 0) << out.output;
 }
 
 TEST(Host, AMissingRolePasswordNamesTheSettingAndNoSecret) {

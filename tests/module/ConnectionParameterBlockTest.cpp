@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "module/ConnectionParameterBlock.h"
+#include "platform/core/Exception.h"
 
 namespace r08::module {
 namespace {
@@ -22,6 +26,32 @@ TEST(ConnectionParameterBlock, ReadsNameValueLinesAsTheHostWritesThem) {
 
 TEST(ConnectionParameterBlock, ReadsTheWindowsAnsiCodePage) {
     EXPECT_EQ(ConnectionParameterBlock("USER NAME=Jos\xE9").value("user name"), "José");
+}
+
+// A runaway block costs what its bounds allow: the block up to 64 KiB, each line up to 8 KiB.
+TEST(ConnectionParameterBlock, RefusesABlockOrALineLongerThanItsBound) {
+    const std::string atLine = "PASSWORD=" + std::string(kMaxParameterLineBytes - 9, 'x');
+    EXPECT_EQ(ConnectionParameterBlock(atLine.c_str()).value("PASSWORD")->size(), kMaxParameterLineBytes - 9);
+    std::string atBlock;
+    while (atBlock.size() + atLine.size() + 2 <= kMaxParameterBlockBytes)
+        atBlock += atLine + "\r\n";
+    atBlock += std::string(kMaxParameterBlockBytes - atBlock.size(), 'y');
+    EXPECT_EQ(ConnectionParameterBlock(atBlock.c_str()).value("password")->size(), kMaxParameterLineBytes - 9);
+
+    auto refusal = [](const char *block) -> std::string {
+        try {
+            ConnectionParameterBlock parameters(block);
+        } catch (const core::Exception &e) {
+            return e.what();
+        }
+        return "read";
+    };
+    const std::string overLine = "USER NAME=joao\r\n" + atLine + "x\r\n";
+    EXPECT_EQ(refusal(overLine.c_str()), "a line of the connection parameter block is longer than 8192 bytes");
+    // A block past its bound without a NUL in reach: refused after reading one byte past the bound
+    // (AddressSanitizer stops any read beyond the buffer).
+    const std::vector<char> overBlock(kMaxParameterBlockBytes + 1, '\n');
+    EXPECT_EQ(refusal(overBlock.data()), "the connection parameter block is longer than 65536 bytes");
 }
 
 TEST(ConnectionParameterBlock, SettingsLoseSurroundingBlanksAndControlCharacters) {

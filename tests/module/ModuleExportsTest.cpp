@@ -160,6 +160,20 @@ TEST_F(ModuleExports, ConnectSetCompanyAndRecoverFromFailures) {
     EXPECT_EQ(module_.lastError(), nullptr);
 }
 
+// A runaway block is refused with its reason before anything changes: the session stays as it was.
+TEST_F(ModuleExports, ABlockPastItsBoundIsRefusedAndTheSessionStays) {
+    module_.dbSyncXE(0, 0, block().c_str());
+    module_.setEmpresa(2.0);
+    ASSERT_EQ(module_.lastError(), nullptr) << module_.error();
+    const std::string runaway = block() + std::string(1 << 20, 'x');
+    module_.dbSyncXE(0, 0, runaway.c_str());
+    EXPECT_EQ(module_.error(), "the connection parameter block is longer than 65536 bytes");
+    const std::string longLine = block() + "PASSWORD=" + std::string(9000, 'x') + "\r\n";
+    module_.dbSyncXE(0, 0, longLine.c_str());
+    EXPECT_EQ(module_.error(), "a line of the connection parameter block is longer than 8192 bytes");
+    EXPECT_EQ(SessionProbe::company(), 2);
+}
+
 TEST_F(ModuleExports, TheLibraryExportsItsFiveFunctionsAndNothingElse) {
     const testing::Outcome out = testing::runCommand("nm -D --defined-only --format=posix " R08_MODULE_PATH);
     ASSERT_EQ(out.status, 0) << out.output;

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QTextLayout>
 
 #include "platform/core/Exception.h"
 
@@ -16,6 +18,15 @@ namespace r08::report::textmetrics {
 namespace {
 
 constexpr double kEpsilon = 1e-9;
+
+// The faces asked, in order, for a character the design face lacks: DejaVu Sans holds Arabic,
+// Hebrew, the replacement character and the emoticons; Symbola the other emoji, as outlines that a
+// PDF embeds and a printer prints like any text.
+const QStringList kFallbackFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")};
+
+// Lines that need Qt's text layout are laid out at this size, where its 1/64 pixel positions are
+// far below what a page shows, and scaled to the font's size.
+constexpr int kLayoutPixels = 1024;
 
 QString installedFamily(const std::string &name) {
     const QString design = QString::fromStdString(name);
@@ -35,7 +46,7 @@ QString installedFamily(const std::string &name) {
 class Face {
 public:
     struct Glyph {
-        quint32 index = 0;
+        quint32 index = 0; // 0: the face lacks the character
         double advance = 0; // in ems
     };
 
@@ -58,6 +69,7 @@ public:
 
     double ascent() const { return ascent_; }
     double descent() const { return descent_; }
+    const QRawFont &raw() const { return raw_; }
 
     const Glyph &glyph(char32_t c) {
         auto it = glyphs_.find(c);
@@ -75,46 +87,126 @@ public:
         return glyphs_.emplace(c, g).first->second;
     }
 
-    QRawFont sized(double pixelSize) {
-        auto it = sized_.find(pixelSize);
-        if (it == sized_.end()) {
-            QRawFont copy = raw_;
-            copy.setPixelSize(pixelSize);
-            it = sized_.emplace(pixelSize, copy).first;
-        }
-        return it->second;
-    }
-
 private:
     QRawFont raw_;
     double unitsPerEm_ = 1;
     double ascent_ = 0;
     double descent_ = 0;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    std::map<double, QRawFont> sized_;
 };
 
 using FaceKey = std::tuple<std::string, bool, bool>;
+// A face drawn at a size: family, style name, weight, slant, pixels per em.
+using SizedKey = std::tuple<QString, QString, int, int, double>;
 
-// The faces live until the application object goes, which also releases the font engines they
-// hold while the font system is still there.
-std::map<FaceKey, std::unique_ptr<Face>> *faces = nullptr;
+// The faces and their drawing sizes live until the application object goes, which also releases
+// the font engines they hold while the font system is still there.
+struct Faces {
+    std::map<FaceKey, std::unique_ptr<Face>> byFont;
+    std::map<SizedKey, QRawFont> sized;
+};
+Faces *faces = nullptr;
 
 void releaseFaces() {
     delete faces;
     faces = nullptr;
 }
 
-Face &faceOf(const Font &font) {
+Faces &allFaces() {
     if (!faces) {
-        faces = new std::map<FaceKey, std::unique_ptr<Face>>;
+        faces = new Faces;
         qAddPostRoutine(releaseFaces);
     }
+    return *faces;
+}
+
+Face &faceOf(const Font &font) {
+    auto &byFont = allFaces().byFont;
     FaceKey key{font.name, font.bold, font.italic};
-    auto it = faces->find(key);
-    if (it == faces->end())
-        it = faces->emplace(std::move(key), std::make_unique<Face>(font)).first;
+    auto it = byFont.find(key);
+    if (it == byFont.end())
+        it = byFont.emplace(std::move(key), std::make_unique<Face>(font)).first;
     return *it->second;
+}
+
+bool isControl(char32_t c) {
+    return QChar::category(c) == QChar::Other_Control;
+}
+
+bool isRightToLeft(char32_t c) {
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirRLI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The glyph that measures `c` when lines are broken: the design face's, else the first fallback
+// face's that has it. Controls keep the design face's.
+const Face::Glyph &measuringGlyph(const Font &font, Face &design, char32_t c) {
+    const Face::Glyph &own = design.glyph(c);
+    if (own.index != 0 || isControl(c))
+        return own;
+    for (const QString &family : kFallbackFamilies) {
+        Font fallback = font;
+        fallback.name = family.toStdString();
+        if (const Face::Glyph &g = faceOf(fallback).glyph(c); g.index != 0)
+            return g;
+    }
+    return own;
+}
+
+// Whether a line needs Qt's text layout: it holds right-to-left text or a character the design
+// face lacks. Every other line is drawn glyph by glyph at the design face's advances.
+bool needsTextLayout(Face &design, QStringView text) {
+    for (uint c : text.toUcs4()) {
+        const auto cp = static_cast<char32_t>(c);
+        if (isRightToLeft(cp) || (design.glyph(cp).index == 0 && !isControl(cp)))
+            return true;
+    }
+    return false;
+}
+
+// A line shaped by Qt's text layout over the design face and the fallback faces: runs ordered by
+// the bidirectional algorithm, Arabic letters joined, each character from the first face that
+// has it. Advances are design advances, as elsewhere.
+ShapedLine laidOut(const Font &font, QStringView text) {
+    QFont qfont;
+    qfont.setFamilies(QStringList{installedFamily(font.name)} + kFallbackFamilies);
+    qfont.setBold(font.bold);
+    qfont.setItalic(font.italic);
+    qfont.setPixelSize(kLayoutPixels);
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    qfont.setKerning(false); // lines drawn glyph by glyph are not kerned either
+    QTextLayout layout(text.toString(), qfont);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); // the object aligns the line, not its direction
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0);
+    layout.endLayout();
+
+    const double scale = pointsToMm(font.size) / kLayoutPixels;
+    const double baseline = line.y() + line.ascent();
+    ShapedLine shaped;
+    shaped.width = line.naturalTextWidth() * scale;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        GlyphRun out;
+        out.face = run.rawFont();
+        out.glyphs = run.glyphIndexes();
+        for (const QPointF &p : run.positions())
+            out.positions.push_back(QPointF(p.x() * scale, (p.y() - baseline) * scale));
+        shaped.runs.push_back(std::move(out));
+    }
+    return shaped;
 }
 
 double emSize(const Font &font) {
@@ -127,12 +219,13 @@ struct Measured {
     std::vector<double> advances;
 };
 
-Measured measure(Face &face, double em, QStringView text) {
+Measured measure(const Font &font, Face &face, QStringView text) {
+    const double em = emSize(font);
     Measured m;
     m.codePoints = text.toUcs4();
     m.advances.reserve(static_cast<std::size_t>(m.codePoints.size()));
     for (uint c : m.codePoints)
-        m.advances.push_back(face.glyph(static_cast<char32_t>(c)).advance * em);
+        m.advances.push_back(measuringGlyph(font, face, static_cast<char32_t>(c)).advance * em);
     return m;
 }
 
@@ -205,6 +298,8 @@ double lineHeight(const Font &font) {
 
 double width(const Font &font, QStringView text) {
     Face &face = faceOf(font);
+    if (needsTextLayout(face, text))
+        return laidOut(font, text).width;
     double w = 0;
     for (uint c : text.toUcs4())
         w += face.glyph(static_cast<char32_t>(c)).advance;
@@ -216,32 +311,43 @@ std::vector<QString> wrap(const Font &font, const QString &text, double boxWidth
     if (text.isEmpty())
         return lines;
     Face &face = faceOf(font);
-    const double em = emSize(font);
     QString clean = text;
     clean.remove(QLatin1Char('\r'));
     QStringList paragraphs = clean.split(QLatin1Char('\n'));
     if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
         paragraphs.removeLast();
     for (const QString &p : paragraphs)
-        wrapParagraph(measure(face, em, p), boxWidth, mode, lines);
+        wrapParagraph(measure(font, face, p), boxWidth, mode, lines);
     return lines;
 }
 
 ShapedLine shape(const Font &font, QStringView line) {
     Face &face = faceOf(font);
+    if (needsTextLayout(face, line))
+        return laidOut(font, line);
     const double em = emSize(font);
     ShapedLine shaped;
+    GlyphRun &run = shaped.runs.emplace_back();
+    run.face = face.raw();
     for (uint c : line.toUcs4()) {
         const Face::Glyph &g = face.glyph(static_cast<char32_t>(c));
-        shaped.glyphs.push_back(g.index);
-        shaped.x.push_back(shaped.width);
+        run.glyphs.push_back(g.index);
+        run.positions.push_back(QPointF(shaped.width, 0));
         shaped.width += g.advance * em;
     }
     return shaped;
 }
 
-QRawFont rawFont(const Font &font, double pixelSize) {
-    return faceOf(font).sized(pixelSize);
+QRawFont sized(const QRawFont &face, double pixelSize) {
+    auto &cache = allFaces().sized;
+    SizedKey key{face.familyName(), face.styleName(), face.weight(), static_cast<int>(face.style()), pixelSize};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QRawFont copy = face;
+        copy.setPixelSize(pixelSize);
+        it = cache.emplace(std::move(key), copy).first;
+    }
+    return it->second;
 }
 
 } // namespace r08::report::textmetrics

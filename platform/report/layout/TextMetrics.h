@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QList>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <QStringView>
@@ -18,7 +19,9 @@ namespace r08::report {
 //
 // Design family names are mapped to the metric-compatible faces installed with the system:
 // "Arial" (and "MS Sans Serif") to Liberation Sans, "Times New Roman" to Liberation Serif,
-// "Courier New" to Liberation Mono. Needs a QGuiApplication.
+// "Courier New" to Liberation Mono. Characters that face lacks come from the fallback faces, DejaVu
+// Sans then Symbola; a line that holds such characters or right-to-left text is shaped and ordered
+// by Qt's text layout (bidirectional runs, joined Arabic letters). Needs a QGuiApplication.
 namespace textmetrics {
 
 double pointsToMm(double points);
@@ -33,17 +36,23 @@ double width(const Font &font, QStringView text);
 // Word wrapping drops the blanks at a break.
 std::vector<QString> wrap(const Font &font, const QString &text, double boxWidth, WrapMode mode);
 
-// One line ready to draw: glyph indexes of the face and their x offsets in mm from the line's
-// start.
-struct ShapedLine {
+// The glyphs of one face in a line: glyph indexes and their positions in mm from the line's start
+// on its baseline (y grows downwards). `face` is at no particular size: draw it through sized().
+struct GlyphRun {
+    QRawFont face;
     QList<quint32> glyphs;
-    QList<double> x;
+    QList<QPointF> positions;
+};
+
+// One line ready to draw: its runs, each glyph placed by its position, and the line's width.
+struct ShapedLine {
+    std::vector<GlyphRun> runs;
     double width = 0;
 };
 ShapedLine shape(const Font &font, QStringView line);
 
-// The face of `font` at `pixelSize` units per em, for drawing glyph runs.
-QRawFont rawFont(const Font &font, double pixelSize);
+// `face` at `pixelSize` units per em, for drawing glyph runs; kept for the next line.
+QRawFont sized(const QRawFont &face, double pixelSize);
 
 } // namespace textmetrics
 

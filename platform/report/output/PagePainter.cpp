@@ -42,7 +42,7 @@ void drawText(QPainter &painter, const TextOp &op) {
     if (clip)
         painter.setClipRect(scaled(op.box), Qt::IntersectClip);
     painter.setPen(op.font.color);
-    const QRawFont raw = textmetrics::rawFont(op.font, textmetrics::pointsToMm(op.font.size) * kUnit);
+    const double pixelSize = textmetrics::pointsToMm(op.font.size) * kUnit;
     for (std::size_t i = 0; i < shaped.size(); ++i) {
         const double top = op.box.top() + static_cast<double>(i) * lineHeight;
         if (top >= op.box.bottom() - kTolerance && i > 0)
@@ -53,15 +53,17 @@ void drawText(QPainter &painter, const TextOp &op) {
             x += op.box.width() - line.width;
         else if (op.alignment == Alignment::Center)
             x += (op.box.width() - line.width) / 2;
-        QList<QPointF> positions;
-        positions.reserve(line.x.size());
-        for (double gx : line.x)
-            positions.push_back(QPointF(gx * kUnit, 0));
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(line.glyphs);
-        run.setPositions(positions);
-        painter.drawGlyphRun(QPointF(x * kUnit, (top + ascent) * kUnit), run);
+        for (const textmetrics::GlyphRun &glyphs : line.runs) {
+            QList<QPointF> positions;
+            positions.reserve(glyphs.positions.size());
+            for (const QPointF &p : glyphs.positions)
+                positions.push_back(p * kUnit);
+            QGlyphRun run;
+            run.setRawFont(textmetrics::sized(glyphs.face, pixelSize));
+            run.setGlyphIndexes(glyphs.glyphs);
+            run.setPositions(positions);
+            painter.drawGlyphRun(QPointF(x * kUnit, (top + ascent) * kUnit), run);
+        }
     }
     painter.restore();
 }

@@ -36,6 +36,7 @@ class Utf8ToWin1252Substitute : public ::testing::TestWithParam<SubstituteCase> 
 
 TEST_P(Utf8ToWin1252Substitute, ReplacesWhatTheCodePageCannotHold) {
     EXPECT_EQ(utf8ToWin1252(GetParam().utf8), GetParam().expected);
+    EXPECT_EQ(utf8ToWin1252Exactly(GetParam().utf8), std::nullopt); // a text that must arrive unchanged
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SubstituteCase{"\xE0\x80\xAF", "???"},      // overlong '/' in three bytes
                       SubstituteCase{"\xED\xA0\x80", "???"},      // encoded surrogate
                       SubstituteCase{"\xF4\x90\x80\x80", "????"}, // beyond U+10FFFF
-                      SubstituteCase{"\x80x", "?x"}));            // stray continuation byte
+                      SubstituteCase{"\x80x", "?x"},             // stray continuation byte
+                      SubstituteCase{"\xE0\xBF?", "??"}));        // cut after a byte that spells '?'
+
+TEST(Win1252, AnExactConversionKeepsEveryCharacterOfTheCodePage) {
+    EXPECT_EQ(utf8ToWin1252Exactly("Câmara ção ÿ € ?"), "C\xE2mara \xE7\xE3o \xFF \x80 ?");
+    EXPECT_EQ(utf8ToWin1252Exactly(""), "");
+}
 
 } // namespace
 } // namespace r08::core

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -119,6 +121,69 @@ TEST(Pdf, AMultiPageReportReadsBackWithItsTextsAndRenders) {
     run("pdftoppm", {"-r", "30", "-png", "-f", "1", "-l", "1", pdf, dir.filePath("page")});
     QFile png(dir.filePath("page-1.png"));
     EXPECT_TRUE(png.exists() && png.size() > 0);
+}
+
+// Owners and farms from outside: Arabic, Hebrew, emoji and a name with a byte that is not UTF-8, as
+// data texts of a report. The PDF holds each whole, in its own script, with the faces that have it;
+// the PDF and the page painted as a PNG are left in tests/artifacts.
+TEST(Pdf, NamesInOtherScriptsPrintWithTheirOwnLettersAndBadBytesShowAsReplacements) {
+    Tables tables;
+    auto report = makeReport(R"({
+      "page": {"paper": "A4", "orientation": "Landscape"},
+      "pipeline": "rows", "pipelines": [{"name": "rows"}],
+      "bands": [
+        {"kind": "Detail", "name": "row", "height": 8, "objects": [
+          {"kind": "TppDBText", "name": "name", "field": "NOME", "left": 2, "width": 120, "height": 6,
+           "font": {"size": 12}},
+          {"kind": "TppDBText", "name": "right", "field": "NOME", "left": 130, "width": 120, "height": 6,
+           "font": {"size": 12, "bold": true}, "alignment": "Right"}]}
+      ]})");
+    const std::string names[] = {
+        "Fazenda São João",
+        "مزرعة الأمل",              // Arabic: farm of hope
+        "חוות הצפון",               // Hebrew: the northern farm
+        "Boi \xF0\x9F\x90\x84 \xF0\x9F\x98\x80 Nelore",
+        "Jo\xE3o da Silva \xFF\xFE Ltda", // Windows-1252 bytes in a UTF-8 text
+    };
+    std::vector<Row> rows;
+    for (const std::string &name : names)
+        rows.push_back({text(name)});
+    report->pipeline("rows").setDataSource(
+        tables.add({column("NOME", db::DataType::dtWideString)}, rows).source());
+    const Document doc = report->generate();
+    ASSERT_EQ(doc.pages.size(), 1u);
+
+    std::filesystem::create_directories(R08_ARTIFACTS_DIR);
+    const QString pdf = QStringLiteral(R08_ARTIFACTS_DIR "/report_text_scripts.pdf");
+    writePdf(doc, pdf);
+    // Arabic comes back in its joined letter forms; compatibility normalisation reads them as letters.
+    const QString extracted = run("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+    for (const char *expected : {"Fazenda São João", "مزرعة", "الأمل", "חוות", "הצפון", "Nelore",
+                                 "Jo\xEF\xBF\xBDo da Silva \xEF\xBF\xBD\xEF\xBF\xBD Ltda"})
+        EXPECT_TRUE(extracted.contains(QString::fromUtf8(expected))) << expected << "\n" << extracted.toStdString();
+    const QString fonts = run("pdffonts", {pdf});
+    for (const char *face : {"LiberationSans", "DejaVuSans", "Symbola"})
+        EXPECT_TRUE(fonts.contains(face)) << fonts.toStdString();
+
+    // The same page painted on an image: every name inks its box, the right-aligned ones up to its edge.
+    const double s = 6;
+    QImage image(static_cast<int>(260 * s), static_cast<int>(50 * s), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-doc.pageSetup.margins.left * s, -doc.pageSetup.margins.top * s);
+    paintPage(painter, doc.pages[0], s);
+    painter.end();
+    image.save(QStringLiteral(R08_ARTIFACTS_DIR "/report_text_scripts.png"));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const auto &right = opsOf<TextOp>(doc.pages[0], "right");
+        ASSERT_EQ(right.size(), std::size(names));
+        const QRectF box = right[i]->box.translated(-doc.pageSetup.margins.left, -doc.pageSetup.margins.top);
+        bool nearEdge = false;
+        for (int y = static_cast<int>(box.top() * s); y < static_cast<int>(box.bottom() * s); ++y)
+            for (int x = static_cast<int>((box.right() - 2) * s); x < static_cast<int>(box.right() * s); ++x)
+                nearEdge = nearEdge || qGray(image.pixel(x, y)) < 128;
+        EXPECT_TRUE(nearEdge) << names[i];
+    }
 }
 
 TEST(Pdf, AFileThatCannotBeWrittenIsReported) {

@@ -36,6 +36,49 @@ TEST(TextMetrics, WidthsComeFromTheDesignMetricsOfTheMetricCompatibleFace) {
     EXPECT_NEAR(textmetrics::lineHeight(kArial8), (1854.0 + 434.0) / 2048 * 8 * 25.4 / 72, 1e-9);
 }
 
+// Names of owners and farms come from outside: what the design face lacks is drawn from the fallback
+// faces, never as the missing-glyph box, and the line measures what it draws.
+TEST(TextMetrics, CharactersTheDesignFaceLacksComeFromTheFallbackFaces) {
+    struct Case {
+        QString text;
+        QString fallback; // the face that must supply what Liberation Sans lacks
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("Fazenda \u0645\u0632\u0631\u0639\u0629 \u0627\u0644\u0623\u0645\u0644"), "DejaVu Sans"},
+        {QString::fromUtf8("Boi \U0001F404 \U0001F600"), "Symbola"},
+        {QString::fromUtf8("Jo\xE3o"), "DejaVu Sans"}, // an invalid byte reads as U+FFFD
+    };
+    for (const Case &c : cases) {
+        const textmetrics::ShapedLine line = textmetrics::shape(kArial8, c.text);
+        QStringList families;
+        for (const textmetrics::GlyphRun &run : line.runs) {
+            families << run.face.familyName();
+            for (quint32 glyph : run.glyphs)
+                EXPECT_NE(glyph, 0u) << c.text.toStdString() << " in " << run.face.familyName().toStdString();
+        }
+        EXPECT_TRUE(families.contains(c.fallback)) << c.text.toStdString() << ": " << families.join(", ").toStdString();
+        EXPECT_GT(line.width, 0);
+        EXPECT_DOUBLE_EQ(line.width, textmetrics::width(kArial8, c.text));
+    }
+}
+
+// Hebrew, which the design face has, still reads right to left: alef, the first letter, is drawn
+// right of bet, and the run stays right of the Latin word before it.
+TEST(TextMetrics, RightToLeftTextIsLaidOutRightToLeft) {
+    const textmetrics::ShapedLine line = textmetrics::shape(kArial8, QString::fromUtf8("Lote \u05D0\u05D1"));
+    auto xOf = [&](const QString &letter) {
+        for (const textmetrics::GlyphRun &run : line.runs) {
+            const quint32 glyph = run.face.glyphIndexesForString(letter).value(0);
+            if (const qsizetype i = run.glyphs.indexOf(glyph); glyph != 0 && i >= 0)
+                return run.positions[i].x();
+        }
+        return -1.0;
+    };
+    const double alef = xOf(QString::fromUtf8("\u05D0")), bet = xOf(QString::fromUtf8("\u05D1"));
+    EXPECT_GT(bet, xOf("e"));
+    EXPECT_GT(alef, bet);
+}
+
 struct WrapCase {
     const char *name;
     QString text;
