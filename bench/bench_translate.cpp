@@ -54,7 +54,7 @@ void Translate_Floor_SqliteCompilesTranslatedText(benchmark::State &state) {
     sql::registerOracleFunctions(db, session);
     const auto &catalog = database::enterpriseCatalog();
     for (const auto &[key, table] : catalog.tables()) {
-        std::string ddl = "CREATE TABLE \"" + table.sqliteName + "\" (";
+        std::string ddl = "CREATE TABLE \"" + table.storedName + "\" (";
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             ddl += (i ? ", \"" : "\"") + table.columns[i].name + "\" " + table.columns[i].type.toString();
         sqlite3_exec(db, (ddl + ")").c_str(), nullptr, nullptr, nullptr);
@@ -64,7 +64,7 @@ void Translate_Floor_SqliteCompilesTranslatedText(benchmark::State &state) {
                              "TALVO_PEC.PKG_HISTORICO_ANOMALIA.CONCAT_ANOMALIAS_MAIOR_Q_PONTO",
                              "TALVO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO"})
         sqlite3_create_function(db, name, -1, SQLITE_UTF8, nullptr, routine, nullptr, nullptr);
-    const std::string text = sql::translateStatement(statement(), catalog).sqlite;
+    const std::string text = sql::translateStatement(statement(), catalog).text;
     for (auto _ : state) {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(db, text.c_str(), -1, &stmt, nullptr) != SQLITE_OK)

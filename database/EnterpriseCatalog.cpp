@@ -13,7 +13,8 @@ sql::MemoryCatalog build() {
     // Filter lists staged by the report, one row per value under a key.
     c.addTable("TALVO", "CLAUSULA_IN",
                {col("CHAVE", "NUMBER(10)"), col("NUMERO", "NUMBER"), col("DATA", "DATE"),
-                col("CARACTER", "VARCHAR2(200)")});
+                col("CARACTER", "VARCHAR2(200)")})
+        .sessionPrivate = true;
     // Which companies each database user may work with.
     c.addTable("TALVO", "USUARIO_EMPRESA", {col("USUARIO", "VARCHAR2(30)"), col("CODIGO_EMPRESA", "NUMBER(5)")});
     c.addTable("TALVO_FIS", "EMPRESA",

@@ -55,8 +55,8 @@ std::string columnList(const std::vector<std::string> &columns) {
 
 std::string createTable(const sql::TableInfo &table, bool temporary) {
     std::string ddl = std::string(temporary ? "CREATE TEMP TABLE IF NOT EXISTS " : "CREATE TABLE ") +
-                      quoted(table.sqliteName) + " (";
-    const auto shape = kShapes.find(table.sqliteName);
+                      quoted(table.storedName) + " (";
+    const auto shape = kShapes.find(table.storedName);
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const std::string &name = table.columns[i].name;
         ddl += (i ? ", " : "") + quoted(name) + " " + table.columns[i].type.toString();
@@ -76,15 +76,15 @@ std::vector<std::string> enterpriseDdl() {
     for (const auto &[key, table] : enterpriseCatalog().tables()) {
         bool view = false;
         for (const auto &v : kViews)
-            view = view || table.sqliteName == v[0];
-        if (view || table.sqliteName == "TALVO.CLAUSULA_IN")
+            view = view || table.storedName == v[0];
+        if (view || table.storedName == "TALVO.CLAUSULA_IN")
             continue;
         ddl.push_back(createTable(table, false));
-        if (const auto it = kShapes.find(table.sqliteName); it != kShapes.end()) {
+        if (const auto it = kShapes.find(table.storedName); it != kShapes.end()) {
             int n = 0;
             for (const auto &index : it->second.indexes)
-                ddl.push_back("CREATE INDEX " + quoted(table.sqliteName + "#" + std::to_string(++n)) + " ON " +
-                              quoted(table.sqliteName) + " (" + columnList(index) + ")");
+                ddl.push_back("CREATE INDEX " + quoted(table.storedName + "#" + std::to_string(++n)) + " ON " +
+                              quoted(table.storedName) + " (" + columnList(index) + ")");
         }
     }
     for (const auto &v : kViews)

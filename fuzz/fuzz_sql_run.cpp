@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const auto &call : t.calls)
             run(session, call.argumentsSql);
     } else {
-        run(session, t.sqlite);
+        run(session, t.text);
     }
     session.exec("ROLLBACK TO fuzz");
     session.exec("RELEASE fuzz");

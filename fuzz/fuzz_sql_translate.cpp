@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const sql::Translation t = sql::translateStatement(sql, catalog);
         R08_CHECK(fuzz::validUtf8(sql), "a statement that is not UTF-8 was accepted");
         R08_CHECK(sql.find('\0') == std::string_view::npos, "a NUL character was accepted");
-        R08_CHECK(t.sqlite.size() <= 100 * sql.size() + 4096, "the translated text grew out of proportion");
-        R08_CHECK(fuzz::validUtf8(t.sqlite), "the translated text is not UTF-8");
+        R08_CHECK(t.text.size() <= 100 * sql.size() + 4096, "the translated text grew out of proportion");
+        R08_CHECK(fuzz::validUtf8(t.text), "the translated text is not UTF-8");
         if (t.kind == sql::Translation::Kind::Query) {
             R08_CHECK(!t.columns.empty(), "a query without result columns");
             for (const auto &c : t.columns)

@@ -30,7 +30,7 @@ enum class Operator {
     Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual, // "!=" and "^=" are read as NotEqual
     Plus, Minus, Concat, Times, Divide,                          // Plus and Minus are also unary
 };
-// The operator as SQL writes it ("<>", "||", "AND"); SQLite writes them alike.
+// The operator as SQL writes it ("<>", "||", "AND"); both dialects write them alike.
 constexpr std::string_view operatorText(Operator op) {
     switch (op) {
     case Operator::Or: return "OR";
@@ -65,6 +65,8 @@ enum class Conversion {
     TextToDate,   // text (or an untyped parameter) read under the session's date format
     TextToNumber,
     NumberToText, // as the database writes a number (".5")
+    NumberInText, // the same, for an operand of ||, LIKE or a text function (the embedded
+                  // database's functions take numbers as they are and write them themselves)
     DateToText,   // under the session's date format
 };
 
@@ -118,7 +120,7 @@ struct Expr {
 
     // resolved
     ColumnType type;
-    std::string sourceAlias;  // Column: the SQLite alias of the row source
+    std::string sourceAlias;  // Column: the printed alias of the row source
     std::string columnName;   // Column: the column's name in that source
     int sourceIndex = -1;     // Column: index of the source in its select's FROM list as written
     int scopeDepth = 0;       // Column: 0 = own select, 1 = the enclosing one, ...
@@ -156,7 +158,7 @@ struct FromItem {
 
     // resolved
     const TableInfo *info = nullptr;
-    std::string sqliteAlias;
+    std::string printedAlias; // unique among the sources it could be confused with, ignoring case
     std::vector<ColumnInfo> columns;
 
     // The name by which columns refer to this source: its alias, or the table's own name.

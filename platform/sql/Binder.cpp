@@ -79,11 +79,11 @@ private:
         // SQLite matches names without regard to (ASCII) case: "c" and C are one alias there.
         auto taken = [&](const std::string &alias) {
             for (const auto &s : siblings)
-                if (core::equalsIgnoringCase(s.sqliteAlias, alias))
+                if (core::equalsIgnoringCase(s.printedAlias, alias))
                     return true;
             for (const Scope *sc = outer; sc; sc = sc->parent)
                 for (const auto &s : *sc->from)
-                    if (core::equalsIgnoringCase(s.sqliteAlias, alias))
+                    if (core::equalsIgnoringCase(s.printedAlias, alias))
                         return true;
             return false;
         };
@@ -112,7 +112,7 @@ private:
         } else {
             resolveTable(item);
         }
-        item.sqliteAlias =
+        item.printedAlias =
             uniqueAlias(item.alias.empty() && !item.subquery ? item.table : item.alias, siblings, outer);
     }
 
@@ -267,7 +267,7 @@ private:
                 continue;
             found = true;
             for (const auto &col : src.columns)
-                item.outputs.push_back({col.name, col.type, src.sqliteAlias, col.name, Conversion::None});
+                item.outputs.push_back({col.name, col.type, src.printedAlias, col.name, Conversion::None});
         }
         if (!found)
             oraError(invalidIdentifier(quotedPath(star.names)), star.pos);
@@ -424,7 +424,7 @@ private:
                 if (++hits > 1)
                     oraError(errors::kColumnAmbiguous, e.pos);
                 e.type = col->type;
-                e.sourceAlias = src.sqliteAlias;
+                e.sourceAlias = src.printedAlias;
                 e.columnName = col->name;
                 e.sourceIndex = static_cast<int>(i);
                 e.scopeDepth = depth;
@@ -517,7 +517,7 @@ private:
     // ---------------------------------------------------------------- other statements
     void insert(Statement &st) {
         resolveTable(st.target);
-        st.target.sqliteAlias = st.target.table;
+        st.target.printedAlias = st.target.table;
         if (!st.target.info)
             oraError(errors::kTableNotFound, st.target.pos);
         std::vector<const ColumnInfo *> targets;
@@ -565,7 +565,7 @@ private:
 
     void modify(Statement &st) {
         resolveTable(st.target);
-        st.target.sqliteAlias = st.target.alias.empty() ? st.target.table : st.target.alias;
+        st.target.printedAlias = st.target.alias.empty() ? st.target.table : st.target.alias;
         if (!st.target.info)
             oraError(errors::kTableNotFound, st.target.pos);
         std::vector<FromItem> from;

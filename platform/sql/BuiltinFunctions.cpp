@@ -17,33 +17,59 @@ namespace {
 constexpr int kManyArgs = 255;
 
 constexpr std::array kBuiltins = {
-    // name, arguments, aggregate, window, COUNT(*), result, SQLite function, for a DATE
-    BuiltinFunction{"UPPER", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_upper", ""},
-    BuiltinFunction{"LOWER", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_lower", ""},
-    BuiltinFunction{"TRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_trim", ""},
-    BuiltinFunction{"LTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_ltrim", ""},
-    BuiltinFunction{"RTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_rtrim", ""},
-    BuiltinFunction{"SUBSTR", 2, 3, false, Window::Never, false, ResultRule::Substring, "ora_substr", ""},
-    BuiltinFunction{"LPAD", 2, 3, false, Window::Never, false, ResultRule::Padded, "ora_lpad", ""},
-    BuiltinFunction{"RPAD", 2, 3, false, Window::Never, false, ResultRule::Padded, "ora_rpad", ""},
+    // name, arguments, aggregate, window, COUNT(*), result, SQLite function, for a DATE,
+    // PostgreSQL function, for a DATE, how PostgreSQL writes the call
+    BuiltinFunction{"UPPER", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_upper", "",
+                    "upper", "", PostgresForm::Call},
+    BuiltinFunction{"LOWER", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_lower", "",
+                    "lower", "", PostgresForm::Call},
+    BuiltinFunction{"TRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_trim", "",
+                    "btrim", "", PostgresForm::EmptyIsNull},
+    BuiltinFunction{"LTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_ltrim", "",
+                    "ltrim", "", PostgresForm::EmptyIsNull},
+    BuiltinFunction{"RTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_rtrim", "",
+                    "rtrim", "", PostgresForm::EmptyIsNull},
+    BuiltinFunction{"SUBSTR", 2, 3, false, Window::Never, false, ResultRule::Substring, "ora_substr", "",
+                    "r08ora.substr", "", PostgresForm::Call},
+    BuiltinFunction{"LPAD", 2, 3, false, Window::Never, false, ResultRule::Padded, "ora_lpad", "",
+                    "r08ora.lpad", "", PostgresForm::Call},
+    BuiltinFunction{"RPAD", 2, 3, false, Window::Never, false, ResultRule::Padded, "ora_rpad", "",
+                    "r08ora.rpad", "", PostgresForm::Call},
     BuiltinFunction{"TO_CHAR", 1, 2, false, Window::Never, false, ResultRule::ToChar, "ora_to_char",
-                    "ora_date_to_char"},
-    BuiltinFunction{"TO_DATE", 1, 2, false, Window::Never, false, ResultRule::Date, "ora_to_date", ""},
-    BuiltinFunction{"TO_NUMBER", 1, 1, false, Window::Never, false, ResultRule::Number, "ora_to_number", ""},
-    BuiltinFunction{"NVL", 2, 2, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", ""},
-    BuiltinFunction{"COALESCE", 2, kManyArgs, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", ""},
-    BuiltinFunction{"DECODE", 3, kManyArgs, false, Window::Never, false, ResultRule::Decode, "", ""},
-    BuiltinFunction{"ABS", 1, 1, false, Window::Never, false, ResultRule::Arithmetic, "abs", ""},
-    BuiltinFunction{"ROUND", 1, 2, false, Window::Never, false, ResultRule::Arithmetic, "round", ""},
-    BuiltinFunction{"LENGTH", 1, 1, false, Window::Never, false, ResultRule::TextPosition, "length", ""},
-    BuiltinFunction{"INSTR", 2, 2, false, Window::Never, false, ResultRule::TextPosition, "instr", ""},
-    BuiltinFunction{"COUNT", 1, 1, true, Window::Allowed, true, ResultRule::Number, "count", ""},
-    BuiltinFunction{"SUM", 1, 1, true, Window::Allowed, false, ResultRule::Arithmetic, "sum", ""},
-    BuiltinFunction{"AVG", 1, 1, true, Window::Allowed, false, ResultRule::Arithmetic, "avg", ""},
-    BuiltinFunction{"MIN", 1, 1, true, Window::Allowed, false, ResultRule::SameAsArgument, "min", ""},
-    BuiltinFunction{"MAX", 1, 1, true, Window::Allowed, false, ResultRule::SameAsArgument, "max", ""},
-    BuiltinFunction{"WM_CONCAT", 1, 1, true, Window::Never, false, ResultRule::Concatenation, "wm_concat", ""},
-    BuiltinFunction{"ROW_NUMBER", 0, 0, true, Window::Required, false, ResultRule::Number, "row_number", ""},
+                    "ora_date_to_char",
+                    "r08ora.to_char", "r08ora.date_to_char", PostgresForm::Conversion},
+    BuiltinFunction{"TO_DATE", 1, 2, false, Window::Never, false, ResultRule::Date, "ora_to_date", "",
+                    "r08ora.to_date", "", PostgresForm::Conversion},
+    BuiltinFunction{"TO_NUMBER", 1, 1, false, Window::Never, false, ResultRule::Number, "ora_to_number", "",
+                    "r08ora.to_number", "", PostgresForm::Conversion},
+    BuiltinFunction{"NVL", 2, 2, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", "",
+                    "coalesce", "", PostgresForm::Call},
+    BuiltinFunction{"COALESCE", 2, kManyArgs, false, Window::Never, false, ResultRule::FirstKnown, "coalesce", "",
+                    "coalesce", "", PostgresForm::Call},
+    BuiltinFunction{"DECODE", 3, kManyArgs, false, Window::Never, false, ResultRule::Decode, "", "",
+                    "", "", PostgresForm::Call},
+    BuiltinFunction{"ABS", 1, 1, false, Window::Never, false, ResultRule::Arithmetic, "abs", "",
+                    "abs", "", PostgresForm::Call},
+    BuiltinFunction{"ROUND", 1, 2, false, Window::Never, false, ResultRule::Arithmetic, "round", "",
+                    "round", "", PostgresForm::Round},
+    BuiltinFunction{"LENGTH", 1, 1, false, Window::Never, false, ResultRule::TextPosition, "length", "",
+                    "length", "", PostgresForm::Call},
+    BuiltinFunction{"INSTR", 2, 2, false, Window::Never, false, ResultRule::TextPosition, "instr", "",
+                    "r08ora.instr", "", PostgresForm::Call},
+    BuiltinFunction{"COUNT", 1, 1, true, Window::Allowed, true, ResultRule::Number, "count", "",
+                    "count", "", PostgresForm::Call},
+    BuiltinFunction{"SUM", 1, 1, true, Window::Allowed, false, ResultRule::Arithmetic, "sum", "",
+                    "sum", "", PostgresForm::Call},
+    BuiltinFunction{"AVG", 1, 1, true, Window::Allowed, false, ResultRule::Arithmetic, "avg", "",
+                    "avg", "", PostgresForm::Call},
+    BuiltinFunction{"MIN", 1, 1, true, Window::Allowed, false, ResultRule::SameAsArgument, "min", "",
+                    "min", "", PostgresForm::Call},
+    BuiltinFunction{"MAX", 1, 1, true, Window::Allowed, false, ResultRule::SameAsArgument, "max", "",
+                    "max", "", PostgresForm::Call},
+    BuiltinFunction{"WM_CONCAT", 1, 1, true, Window::Never, false, ResultRule::Concatenation, "wm_concat", "",
+                    "string_agg", "", PostgresForm::CommaSeparated},
+    BuiltinFunction{"ROW_NUMBER", 0, 0, true, Window::Required, false, ResultRule::Number, "row_number", "",
+                    "row_number", "", PostgresForm::Call},
 };
 
 // The longest text a value of this type becomes.
@@ -113,6 +139,12 @@ std::string_view sqliteFunctionName(const BuiltinFunction &function, const Expr 
     if (!function.sqliteNameForDate.empty() && !call.args.empty() && call.args[0]->type.kind == Kind::Date)
         return function.sqliteNameForDate;
     return function.sqliteName;
+}
+
+std::string_view postgresFunctionName(const BuiltinFunction &function, const Expr &call) {
+    if (!function.postgresNameForDate.empty() && !call.args.empty() && call.args[0]->type.kind == Kind::Date)
+        return function.postgresNameForDate;
+    return function.postgresName;
 }
 
 void typeBuiltinCall(Expr &e) {

@@ -23,6 +23,15 @@ enum class ResultRule {
     Concatenation,  // WM_CONCAT: a CLOB of the texts
 };
 
+// How PostgreSQL writes a call, beyond name(arguments).
+enum class PostgresForm {
+    Call,           // postgresName(arguments)
+    EmptyIsNull,    // NULLIF(postgresName(arguments), ''): Oracle never yields an empty text
+    Conversion,     // postgresName(argument, …), or the argument alone when it already has the result's kind
+    Round,          // round(x::numeric[, trunc(n)::int]): numeric rounds half away from zero as Oracle does
+    CommaSeparated, // postgresName(text, ','): WM_CONCAT
+};
+
 // Whether a call may carry an analytic clause (OVER (…)).
 enum class Window { Never, Allowed, Required };
 
@@ -38,6 +47,10 @@ struct BuiltinFunction {
     std::string_view sqliteName;
     // When not empty: the SQLite function for a DATE first argument (TO_CHAR of a DATE).
     std::string_view sqliteNameForDate;
+    // The PostgreSQL function: native or one of the server's r08ora schema; empty for DECODE.
+    std::string_view postgresName;
+    std::string_view postgresNameForDate;
+    PostgresForm postgresForm;
 };
 
 // The built-in function of that (upper-case) name, or null.
@@ -45,6 +58,8 @@ const BuiltinFunction *findBuiltin(std::string_view name);
 
 // The SQLite function a call of `function` is written as.
 std::string_view sqliteFunctionName(const BuiltinFunction &function, const ast::Expr &call);
+// The PostgreSQL function a call of `function` is written as.
+std::string_view postgresFunctionName(const BuiltinFunction &function, const ast::Expr &call);
 
 // Gives a bound call of a built-in function (`call.builtin`) its type by the function's rule
 // and marks the implicit conversions of its arguments. Throws TranslateError.

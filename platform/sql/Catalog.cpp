@@ -10,9 +10,9 @@ const ColumnInfo *TableInfo::findColumn(std::string_view column) const {
 }
 
 TableInfo &MemoryCatalog::addTable(std::string schema, std::string name, std::vector<ColumnInfo> columns,
-                                   std::string sqliteName) {
+                                   std::string storedName) {
     const std::string key = schema.empty() ? name : schema + "." + name;
-    TableInfo info{std::move(schema), std::move(name), sqliteName.empty() ? key : std::move(sqliteName),
+    TableInfo info{std::move(schema), std::move(name), "", storedName.empty() ? key : std::move(storedName),
                    std::move(columns)};
     return tables_[key] = std::move(info);
 }
@@ -31,6 +31,18 @@ const TableInfo *MemoryCatalog::findTable(std::string_view schema, std::string_v
 const RoutineInfo *MemoryCatalog::findRoutine(std::string_view qualifiedName) const {
     const auto it = routines_.find(std::string(qualifiedName));
     return it == routines_.end() ? nullptr : &it->second;
+}
+
+MemoryCatalog storedOnServer(const MemoryCatalog &catalog) {
+    MemoryCatalog server;
+    for (const auto &[key, table] : catalog.tables()) {
+        TableInfo &t = server.addTable(table.schema, table.name, table.columns, table.name);
+        t.storedSchema = table.sessionPrivate ? "pg_temp" : table.schema;
+        t.sessionPrivate = table.sessionPrivate;
+    }
+    for (const auto &[name, routine] : catalog.routines())
+        server.addRoutine(routine);
+    return server;
 }
 
 } // namespace r08::sql

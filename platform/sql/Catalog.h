@@ -16,10 +16,15 @@ struct ColumnInfo {
 };
 
 struct TableInfo {
-    std::string schema;     // "TALVO_PEC"; empty for objects every user sees (DUAL)
-    std::string name;       // "LOTE_ABATE"
-    std::string sqliteName; // the name of the table or view in the SQLite database
+    std::string schema; // "TALVO_PEC"; empty for objects every user sees (DUAL)
+    std::string name;   // "LOTE_ABATE"
+    // Where the database keeps the table or view, as its catalog fills it: an embedded file keeps
+    // one name "TALVO_PEC.LOTE_ABATE" (no schema), a server "TALVO_PEC"."LOTE_ABATE", and the
+    // staging table there lives in the session's own schema, pg_temp."CLAUSULA_IN".
+    std::string storedSchema;
+    std::string storedName;
     std::vector<ColumnInfo> columns;
+    bool sessionPrivate = false; // each session sees only its own rows (the staging table)
 
     const ColumnInfo *findColumn(std::string_view column) const;
 };
@@ -48,9 +53,9 @@ public:
 // A catalog held in memory, filled by its owner.
 class MemoryCatalog : public Catalog {
 public:
-    // `sqliteName` defaults to "SCHEMA.NAME".
+    // Stored as an embedded file stores it unless told: one name `storedName`, by default "SCHEMA.NAME".
     TableInfo &addTable(std::string schema, std::string name, std::vector<ColumnInfo> columns,
-                        std::string sqliteName = {});
+                        std::string storedName = {});
     void addRoutine(RoutineInfo routine);
 
     const TableInfo *findTable(std::string_view schema, std::string_view name) const override;
@@ -63,5 +68,9 @@ private:
     std::map<std::string, TableInfo> tables_;     // key "SCHEMA.NAME"
     std::map<std::string, RoutineInfo> routines_; // key qualified name
 };
+
+// The same tables and routines as a server database made from them stores them: "SCHEMA"."NAME",
+// and a session-private table in the session's temporary schema.
+MemoryCatalog storedOnServer(const MemoryCatalog &catalog);
 
 } // namespace r08::sql

@@ -41,6 +41,8 @@ Conversion comparable(const ColumnType &from, const ColumnType &to, const Positi
 void toText(Expr &value) {
     if (value.type.kind == Kind::Date)
         value.conversion = Conversion::DateToText;
+    else if (value.type.kind == Kind::Number)
+        value.conversion = Conversion::NumberInText;
 }
 
 void readAsText(Expr &value) {

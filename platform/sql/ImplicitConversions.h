@@ -11,7 +11,8 @@ namespace r08::sql {
 // binder calls these as it types each expression. Throw TranslateError for what the database
 // refuses (ORA-00932) or this platform does not support (date arithmetic).
 
-// A value used where text is wanted: a DATE is written under the session's date format.
+// A value used where text is wanted (an operand of ||, LIKE or a text function): a DATE is written
+// under the session's date format, a NUMBER as the database writes it.
 void toText(ast::Expr &value);
 
 // A value read as text by LENGTH and INSTR: numbers too, as the database writes them (0.5 is ".5").

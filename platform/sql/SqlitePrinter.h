@@ -9,7 +9,7 @@ namespace r08::sql {
 
 // Writes a bound SELECT, INSERT, UPDATE or DELETE as SQLite text. Every name is quoted, every
 // result column carries its Oracle name as alias, and Oracle semantics SQLite lacks are calls of the
-// functions that registerOracleFunctions installs. `parameters` receives the bind names in order of
+// functions that registerOracleFunctions installs; binds keep their names (":NAME"). `parameters` receives the bind names in order of
 // first use, each once.
 std::string printSqlite(const ast::Statement &statement, std::vector<std::string> &parameters);
 

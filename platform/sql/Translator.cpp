@@ -4,11 +4,13 @@
 #include "platform/sql/Grouping.h"
 #include "platform/sql/OuterJoins.h"
 #include "platform/sql/Parser.h"
+#include "platform/sql/PostgresPrinter.h"
 #include "platform/sql/SqlitePrinter.h"
 
 namespace r08::sql {
 
-Translation translateStatement(std::string_view oracleSql, const Catalog &catalog, const ParameterTypes &types) {
+Translation translateStatement(std::string_view oracleSql, const Catalog &catalog, Dialect dialect,
+                               const ParameterTypes &types) {
     ast::Statement st = parseStatement(oracleSql);
     Translation t;
     if (st.kind == ast::Statement::Kind::SetRole) {
@@ -21,31 +23,38 @@ Translation translateStatement(std::string_view oracleSql, const Catalog &catalo
     bind(st, catalog, oracleSql, types);
     checkGrouping(st);
     rewriteOuterJoins(st);
+    const bool sqlite = dialect == Dialect::Sqlite;
     switch (st.kind) {
+    case ast::Statement::Kind::Call:
+        t.kind = Translation::Kind::Call;
+        for (const auto &call : st.calls) {
+            if (sqlite)
+                t.calls.push_back({call.routine, printCallArguments(call, t.parameters), {}});
+            else
+                t.calls.push_back({call.routine, {}, printPostgresCall(call, t.parameters)});
+        }
+        return t;
     case ast::Statement::Kind::Select:
         t.kind = Translation::Kind::Query;
         t.columns = st.query->columns;
-        t.sqlite = printSqlite(st, t.parameters);
-        break;
-    case ast::Statement::Kind::Call:
-        t.kind = Translation::Kind::Call;
-        for (const auto &call : st.calls)
-            t.calls.push_back({call.routine, printCallArguments(call, t.parameters)});
         break;
     default:
         t.kind = Translation::Kind::Modify;
-        t.sqlite = printSqlite(st, t.parameters);
         break;
     }
+    t.text = sqlite ? printSqlite(st, t.parameters) : printPostgres(st, t.parameters);
     return t;
 }
 
 Translator::Translator(const Catalog &catalog, std::size_t cacheCapacity)
     : catalog_(catalog), capacity_(cacheCapacity) {}
 
-std::shared_ptr<const Translation> Translator::translate(std::string_view oracleSql, const ParameterTypes &types) {
-    // The same text with other parameter types is another translation.
+std::shared_ptr<const Translation> Translator::translate(std::string_view oracleSql, Dialect dialect,
+                                                         const ParameterTypes &types) {
+    // The same text in another dialect or with other parameter types is another translation.
     std::string key(oracleSql);
+    key += '\0';
+    key += dialectName(dialect);
     for (const auto &[name, type] : types)
         key += '\0' + name + ' ' + type.toString();
     {
@@ -53,7 +62,7 @@ std::shared_ptr<const Translation> Translator::translate(std::string_view oracle
         if (auto it = cache_.find(key); it != cache_.end())
             return it->second;
     }
-    auto t = std::make_shared<const Translation>(translateStatement(oracleSql, catalog_, types));
+    auto t = std::make_shared<const Translation>(translateStatement(oracleSql, catalog_, dialect, types));
     if (t->kind == Translation::Kind::SetRole)
         return t;
     std::lock_guard lock(mutex_);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "database/EnterpriseCatalog.h"
@@ -30,23 +32,48 @@ bool readStatement(const std::vector<std::string> &args, std::string &sql, std::
     return true;
 }
 
+// Takes "--dialect postgres|sqlite" out of `args`; sqlite when not given.
+bool readDialect(std::vector<std::string> &args, sql::Dialect &dialect, std::ostream &err) {
+    const auto it = std::find(args.begin(), args.end(), "--dialect");
+    if (it == args.end())
+        return true;
+    const std::optional<sql::Dialect> d = it + 1 == args.end() ? std::nullopt : sql::parseDialect(*(it + 1));
+    if (!d) {
+        err << "r08 db translate: --dialect takes postgres or sqlite\n";
+        return false;
+    }
+    dialect = *d;
+    args.erase(it, it + 2);
+    return true;
+}
+
 } // namespace
 
-int dbTranslate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+int dbTranslate(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err) {
+    std::vector<std::string> args = arguments;
+    sql::Dialect dialect = sql::Dialect::Sqlite;
     std::string sql;
-    if (!readStatement(args, sql, err))
+    if (!readDialect(args, dialect, err) || !readStatement(args, sql, err))
         return 2;
     try {
-        const sql::Translation t = sql::translateStatement(sql, database::enterpriseCatalog());
+        // A server stores the same tables under their own schemas.
+        static const sql::MemoryCatalog serverCatalog = sql::storedOnServer(database::enterpriseCatalog());
+        const sql::Catalog &catalog =
+            dialect == sql::Dialect::Sqlite ? database::enterpriseCatalog() : serverCatalog;
+        const sql::Translation t = sql::translateStatement(sql, catalog, dialect);
         switch (t.kind) {
         case sql::Translation::Kind::Query:
         case sql::Translation::Kind::Modify:
-            out << t.sqlite << "\n";
+            out << t.text << "\n";
             break;
         case sql::Translation::Kind::Call:
-            for (const auto &call : t.calls)
-                out << "-- call " << call.routine->name
-                    << (call.argumentsSql.empty() ? "" : " with the values of: " + call.argumentsSql) << "\n";
+            for (const auto &call : t.calls) {
+                if (!call.callSql.empty())
+                    out << call.callSql << "\n";
+                else
+                    out << "-- call " << call.routine->name
+                        << (call.argumentsSql.empty() ? "" : " with the values of: " + call.argumentsSql) << "\n";
+            }
             break;
         case sql::Translation::Kind::SetRole:
             out << "-- enable role " << t.role << " (password not shown)\n";
@@ -59,8 +86,8 @@ int dbTranslate(const std::vector<std::string> &args, std::ostream &out, std::os
         }
         if (!t.parameters.empty()) {
             out << "-- parameters:";
-            for (const auto &p : t.parameters)
-                out << " :" << p;
+            for (std::size_t i = 0; i < t.parameters.size(); ++i)
+                out << (dialect == sql::Dialect::Sqlite ? " :" : " $" + std::to_string(i + 1) + "=:") << t.parameters[i];
             out << "\n";
         }
         return 0;

@@ -11,8 +11,9 @@ namespace {
 
 void usage(std::ostream &out) {
     out << "usage:\n"
-           "  r08 db translate (--file FILE | --statement SQL)\n"
-           "      Translates one Oracle statement; prints the SQLite text, result columns and parameters.\n"
+           "  r08 db translate (--file FILE | --statement SQL) [--dialect sqlite|postgres]\n"
+           "      Translates one Oracle statement; prints the SQLite (default) or PostgreSQL text, result\n"
+           "      columns and parameters.\n"
            "  r08 db create PATH [--seed demo|empty] [--carcasses N] [--days D] [--rng-seed S]\n"
            "                [--password-cost interactive|minimum]\n"
            "      Creates an enterprise database file. The user, its password and the role password come\n"

@@ -163,7 +163,7 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
             types.emplace_back(core::toUpperAscii(p.name()), sql::ColumnType::date());
     // A statement the translator refuses reaches the user as its TranslateError (a core::Exception):
     // the same message, and the line and column of the statement it names.
-    const std::shared_ptr<const sql::Translation> t = translator_->translate(sql, types);
+    const std::shared_ptr<const sql::Translation> t = translator_->translate(sql, sql::Dialect::Sqlite, types);
     switch (t->kind) {
     case sql::Translation::Kind::SetRole:
         roles_.setRole(db_, t->role, t->rolePassword);
@@ -172,18 +172,18 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
         call(*t, params);
         return nullptr;
     case sql::Translation::Kind::Query: {
-        SqliteStatement statement = prepare(t->sqlite);
+        SqliteStatement statement = prepare(t->text);
         bind(statement, t->parameters, params);
         return std::make_unique<SqliteCursor>(db_, std::move(statement), t->columns, open_);
     }
     case sql::Translation::Kind::Modify: {
-        SqliteStatement statement = prepare(t->sqlite);
+        SqliteStatement statement = prepare(t->text);
         bind(statement, t->parameters, params);
         try {
             statement.step();
         } catch (const SqliteError &e) {
             // Worded while the statement still holds its error.
-            throw core::Exception(oracleMessage(db_, e.resultCode(), t->sqlite.rfind("UPDATE ", 0) == 0));
+            throw core::Exception(oracleMessage(db_, e.resultCode(), t->text.rfind("UPDATE ", 0) == 0));
         }
         rowsAffected = sqlite3_changes(db_);
         return nullptr;

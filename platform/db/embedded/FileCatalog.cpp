@@ -18,7 +18,8 @@ FileCatalog::FileCatalog(sqlite3 *db, const std::vector<sql::RoutineInfo> &routi
             info.bind(1, name);
             while (info.step())
                 columns.push_back({info.text(0), sql::ColumnType::parse(info.text(1))});
-            addTable(name.substr(0, dot), name.substr(dot + 1), std::move(columns), name);
+            addTable(name.substr(0, dot), name.substr(dot + 1), std::move(columns), name).sessionPrivate =
+                master == std::string_view("sqlite_temp_master");
         }
     }
     for (const auto &r : routines)

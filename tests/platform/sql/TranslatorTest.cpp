@@ -135,7 +135,7 @@ TEST(TranslatorRobustness, NestedDecodeStaysLinearAndTheTranslatedSizeIsBounded)
     for (int i = 0; i < 20; ++i)
         value = "decode(" + value + ", 1, 2, 3, 4, 5)";
     const std::string sql = "select " + value + " from s.carcaca";
-    EXPECT_LT(translateStatement(sql, catalog).sqlite.size(), 40 * sql.size());
+    EXPECT_LT(translateStatement(sql, catalog).text.size(), 40 * sql.size());
 
     // A light value is still repeated, so a text can grow some tenfold: 1,200 DECODEs of 127 pairs.
     std::string decode = "decode(lado";
@@ -197,7 +197,7 @@ TEST(TranslatorRobustness, LongRoleStatementsAndDateLiteralsAreReadWithoutRecurs
                  TranslateError);
     EXPECT_THROW(translateStatement("select date '2025-" + std::string(26000, '1') + "' from dual", catalog),
                  TranslateError);
-    EXPECT_EQ(translateStatement("select date ' 2025-1-2 ' d from dual", catalog).sqlite.find("'2025-01-02 00:00:00'") !=
+    EXPECT_EQ(translateStatement("select date ' 2025-1-2 ' d from dual", catalog).text.find("'2025-01-02 00:00:00'") !=
                   std::string::npos,
               true);
 }
@@ -327,7 +327,7 @@ TEST_F(TranslatorSemantics, ResultColumnsAreNamedAndTypedAsOracleDescribesThem) 
     EXPECT_EQ(got, want);
     // SQLite reports the same names.
     sqlite3_stmt *stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db.db(), t.sqlite.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db.db(), t.text.c_str(), -1, &stmt, nullptr), SQLITE_OK);
     EXPECT_STREQ(sqlite3_column_name(stmt, 1), "Nome Quoted");
     EXPECT_STREQ(sqlite3_column_name(stmt, 2), "KG");
     sqlite3_finalize(stmt);
@@ -542,23 +542,28 @@ TEST(TranslatorRobustness, DeepNestingIsRefusedAndOrdinaryNestingIsNot) {
                                        catalog));
 }
 
-TEST(TranslatorCache, KeepsOneTranslationPerTextButNoRoleStatement) {
+TEST(TranslatorCache, KeepsOneTranslationPerTextAndDialectButNoRoleStatement) {
     const MemoryCatalog catalog = smallCatalog();
-    Translator translator(catalog, 2);
-    const auto a = translator.translate("select id from s.carcaca");
-    EXPECT_EQ(translator.translate("select id from s.carcaca"), a);
-    EXPECT_NE(translator.translate("select id  from s.carcaca"), a);
+    Translator translator(catalog, 3);
+    constexpr Dialect sqlite = Dialect::Sqlite;
+    const auto a = translator.translate("select id from s.carcaca", sqlite);
+    EXPECT_EQ(translator.translate("select id from s.carcaca", sqlite), a);
+    EXPECT_NE(translator.translate("select id  from s.carcaca", sqlite), a);
+    // The same text in the other dialect is another translation.
+    const auto server = translator.translate("select id from s.carcaca", Dialect::Postgres);
+    EXPECT_NE(server, a);
+    EXPECT_EQ(translator.translate("select id from s.carcaca", Dialect::Postgres), server);
     // A date-time parameter makes another translation of the same text.
-    const auto untyped = translator.translate("select :d d from dual");
-    const auto dated = translator.translate("select :d d from dual", {{"D", ColumnType::date()}});
+    const auto untyped = translator.translate("select :d d from dual", sqlite);
+    const auto dated = translator.translate("select :d d from dual", sqlite, {{"D", ColumnType::date()}});
     EXPECT_EQ(untyped->columns.at(0).type.kind, ColumnType::Kind::Unknown);
     EXPECT_EQ(dated->columns.at(0).type, ColumnType::date());
-    const auto r1 = translator.translate("SET ROLE R IDENTIFIED BY P");
-    EXPECT_NE(translator.translate("SET ROLE R IDENTIFIED BY P"), r1);
+    const auto r1 = translator.translate("SET ROLE R IDENTIFIED BY P", sqlite);
+    EXPECT_NE(translator.translate("SET ROLE R IDENTIFIED BY P", sqlite), r1);
     // A full cache starts over; its translations stay valid for their holders.
-    translator.translate("select nome from s.carcaca");
+    translator.translate("select nome from s.carcaca", sqlite);
     EXPECT_EQ(a->columns.at(0).name, "ID");
-    EXPECT_THROW(translator.translate("select nada from s.carcaca"), TranslateError);
+    EXPECT_THROW(translator.translate("select nada from s.carcaca", sqlite), TranslateError);
 }
 
 // Random token soups and mangled real statements: every input is translated or refused with a

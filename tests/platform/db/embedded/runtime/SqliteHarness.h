@@ -40,7 +40,7 @@ public:
             throw std::runtime_error("cannot open SQLite");
         registerOracleFunctions(db_, session);
         for (const auto &[key, table] : catalog.tables()) {
-            std::string ddl = "CREATE TABLE \"" + table.sqliteName + "\" (";
+            std::string ddl = "CREATE TABLE \"" + table.storedName + "\" (";
             for (std::size_t i = 0; i < table.columns.size(); ++i)
                 ddl += (i ? ", \"" : "\"") + table.columns[i].name + "\" " + table.columns[i].type.toString();
             exec(ddl + ")");
@@ -77,8 +77,8 @@ public:
 
     std::vector<Row> run(const Translation &t, const std::map<std::string, Param> &params) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, t.sqlite.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + t.sqlite);
+        if (sqlite3_prepare_v2(db_, t.text.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + t.text);
         for (const auto &name : t.parameters) {
             const int index = sqlite3_bind_parameter_index(stmt, (":" + name).c_str());
             const auto it = params.find(name);

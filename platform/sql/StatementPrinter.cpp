@@ -1,0 +1,618 @@
+#include "platform/sql/StatementPrinter.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/sql/TranslateError.h"
+
+namespace r08::sql {
+
+using namespace ast;
+
+namespace {
+
+std::string_view setOperatorText(SetOperator op) {
+    switch (op) {
+    case SetOperator::Union: return "UNION";
+    case SetOperator::UnionAll: return "UNION ALL";
+    case SetOperator::Intersect: return "INTERSECT";
+    case SetOperator::Minus: return "EXCEPT";
+    }
+    return {};
+}
+
+// The longest text a statement may become. Statements of the report translate to a few
+// kilobytes; a text past this is refused before it is built further.
+constexpr std::size_t kMaxTranslatedBytes = 4 * 1024 * 1024;
+
+bool isAndOr(const Expr &e, Operator op) {
+    return e.kind == Expr::Kind::Binary && e.op == op && e.conversion == Conversion::None;
+}
+
+// The operands of a || chain printed by the same call (concatenation is associative).
+void concatOperands(const Expr &e, ColumnType::Kind kind, std::vector<const Expr *> &out) {
+    for (const auto &a : e.args) {
+        const bool sameCall = a->kind == Expr::Kind::Binary && a->op == Operator::Concat &&
+                              a->conversion == Conversion::None &&
+                              (a->type.kind == ColumnType::Kind::Clob) == (kind == ColumnType::Kind::Clob);
+        if (sameCall)
+            concatOperands(*a, kind, out);
+        else
+            out.push_back(a.get());
+    }
+}
+
+void logicalOperands(const Expr &e, Operator op, std::vector<const Expr *> &out) {
+    for (const auto &a : e.args) {
+        if (isAndOr(*a, op))
+            logicalOperands(*a, op, out);
+        else
+            out.push_back(a.get());
+    }
+}
+
+// A hash that shortens long names the same way wherever they are printed.
+std::uint32_t fnv1a(const std::string &s) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+std::string StatementPrinter::statement(const Statement &st) {
+    switch (st.kind) {
+    case Statement::Kind::Select:
+        query(*st.query);
+        break;
+    case Statement::Kind::Insert: {
+        out_ += "INSERT INTO ";
+        storedName(*st.target.info);
+        out_ += " (";
+        std::vector<const ColumnInfo *> targets;
+        for (std::size_t i = 0; i < st.columns.size(); ++i) {
+            out_ += i ? ", " : "";
+            name(st.columns[i]);
+            targets.push_back(st.target.info->findColumn(st.columns[i]));
+        }
+        out_ += ")";
+        if (st.query) {
+            out_ += "\n";
+            query(*st.query, {&st.target, &targets});
+        } else {
+            out_ += " VALUES (";
+            for (std::size_t i = 0; i < st.values.size(); ++i) {
+                out_ += i ? ", " : "";
+                stored(st.target, targets[i], [&] { expr(*st.values[i]); });
+            }
+            out_ += ")";
+        }
+        break;
+    }
+    case Statement::Kind::Update:
+        out_ += "UPDATE ";
+        tableSource(st.target);
+        out_ += " SET ";
+        for (std::size_t i = 0; i < st.columns.size(); ++i) {
+            out_ += i ? ", " : "";
+            name(st.columns[i]);
+            out_ += " = ";
+            stored(st.target, st.target.info->findColumn(st.columns[i]), [&] { expr(*st.values[i]); });
+        }
+        where(st.where);
+        break;
+    case Statement::Kind::Delete:
+        out_ += "DELETE FROM ";
+        tableSource(st.target);
+        where(st.where);
+        break;
+    case Statement::Kind::Call:
+    case Statement::Kind::SetRole:
+        break;
+    }
+    checkSize();
+    return std::move(out_);
+}
+
+void StatementPrinter::checkSize() const {
+    if (out_.size() > kMaxTranslatedBytes)
+        throw TranslateError("SQL statement too large once translated (more than " +
+                             std::to_string(kMaxTranslatedBytes) + " bytes)");
+}
+
+// A value stored into a column of a sized type fits it as the enterprise database makes it fit:
+// a NUMBER(p,s) rounds to its scale and refuses more digits, a text refuses more characters.
+void StatementPrinter::stored(const FromItem &table, const ColumnInfo *column, const Print &value) {
+    const ColumnType *t = column ? &column->type : nullptr;
+    const bool number = t && t->kind == ColumnType::Kind::Number && t->precision > 0;
+    const bool sizedText =
+        t && (t->kind == ColumnType::Kind::Varchar2 || t->kind == ColumnType::Kind::Char) && t->length > 0;
+    if (!number && !sizedText) {
+        value();
+        return;
+    }
+    const std::string path = '"' + table.info->schema + "\".\"" + table.info->name + "\".\"" + column->name + '"';
+    if (number)
+        fitNumber(*t, path, value);
+    else
+        fitText(*t, path, value);
+}
+
+void StatementPrinter::name(const std::string &n, bool mayShorten) {
+    const std::string shortened =
+        mayShorten && maxNameBytes_ && n.size() > maxNameBytes_ ? shortenedName(n) : std::string();
+    out_ += '"';
+    for (char c : shortened.empty() ? n : shortened) {
+        if (c == '"')
+            out_ += '"';
+        out_ += c;
+    }
+    out_ += '"';
+}
+
+// A prefix cut where a character starts, then "#" and the hash of the whole name in hex.
+std::string StatementPrinter::shortenedName(const std::string &n) const {
+    std::size_t cut = maxNameBytes_ - 9;
+    while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80)
+        --cut;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = n.substr(0, cut) + "#";
+    const std::uint32_t h = fnv1a(n);
+    for (int shift = 28; shift >= 0; shift -= 4)
+        out += kHex[(h >> shift) & 0xF];
+    return out;
+}
+
+void StatementPrinter::text(const std::string &t) {
+    out_ += '\'';
+    for (char c : t) {
+        if (c == '\'')
+            out_ += '\'';
+        out_ += c;
+    }
+    out_ += '\'';
+}
+
+void StatementPrinter::storedName(const TableInfo &table) {
+    if (!table.storedSchema.empty()) {
+        name(table.storedSchema);
+        out_ += ".";
+    }
+    name(table.storedName);
+}
+
+void StatementPrinter::tableSource(const FromItem &item) {
+    storedName(*item.info);
+    out_ += " AS ";
+    name(item.printedAlias);
+}
+
+void StatementPrinter::where(const ExprPtr &condition) {
+    if (!condition)
+        return;
+    out_ += "\nWHERE ";
+    expr(*condition);
+}
+
+void StatementPrinter::query(const Query &q, Store store) {
+    for (std::size_t i = 0; i < q.selects.size(); ++i) {
+        if (i > 0) {
+            out_ += "\n";
+            out_ += setOperatorText(q.setOperators[i - 1]);
+            out_ += "\n";
+        }
+        select(q.selects[i], store);
+    }
+    // A select of group functions over groups gives one row: nothing to sort.
+    if (!q.orderBy.empty() && !(q.selects.size() == 1 && q.selects[0].nestedAggregates)) {
+        out_ += "\nORDER BY ";
+        orderList(q.orderBy);
+    }
+}
+
+void StatementPrinter::orderList(const std::vector<OrderItem> &items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const OrderItem &o = items[i];
+        out_ += i ? ", " : "";
+        expr(*o.expr);
+        out_ += o.descending ? " DESC" : " ASC";
+        // Oracle sorts NULL as the highest value unless told otherwise.
+        const bool nullsFirst =
+            o.nulls == OrderItem::Nulls::First || (o.nulls == OrderItem::Nulls::Default && o.descending);
+        out_ += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+    }
+}
+
+void StatementPrinter::select(const Select &s, Store store) {
+    out_ += s.distinct ? "SELECT DISTINCT " : "SELECT ";
+    // MAX(COUNT(*)): the groups come from an inner select, the outer functions read its columns.
+    std::vector<const Expr *> groupValues;
+    std::vector<const Expr *> *const enclosing = groupValues_; // a sub-select in an outer item
+    groupValues_ = s.nestedAggregates ? &groupValues : nullptr;
+    bool firstItem = true;
+    std::size_t k = 0;
+    for (const auto &item : s.items) {
+        for (const auto &o : item.outputs) {
+            out_ += firstItem ? "" : ", ";
+            auto value = [&] {
+                const std::string_view convert = conversionFunction(o.conversion);
+                out_ += convert;
+                out_ += convert.empty() ? "" : "(";
+                if (item.expr->kind == Expr::Kind::Star) {
+                    name(o.sourceAlias);
+                    out_ += ".";
+                    name(o.columnName);
+                } else {
+                    expr(*item.expr);
+                }
+                out_ += convert.empty() ? "" : ")";
+            };
+            if (store.table && k < store.columns->size())
+                stored(*store.table, (*store.columns)[k], value);
+            else
+                value();
+            ++k;
+            out_ += " AS ";
+            name(o.name);
+            firstItem = false;
+        }
+    }
+    groupValues_ = enclosing;
+    if (!s.nestedAggregates) {
+        selectBody(s);
+        return;
+    }
+    out_ += "\nFROM (SELECT ";
+    for (std::size_t i = 0; i < groupValues.size(); ++i) {
+        out_ += i ? ", " : "";
+        expr(*groupValues[i]);
+        out_ += " AS ";
+        name("%g" + std::to_string(i + 1));
+    }
+    selectBody(s);
+    out_ += "\n) AS \"%groups\"";
+}
+
+// FROM, WHERE, GROUP BY and HAVING of a select.
+void StatementPrinter::selectBody(const Select &s) {
+    out_ += "\nFROM ";
+    for (std::size_t i = 0; i < s.from.size(); ++i) {
+        const FromItem &f = s.from[i];
+        if (i > 0) {
+            switch (f.join) {
+            case FromItem::Join::Comma:
+                commaJoin(s);
+                break;
+            case FromItem::Join::Inner:
+                out_ += "\nJOIN ";
+                break;
+            case FromItem::Join::Left:
+                out_ += "\nLEFT JOIN ";
+                break;
+            case FromItem::Join::Cross:
+                out_ += "\nCROSS JOIN ";
+                break;
+            }
+        }
+        if (f.subquery) {
+            out_ += "(\n";
+            query(*f.subquery);
+            out_ += "\n) AS ";
+            name(f.printedAlias);
+        } else if (!f.info) {
+            out_ += "(SELECT 'X' AS \"DUMMY\") AS ";
+            name(f.printedAlias);
+        } else {
+            tableSource(f);
+        }
+        if (f.on) {
+            out_ += " ON ";
+            expr(*f.on);
+        }
+    }
+    where(s.where);
+    if (!s.groupBy.empty()) {
+        out_ += "\nGROUP BY ";
+        for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
+            out_ += i ? ", " : "";
+            // GROUP BY 1 groups by the constant; both dialects would read a whole number as a position.
+            const Expr &g = *s.groupBy[i];
+            const bool number = g.kind == Expr::Kind::Number ||
+                                (g.kind == Expr::Kind::Unary && g.args[0]->kind == Expr::Kind::Number);
+            out_ += number ? "CAST(" : "";
+            expr(g);
+            out_ += number ? " AS NUMERIC)" : "";
+        }
+    }
+    if (s.having) {
+        out_ += "\nHAVING ";
+        expr(*s.having);
+    }
+}
+
+std::size_t StatementPrinter::parameter(const std::string &n) {
+    const auto it = std::find(params_.begin(), params_.end(), n);
+    if (it != params_.end())
+        return static_cast<std::size_t>(it - params_.begin()) + 1;
+    params_.push_back(n);
+    return params_.size();
+}
+
+void StatementPrinter::expr(const Expr &e) {
+    checkSize();
+    const std::string_view convert = conversionFunction(e.conversion);
+    if (convert.empty()) {
+        bare(e);
+        return;
+    }
+    out_ += convert;
+    out_ += "(";
+    bare(e);
+    out_ += ")";
+}
+
+void StatementPrinter::list(const std::vector<ExprPtr> &args, std::size_t from) {
+    for (std::size_t i = from; i < args.size(); ++i) {
+        out_ += i > from ? ", " : "";
+        expr(*args[i]);
+    }
+}
+
+void StatementPrinter::call(std::string_view function, const std::vector<ExprPtr> &args) {
+    out_ += function;
+    out_ += "(";
+    list(args);
+    out_ += ")";
+}
+
+void StatementPrinter::bare(const Expr &e) {
+    switch (e.kind) {
+    case Expr::Kind::Number:
+        out_ += e.text;
+        return;
+    case Expr::Kind::String:
+        stringLiteral(e.text);
+        return;
+    case Expr::Kind::DateLiteral:
+        dateLiteral(e.text);
+        return;
+    case Expr::Kind::Null:
+        out_ += "NULL";
+        return;
+    case Expr::Kind::Column:
+        if (e.pseudo == Pseudo::Sysdate || e.pseudo == Pseudo::User) {
+            pseudoColumn(e.pseudo);
+        } else if (e.pseudo == Pseudo::OutputColumn) {
+            name(e.columnName);
+        } else {
+            name(e.sourceAlias);
+            out_ += ".";
+            name(e.columnName);
+        }
+        return;
+    case Expr::Kind::Star:
+        out_ += "*";
+        return;
+    case Expr::Kind::Bind:
+        bind(e);
+        return;
+    case Expr::Kind::Unary:
+        if (e.op == Operator::Not) {
+            out_ += "NOT ";
+            expr(*e.args[0]);
+        } else {
+            out_ += "(";
+            out_ += operatorText(e.op);
+            expr(*e.args[0]);
+            out_ += ")";
+        }
+        return;
+    case Expr::Kind::Binary:
+        binary(e);
+        return;
+    case Expr::Kind::Function:
+        function(e);
+        return;
+    case Expr::Kind::Case: {
+        out_ += "CASE";
+        std::size_t i = 0;
+        if (e.hasOperand) {
+            out_ += " ";
+            expr(*e.args[i++]);
+        }
+        const std::size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+        for (; i + 1 < pairsEnd; i += 2) {
+            out_ += " WHEN ";
+            expr(*e.args[i]);
+            out_ += " THEN ";
+            expr(*e.args[i + 1]);
+        }
+        if (e.hasElse) {
+            out_ += " ELSE ";
+            expr(*e.args.back());
+        }
+        out_ += " END";
+        return;
+    }
+    case Expr::Kind::In:
+        out_ += "(";
+        expr(*e.args[0]);
+        out_ += e.negated ? " NOT IN (" : " IN (";
+        if (e.subquery)
+            query(*e.subquery);
+        else
+            list(e.args, 1);
+        out_ += "))";
+        return;
+    case Expr::Kind::Exists:
+        out_ += e.negated ? "NOT EXISTS (" : "EXISTS (";
+        query(*e.subquery);
+        out_ += ")";
+        return;
+    case Expr::Kind::Between:
+        out_ += "(";
+        expr(*e.args[0]);
+        out_ += e.negated ? " NOT BETWEEN " : " BETWEEN ";
+        expr(*e.args[1]);
+        out_ += " AND ";
+        expr(*e.args[2]);
+        out_ += ")";
+        return;
+    case Expr::Kind::Like:
+        like(e);
+        return;
+    case Expr::Kind::IsNull:
+        out_ += "(";
+        expr(*e.args[0]);
+        out_ += e.negated ? " IS NOT NULL)" : " IS NULL)";
+        return;
+    case Expr::Kind::Subquery: {
+        const Query &q = *e.subquery;
+        if (q.selects.size() == 1 && q.selects[0].grouped && q.selects[0].groupBy.empty()) {
+            out_ += "("; // group functions without GROUP BY: always one row
+            query(q);
+            out_ += ")";
+            return;
+        }
+        scalarSubquery(q);
+        return;
+    }
+    }
+}
+
+// Chains are printed flat: SQLite's parser holds about 30 nested calls or 100 nested
+// parentheses, so a || b || c is one variadic call, a AND b AND c one list, a + b - c written
+// left to right as both dialects group it too.
+void StatementPrinter::binary(const Expr &e) {
+    if (e.op == Operator::Concat) {
+        std::vector<const Expr *> operands;
+        concatOperands(e, e.type.kind, operands);
+        concatenation(operands, e.type.kind == ColumnType::Kind::Clob);
+        return;
+    }
+    if (e.op == Operator::Divide) {
+        division(e);
+        return;
+    }
+    if (e.op == Operator::And || e.op == Operator::Or) {
+        std::vector<const Expr *> operands;
+        logicalOperands(e, e.op, operands);
+        out_ += "(";
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            if (i) {
+                out_ += " ";
+                out_ += operatorText(e.op);
+                out_ += " ";
+            }
+            expr(*operands[i]);
+        }
+        out_ += ")";
+        return;
+    }
+    // Left to right: the left operand of the same precedence is written without parentheses.
+    const auto sameLevel = [&](const Expr &x) {
+        if (x.kind != Expr::Kind::Binary || x.conversion != Conversion::None)
+            return false;
+        if (e.op == Operator::Plus || e.op == Operator::Minus)
+            return x.op == Operator::Plus || x.op == Operator::Minus;
+        return e.op == Operator::Times && x.op == Operator::Times;
+    };
+    std::vector<const Expr *> spine{&e}; // the chain's nodes, from the top down
+    while (sameLevel(*spine.back()->args[0]))
+        spine.push_back(spine.back()->args[0].get());
+    out_ += "(";
+    expr(*spine.back()->args[0]);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        out_ += " ";
+        out_ += operatorText((*it)->op);
+        out_ += " ";
+        expr(*(*it)->args[1]);
+    }
+    out_ += ")";
+}
+
+void StatementPrinter::nestedCalls(std::string_view open, const std::vector<const Expr *> &operands) {
+    const std::size_t n = operands.size();
+    const std::size_t calls =
+        n <= kCallArguments ? 1 : 1 + (n - kCallArguments + kCallArguments - 2) / (kCallArguments - 1);
+    for (std::size_t k = 0; k < calls; ++k)
+        out_ += open;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= kCallArguments && (i - kCallArguments) % (kCallArguments - 1) == 0)
+            out_ += ")";
+        out_ += i ? ", " : "";
+        expr(*operands[i]);
+    }
+    out_ += ")";
+}
+
+void StatementPrinter::function(const Expr &e) {
+    if (e.routine) {
+        routineCall(e);
+        return;
+    }
+    const BuiltinFunction &f = *e.builtin;
+    if (f.result == ResultRule::Decode) {
+        decode(e);
+        return;
+    }
+    if (e.groupsGroups && groupValues_) {
+        groupValues_->push_back(e.args[0].get());
+        out_ += aggregateName(f);
+        out_ += e.distinct ? "(DISTINCT " : "(";
+        name("%g" + std::to_string(groupValues_->size()));
+        out_ += ")";
+        return;
+    }
+    builtinCall(e, f);
+}
+
+void StatementPrinter::analyticClause(const Expr &e) {
+    if (!e.analytic)
+        return;
+    out_ += " OVER (";
+    if (!e.partition.empty()) {
+        out_ += "PARTITION BY ";
+        list(e.partition);
+    }
+    if (!e.order.empty()) {
+        out_ += e.partition.empty() ? "ORDER BY " : " ORDER BY ";
+        orderList(e.order);
+    }
+    out_ += ")";
+}
+
+// The weight of an expression, counted up to `limit` (a sub-select weighs at least the limit).
+std::size_t StatementPrinter::weight(const Expr &e, std::size_t limit) const {
+    const bool hasOperator = e.kind == Expr::Kind::Unary || e.kind == Expr::Kind::Binary;
+    std::size_t w = 1 + e.text.size() + (hasOperator ? operatorText(e.op).size() : 0) +
+                    conversionFunction(e.conversion).size() + e.sourceAlias.size() + e.columnName.size();
+    if (e.subquery || e.analytic)
+        return limit;
+    for (const auto &a : e.args) {
+        if (w >= limit)
+            return limit;
+        w += weight(*a, limit - w);
+    }
+    return std::min(w, limit);
+}
+
+bool StatementPrinter::readsNoRow(const Expr &e) {
+    if ((e.kind == Expr::Kind::Column && e.pseudo != Pseudo::Sysdate && e.pseudo != Pseudo::User) ||
+        e.kind == Expr::Kind::Star || e.subquery || e.aggregate || e.analytic)
+        return false;
+    return std::all_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return readsNoRow(*a); });
+}
+
+bool StatementPrinter::holdsGroupFunction(const Expr &e) {
+    if (e.aggregate || e.analytic)
+        return true;
+    return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return holdsGroupFunction(*a); });
+}
+
+bool StatementPrinter::decodeOnce(const Expr &decode) const {
+    return decode.args.size() >= 5 && weight(*decode.args[0], kRepeatedDecodeValue) >= kRepeatedDecodeValue;
+}
+
+} // namespace r08::sql
