@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "database/DatabaseFile.h"
 #include "database/EnterpriseRoutines.h"
 #include "database/Schema.h"
 #include "platform/core/Exception.h"
@@ -15,27 +16,6 @@ namespace r08::database {
 namespace accounts = db::embedded::accounts;
 using db::embedded::execSqlite;
 
-namespace {
-
-class Handle {
-public:
-    Handle(const std::string &path, int flags) {
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw core::Exception("cannot open database file '" + path + "': " + message);
-        }
-        sqlite3_busy_timeout(db_, 10000);
-    }
-    ~Handle() { sqlite3_close(db_); }
-    sqlite3 *get() const { return db_; }
-
-private:
-    sqlite3 *db_ = nullptr;
-};
-
-} // namespace
-
 void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &users,
                               const std::function<void(sqlite3 *)> &fill) {
     if (users.user.empty() || users.password.empty() || users.rolePassword.empty())
@@ -43,7 +23,7 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &u
     if (std::filesystem::exists(path))
         throw core::Exception("'" + path + "' already exists; a database is never created over a file");
     try {
-        Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        DatabaseFile db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Several processes share one file.
         execSqlite(db.get(), "PRAGMA journal_mode=WAL");
         execSqlite(db.get(), "BEGIN");
@@ -68,7 +48,7 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &u
 void setClockOffset(const std::string &path, double seconds) {
     if (!std::filesystem::exists(path))
         throw core::Exception("'" + path + "' does not exist");
-    Handle db(path, SQLITE_OPEN_READWRITE);
+    DatabaseFile db(path, SQLITE_OPEN_READWRITE);
     std::ostringstream text;
     text << seconds;
     accounts::setSetting(db.get(), "clock_offset_seconds", text.str());

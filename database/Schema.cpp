@@ -9,13 +9,7 @@ namespace r08::database {
 
 namespace {
 
-struct TableShape {
-    std::vector<std::string> primaryKey;
-    std::vector<std::vector<std::string>> indexes;
-};
-
-// Keys and indexes by SQLite table name. The indexes follow the report's joins: carcass records of a
-// date, their lots, anomalies and conformities by record, chamber openings by date.
+// Keys and indexes by SQLite table name.
 const std::map<std::string, TableShape> kShapes = {
     {"TALVO.USUARIO_EMPRESA", {{"USUARIO", "CODIGO_EMPRESA"}, {}}},
     {"TALVO_FIS.EMPRESA", {{"CODIGO_EMPRESA"}, {}}},
@@ -37,11 +31,6 @@ const std::map<std::string, TableShape> kShapes = {
     {"TALVO_MAT.ENDERECO_ALMOXARIFADO", {{"ID_ENDERECO_ALMOXARIFADO"}, {{"ID_CAMARA"}}}},
     {"TALVO_MAT.ALMOXARIFADO", {{"CODIGO_ALMOXARIFADO"}, {}}},
     {"TALVO_MAT.CAMARA", {{"ID_CAMARA"}, {{"CODIGO_CAMARA"}}}},
-};
-
-const char *const kViews[][2] = {
-    {"TALVO_PEC.V_DESCRICAO_PONTO_CONTROLE",
-     "SELECT \"PONTO_CONTROLE\", \"DESCRICAO\", \"ORDEM\" FROM \"TALVO_PEC.PONTO_CONTROLE\""},
 };
 
 std::string quoted(const std::string &name) { return "\"" + name + "\""; }
@@ -74,10 +63,7 @@ std::string createTable(const sql::TableInfo &table, bool temporary) {
 std::vector<std::string> enterpriseDdl() {
     std::vector<std::string> ddl;
     for (const auto &[key, table] : enterpriseCatalog().tables()) {
-        bool view = false;
-        for (const auto &v : kViews)
-            view = view || table.storedName == v[0];
-        if (view || table.storedName == "TALVO.CLAUSULA_IN")
+        if (isEnterpriseView(table.storedName) || table.storedName == "TALVO.CLAUSULA_IN")
             continue;
         ddl.push_back(createTable(table, false));
         if (const auto it = kShapes.find(table.storedName); it != kShapes.end()) {
@@ -87,9 +73,27 @@ std::vector<std::string> enterpriseDdl() {
                               quoted(table.storedName) + " (" + columnList(index) + ")");
         }
     }
-    for (const auto &v : kViews)
-        ddl.push_back(std::string("CREATE VIEW ") + quoted(v[0]) + " AS " + v[1]);
+    for (const auto &v : enterpriseViews()) {
+        std::vector<std::string> columns;
+        for (const auto &c : enterpriseCatalog().tables().at(v.view).columns)
+            columns.push_back(c.name);
+        ddl.push_back("CREATE VIEW " + quoted(v.view) + " AS SELECT " + columnList(columns) + " FROM " + quoted(v.source));
+    }
     return ddl;
+}
+
+const TableShape *tableShape(const std::string &storedName) {
+    const auto it = kShapes.find(storedName);
+    return it == kShapes.end() ? nullptr : &it->second;
+}
+
+const std::vector<ViewShape> &enterpriseViews() {
+    static const std::vector<ViewShape> views = {{"TALVO_PEC.V_DESCRICAO_PONTO_CONTROLE", "TALVO_PEC.PONTO_CONTROLE"}};
+    return views;
+}
+
+bool isEnterpriseView(const std::string &storedName) {
+    return std::ranges::any_of(enterpriseViews(), [&](const ViewShape &v) { return v.view == storedName; });
 }
 
 std::string stagingTableDdl() {

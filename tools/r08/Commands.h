@@ -17,6 +17,10 @@ int dbTranslate(const std::vector<std::string> &args, std::ostream &out, std::os
 int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int dbSetClockOffset(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// `db create --server URI` and `db copy FILE URI` (ServerCommands.cpp).
+bool isServerCreate(const std::vector<std::string> &args);
+int dbCreateServer(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int dbCopy(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 // The value of an environment variable, empty when unset.

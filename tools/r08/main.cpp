@@ -19,6 +19,11 @@ void usage(std::ostream &out) {
            "      Creates an enterprise database file. The user, its password and the role password come\n"
            "      from R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD.\n"
            "      The minimum password cost is for throw-away databases only.\n"
+           "  r08 db create --server URI [--password-cost interactive|minimum]\n"
+           "      Creates the enterprise schemas in the server database URI names (postgres:///r08?host=DIR),\n"
+           "      making the database when it is missing; the accounts come from the same variables.\n"
+           "  r08 db copy FILE URI\n"
+           "      Copies every enterprise table of a database file to the server, replacing its rows.\n"
            "  r08 db sql --server PATH (--file FILE | --statement SQL) [--param NAME=TYPE:VALUE ...]\n"
            "             [--company N] [--format table|csv|json]\n"
            "      Connects as the report module does (role, language parameters, company) and runs one\n"
@@ -39,7 +44,10 @@ int main(int argc, char **argv) {
     const std::map<std::string, Command> commands = {{"translate", r08::tools::dbTranslate},
                                                      {"create", r08::tools::dbCreate},
                                                      {"sql", r08::tools::dbSql},
-                                                     {"set-clock-offset", r08::tools::dbSetClockOffset}};
+                                                     {"set-clock-offset", r08::tools::dbSetClockOffset},
+                                                     {"copy", r08::tools::dbCopy}};
+    if (args.size() >= 2 && args[0] == "db" && args[1] == "create" && r08::tools::isServerCreate(args))
+        return r08::tools::dbCreateServer({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() >= 2 && args[0] == "db" && commands.contains(args[1]))
         return commands.at(args[1])({args.begin() + 2, args.end()}, std::cout, std::cerr);
     if (args.size() >= 2 && args[0] == "report" && args[1] == "pdf")

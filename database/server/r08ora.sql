@@ -1,0 +1,325 @@
+-- Oracle's functions where PostgreSQL lacks the function or behaves differently. Plain SQL where
+-- possible, so that the planner inlines them into the statement; no extension needed.
+-- Session settings read here: r08.nls_date_format, r08.nls_numeric_characters,
+-- r08.server_time_zone, r08.clock_offset_seconds (unset or '' means the default).
+
+CREATE SCHEMA r08ora;
+
+-- The database's error messages by code, filled from the client's error catalogue when the
+-- database is made, so that both back ends word an error alike. %s marks a named part.
+CREATE TABLE r08ora.error_text (code integer PRIMARY KEY, message text NOT NULL);
+
+CREATE FUNCTION r08ora.fail(p_code integer, VARIADIC p_parts text[] DEFAULT '{}') RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+  template text;
+BEGIN
+  SELECT message INTO template FROM r08ora.error_text WHERE code = p_code;
+  RAISE EXCEPTION USING ERRCODE = 'R' || lpad((p_code % 10000)::text, 4, '0'),
+    MESSAGE = format(coalesce(template, 'ORA-' || lpad(p_code::text, 5, '0')), VARIADIC p_parts);
+END $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Session language parameters
+
+CREATE FUNCTION r08ora.nls_date_format() RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT coalesce(nullif(current_setting('r08.nls_date_format', true), ''), 'DD-MON-RR') $$;
+
+CREATE FUNCTION r08ora.nls_decimal() RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT substr(coalesce(nullif(current_setting('r08.nls_numeric_characters', true), ''), '.,'), 1, 1) $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Numbers
+
+-- At most 15 significant digits after the decimal point, as the client computes its doubles; whole
+-- numbers stay exact.
+CREATE FUNCTION r08ora.significant(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN n = trunc(n) THEN trunc(n) ELSE round(n, 14 - floor(log(abs(n)))::int) END $$;
+
+-- "12", "-3", ".5", "-.25"; the session's decimal character.
+CREATE FUNCTION r08ora.to_char(n numeric) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT replace(regexp_replace(trim_scale(r08ora.significant(n))::text, '^(-?)0\.', '\1.'), '.', r08ora.nls_decimal()) $$;
+
+-- Blanks around, a sign, digits with at most one decimal character, an optional exponent.
+CREATE FUNCTION r08ora.to_number(t text) RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN nullif(t, '') IS NULL THEN NULL
+               WHEN t ~ ('^[ \t\r\n]*[+-]?([0-9]+(' || regexp_replace(r08ora.nls_decimal(), '([^0-9A-Za-z])', '\\\1') ||
+                         '[0-9]*)?|' || regexp_replace(r08ora.nls_decimal(), '([^0-9A-Za-z])', '\\\1') ||
+                         '[0-9]+)([eE][+-]?[0-9]+)?[ \t\r\n]*$')
+               THEN replace(btrim(t, E' \t\r\n'), r08ora.nls_decimal(), '.')::numeric
+               ELSE r08ora.fail(1722)::numeric END $$;
+
+-- The value a NUMBER(precision, scale) column stores: rounded half away from zero to the scale,
+-- refused past the precision.
+CREATE FUNCTION r08ora.fit_number(n numeric, p_precision integer, p_scale integer, p_column text) RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN round(n, p_scale) = 0 THEN 0
+               WHEN abs(round(n, p_scale)) >= 10::numeric ^ (p_precision - p_scale) THEN r08ora.fail(1438)::numeric
+               ELSE round(n, p_scale) END $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Texts: Oracle has no empty text, '' is NULL
+
+CREATE FUNCTION r08ora.fit_text(t text, p_length integer, p_column text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN char_length(t) > p_length
+               THEN r08ora.fail(12899, p_column, char_length(t)::text, p_length::text)
+               ELSE nullif(t, '') END $$;
+
+-- Where a position starts: 0 is the first character, a negative one counts from the end; NULL
+-- past either end.
+CREATE FUNCTION r08ora.substr_start(s text, p numeric) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN x < 1 OR x > char_length(s) THEN NULL ELSE x::bigint END
+   FROM (SELECT CASE WHEN trunc(p) = 0 THEN 1
+                     WHEN trunc(p) < 0 THEN greatest(trunc(p), -1e15) + char_length(s) + 1
+                     ELSE least(trunc(p), 1e15) END AS x) AS start $$;
+
+CREATE FUNCTION r08ora.substr(s text, p numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT nullif(substr(s, r08ora.substr_start(s, p)::int), '') $$;
+
+CREATE FUNCTION r08ora.substr(s text, p numeric, n numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN trunc(n) < 1 THEN NULL
+               ELSE nullif(substr(s, r08ora.substr_start(s, p)::int, least(trunc(n), 2147483647)::int), '') END $$;
+
+-- A longer text is cut to the width, on the right for both sides; the result stops at 4,000
+-- characters, the longest text a value holds.
+CREATE FUNCTION r08ora.lpad(s text, n numeric, fill text DEFAULT ' ') RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN s = '' OR fill = '' OR trunc(n) < 1 THEN NULL ELSE lpad(s, least(trunc(n), 4000)::int, fill) END $$;
+
+CREATE FUNCTION r08ora.rpad(s text, n numeric, fill text DEFAULT ' ') RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN s = '' OR fill = '' OR trunc(n) < 1 THEN NULL ELSE rpad(s, least(trunc(n), 4000)::int, fill) END $$;
+
+CREATE FUNCTION r08ora.instr(s text, sub text) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN s = '' OR sub = '' THEN NULL ELSE strpos(s, sub)::numeric END $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Dates
+
+-- The server's wall clock in its own zone, moved by the test offset, to the second; one value for
+-- the whole statement.
+CREATE FUNCTION r08ora.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT date_trunc('second', (statement_timestamp() AT TIME ZONE
+              coalesce(nullif(current_setting('r08.server_time_zone', true), ''), current_setting('TimeZone')))
+            + make_interval(secs => coalesce(nullif(current_setting('r08.clock_offset_seconds', true), ''), '0')::float8
+                                    + 1e-6))::timestamp(0) $$;
+
+-- One element of a date format model: its kind (the Oracle element, 'FM', 'PUNCT' or 'LIT'), how
+-- its letters are written ('U' MON, 'C' Mon, 'L' mon) and, for punctuation and quoted text, the text.
+CREATE TYPE r08ora.date_element AS (kind text, letters text, literal text);
+
+-- The elements DD D DY DAY MM MON MONTH YYYY YY RR RRRR HH HH12 HH24 MI SS AM PM FM, punctuation
+-- (- / , . ; : blank) and "quoted text"; anything else is ORA-01821.
+CREATE FUNCTION r08ora.date_elements(fmt text) RETURNS r08ora.date_element[]
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+  -- Longest first, so that MONTH wins over MON and MM, HH24 over HH.
+  keywords constant text[] := ARRAY['MONTH', 'HH24', 'HH12', 'YYYY', 'RRRR', 'DDD', 'DAY', 'MON', 'DY', 'DD',
+                                    'MM', 'YY', 'RR', 'HH', 'MI', 'SS', 'AM', 'PM', 'FM', 'D'];
+  out r08ora.date_element[] := '{}';
+  i integer := 1;
+  n integer := char_length(fmt);
+  c text;
+  rest text;
+  k text;
+  found text;
+  close integer;
+  letters text;
+BEGIN
+  WHILE i <= n LOOP
+    c := substr(fmt, i, 1);
+    IF c = '"' THEN
+      close := strpos(substr(fmt, i + 1), '"');
+      IF close = 0 THEN PERFORM r08ora.fail(1821); END IF;
+      out := out || ROW('LIT', 'U', substr(fmt, i + 1, close - 1))::r08ora.date_element;
+      i := i + close + 1;
+      CONTINUE;
+    END IF;
+    IF strpos('-/,.;: ', c) > 0 THEN
+      IF cardinality(out) > 0 AND out[cardinality(out)].kind = 'PUNCT' THEN
+        out[cardinality(out)].literal := out[cardinality(out)].literal || c;
+      ELSE
+        out := out || ROW('PUNCT', 'U', c)::r08ora.date_element;
+      END IF;
+      i := i + 1;
+      CONTINUE;
+    END IF;
+    rest := substr(fmt, i, 5);
+    found := NULL;
+    FOREACH k IN ARRAY keywords LOOP
+      IF upper(substr(rest, 1, char_length(k))) COLLATE "C" = k THEN found := k; EXIT; END IF;
+    END LOOP;
+    IF found IS NULL OR found = 'DDD' THEN PERFORM r08ora.fail(1821); END IF;
+    letters := CASE WHEN substr(rest, 1, 1) ~ '[a-z]' THEN 'L'
+                    WHEN char_length(found) > 1 AND substr(rest, 2, 1) ~ '[a-z]' THEN 'C' ELSE 'U' END;
+    out := out || ROW(CASE WHEN found IN ('HH', 'HH12') THEN 'HH12' WHEN found = 'PM' THEN 'AM' ELSE found END,
+                      letters, NULL)::r08ora.date_element;
+    i := i + char_length(found);
+  END LOOP;
+  RETURN out;
+END $$;
+
+-- The same model as a pattern of PostgreSQL's to_char: FM there touches one element only, so it is
+-- repeated in front of every element while the model's FM is on.
+CREATE FUNCTION r08ora.to_char_pattern(fmt text) RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+  e r08ora.date_element;
+  out text := '';
+  fill boolean := true;
+  names constant text[] := ARRAY['DY', 'DAY', 'MON', 'MONTH'];
+BEGIN
+  FOREACH e IN ARRAY r08ora.date_elements(fmt) LOOP
+    IF e.kind = 'FM' THEN fill := NOT fill; CONTINUE; END IF;
+    IF e.kind = 'PUNCT' THEN out := out || e.literal; CONTINUE; END IF;
+    IF e.kind = 'LIT' THEN out := out || '"' || replace(replace(e.literal, '\', '\\'), '"', '\"') || '"'; CONTINUE; END IF;
+    IF NOT fill THEN out := out || 'FM'; END IF;
+    out := out || CASE
+      WHEN e.kind = ANY (names) AND e.letters = 'L' THEN lower(e.kind)
+      WHEN e.kind = ANY (names) AND e.letters = 'C' THEN substr(e.kind, 1, 1) || lower(substr(e.kind, 2))
+      WHEN e.kind = 'AM' AND e.letters = 'L' THEN 'am'
+      WHEN e.kind = 'RR' THEN 'YY'
+      WHEN e.kind = 'RRRR' THEN 'YYYY'
+      ELSE e.kind END;
+  END LOOP;
+  RETURN out;
+END $$;
+
+CREATE FUNCTION r08ora.date_to_char(d timestamp, fmt text) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT nullif(to_char(d, r08ora.to_char_pattern(fmt)), '') $$;
+
+-- Without a format: the session's date format.
+CREATE FUNCTION r08ora.date_to_char(d timestamp) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT r08ora.date_to_char(d, r08ora.nls_date_format()) $$;
+
+-- TO_DATE with Oracle's leniencies: any punctuation matches punctuation, MM/MON/MONTH and
+-- YY/YYYY, RR/RRRR stand in for each other, time elements at the end may be missing. Two-digit RR
+-- years: 00-49 this century, 50-99 the last. A format without year or month takes them from
+-- today, the day defaults to the 1st.
+CREATE FUNCTION r08ora.to_date(t text, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+  months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST',
+                                  'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'];
+  days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY'];
+  date_kinds constant text[] := ARRAY['DD', 'D', 'DY', 'DAY', 'MM', 'MON', 'MONTH', 'YYYY', 'YY', 'RR', 'RRRR'];
+  e r08ora.date_element;
+  n integer := char_length(t);
+  pos integer := 1;
+  run integer;
+  width integer;
+  digits integer;
+  v integer;
+  y integer; mo integer; dd integer; hh integer; mi integer; ss integer; wd integer;
+  pm boolean;
+  twelve boolean := false;
+  today timestamp;
+  result timestamp;
+  name_list text[];
+  lengths integer[];
+  i integer;
+  len integer;
+  marker text;
+BEGIN
+  IF t IS NULL OR t = '' OR fmt IS NULL OR fmt = '' THEN RETURN NULL; END IF;
+  FOREACH e IN ARRAY r08ora.date_elements(fmt) LOOP
+    CONTINUE WHEN e.kind = 'FM';
+    IF e.kind = 'PUNCT' THEN
+      -- Any punctuation matches, and none is needed where the digits are complete.
+      WHILE pos <= n AND substr(t, pos, 1) ~ '[!-/:-@\[-`{-~]' LOOP pos := pos + 1; END LOOP;
+      WHILE pos <= n AND substr(t, pos, 1) = ' ' LOOP pos := pos + 1; END LOOP;
+      CONTINUE;
+    END IF;
+    IF e.kind <> 'LIT' THEN
+      WHILE pos <= n AND substr(t, pos, 1) = ' ' LOOP pos := pos + 1; END LOOP;
+    END IF;
+    IF pos > n THEN
+      -- Only the time may be left out at the end.
+      IF e.kind = ANY (date_kinds) THEN PERFORM r08ora.fail(1840); END IF;
+      CONTINUE;
+    END IF;
+    IF e.kind = 'LIT' THEN
+      IF upper(substr(t, pos, char_length(e.literal))) <> upper(e.literal) THEN PERFORM r08ora.fail(1861); END IF;
+      pos := pos + char_length(e.literal);
+      CONTINUE;
+    END IF;
+    IF e.kind = 'AM' THEN
+      marker := NULL;
+      FOREACH marker IN ARRAY ARRAY['A.M.', 'P.M.', 'AM', 'PM'] LOOP
+        EXIT WHEN upper(substr(t, pos, char_length(marker))) = marker;
+        marker := NULL;
+      END LOOP;
+      IF marker IS NULL THEN PERFORM r08ora.fail(1855); END IF;
+      pm := substr(marker, 1, 1) = 'P';
+      pos := pos + char_length(marker);
+      CONTINUE;
+    END IF;
+    -- Names: months for MON and MONTH (and MM before a letter), days for DY and DAY; full names
+    -- first, so that "DECEMBER" is not read as "DEC" followed by "EMBER".
+    IF e.kind IN ('MON', 'MONTH', 'DY', 'DAY') OR (e.kind = 'MM' AND substr(t, pos, 1) !~ '[0-9]') THEN
+      name_list := CASE WHEN e.kind IN ('DY', 'DAY') THEN days ELSE months END;
+      v := NULL;
+      FOREACH len IN ARRAY ARRAY[0, 3] LOOP
+        FOR i IN 1 .. cardinality(name_list) LOOP
+          marker := CASE WHEN len = 0 THEN name_list[i] ELSE substr(name_list[i], 1, len) END;
+          IF upper(substr(t, pos, char_length(marker))) = marker THEN
+            v := i;
+            pos := pos + char_length(marker);
+            EXIT;
+          END IF;
+        END LOOP;
+        EXIT WHEN v IS NOT NULL;
+      END LOOP;
+      IF v IS NULL THEN PERFORM r08ora.fail(CASE WHEN e.kind IN ('DY', 'DAY') THEN 1846 ELSE 1843 END); END IF;
+      IF e.kind IN ('DY', 'DAY') THEN wd := v; ELSE mo := v; END IF;
+      CONTINUE;
+    END IF;
+    -- Numbers: up to the element's width in digits.
+    run := char_length(substring(substr(t, pos) FROM '^[0-9]*'));
+    width := CASE WHEN e.kind IN ('YYYY', 'RRRR') THEN 4
+                  WHEN e.kind IN ('YY', 'RR') THEN CASE WHEN run IN (3, 4) THEN run ELSE 2 END
+                  WHEN e.kind = 'D' THEN 1 ELSE 2 END;
+    digits := least(run, width);
+    IF digits = 0 THEN PERFORM r08ora.fail(1858); END IF;
+    v := substr(t, pos, digits)::integer;
+    pos := pos + digits;
+    CASE e.kind
+      WHEN 'DD' THEN IF v NOT BETWEEN 1 AND 31 THEN PERFORM r08ora.fail(1847); END IF; dd := v;
+      WHEN 'D' THEN IF v NOT BETWEEN 1 AND 7 THEN PERFORM r08ora.fail(1846); END IF; wd := v;
+      WHEN 'MM' THEN IF v NOT BETWEEN 1 AND 12 THEN PERFORM r08ora.fail(1843); END IF; mo := v;
+      WHEN 'HH12' THEN IF v NOT BETWEEN 1 AND 12 THEN PERFORM r08ora.fail(1849); END IF; hh := v; twelve := true;
+      WHEN 'HH24' THEN IF v NOT BETWEEN 0 AND 23 THEN PERFORM r08ora.fail(1850); END IF; hh := v;
+      WHEN 'MI' THEN IF v NOT BETWEEN 0 AND 59 THEN PERFORM r08ora.fail(1851); END IF; mi := v;
+      WHEN 'SS' THEN IF v NOT BETWEEN 0 AND 59 THEN PERFORM r08ora.fail(1852); END IF; ss := v;
+      ELSE
+        y := v;
+        IF digits <= 2 AND e.kind IN ('RR', 'RRRR') THEN
+          y := CASE WHEN v < 50 THEN 2000 + v ELSE 1900 + v END;
+        ELSIF digits <= 2 AND e.kind = 'YY' THEN
+          y := extract(year FROM r08ora.sysdate())::integer / 100 * 100 + v;
+        END IF;
+        IF y = 0 THEN PERFORM r08ora.fail(1841); END IF;
+    END CASE;
+  END LOOP;
+  WHILE pos <= n AND substr(t, pos, 1) = ' ' LOOP pos := pos + 1; END LOOP;
+  IF pos <= n THEN PERFORM r08ora.fail(1830); END IF;
+
+  today := r08ora.sysdate();
+  IF y IS NULL OR mo IS NULL THEN
+    y := coalesce(y, extract(year FROM today)::integer);
+    mo := coalesce(mo, extract(month FROM today)::integer);
+  END IF;
+  dd := coalesce(dd, 1);
+  hh := coalesce(hh, 0);
+  IF twelve AND pm IS NOT NULL THEN hh := hh % 12 + CASE WHEN pm THEN 12 ELSE 0 END; END IF;
+  IF dd > extract(day FROM make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
+    PERFORM r08ora.fail(1839);
+  END IF;
+  result := make_timestamp(y, mo, dd, hh, coalesce(mi, 0), coalesce(ss, 0));
+  IF wd IS NOT NULL AND wd <> extract(dow FROM result)::integer + 1 THEN PERFORM r08ora.fail(1835); END IF;
+  RETURN result;
+END $$;
+
+-- Without a format: the session's date format.
+CREATE FUNCTION r08ora.to_date(t text) RETURNS timestamp(0) LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT r08ora.to_date(t, r08ora.nls_date_format()) $$;
+
+GRANT USAGE ON SCHEMA r08ora TO PUBLIC;
+GRANT SELECT ON r08ora.error_text TO PUBLIC;

@@ -1,0 +1,48 @@
+#pragma once
+
+// A throw-away PostgreSQL server for one test program: a copy of a template cluster (made once
+// per build tree), a unix socket in a private temporary folder, no TCP. Run as the `postgres` user
+// when the tests run as root (the server refuses root). The administrator "postgres" reaches it
+// through the socket without a password; every other user logs in with a SCRAM password.
+
+#include <memory>
+#include <string>
+
+namespace r08::testing {
+
+class PgServer {
+public:
+    // Starts a server; null, with the reason in `whyNot`, when the server's programs are missing or
+    // it does not start.
+    static std::unique_ptr<PgServer> start(std::string &whyNot);
+    ~PgServer();
+    PgServer(const PgServer &) = delete;
+    PgServer &operator=(const PgServer &) = delete;
+
+    // postgres:///DATABASE?host=SOCKET_DIR&port=PORT
+    std::string uri(const std::string &database) const;
+    const std::string &socketDir() const { return dir_; }
+
+private:
+    PgServer(std::string bin, std::string dir);
+    bool run(const std::string &command, std::string &output) const;
+
+    std::string bin_;
+    std::string dir_;
+    bool running_ = false;
+};
+
+// True when a missing server must fail the tests rather than skip them (CI sets R08_REQUIRE_SERVER=1).
+bool serverRequired();
+
+} // namespace r08::testing
+
+// In a test or SetUp: the suite's server, or the test skipped (failed when a server is required).
+#define R08_REQUIRE_PG_SERVER(server, whyNot)                                                           \
+    do {                                                                                                \
+        if (!(server)) {                                                                                \
+            if (::r08::testing::serverRequired())                                                       \
+                FAIL() << "no database server: " << (whyNot);                                           \
+            GTEST_SKIP() << "no database server (" << (whyNot) << "); the server tests were skipped";   \
+        }                                                                                               \
+    } while (false)

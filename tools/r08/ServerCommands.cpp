@@ -1,0 +1,71 @@
+// The database server's commands: make the enterprise database on a server, copy a file's rows to it.
+#include <algorithm>
+
+#include "database/ServerDatabase.h"
+#include "platform/core/Exception.h"
+#include "tools/r08/Commands.h"
+#include "tools/r08/Options.h"
+
+namespace r08::tools {
+
+bool isServerCreate(const std::vector<std::string> &args) {
+    return std::ranges::find(args, "--server") != args.end();
+}
+
+int dbCreateServer(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    Options o;
+    if (!parseOptions(args, {"--server", "--password-cost"}, o, err, "r08 db create"))
+        return 2;
+    if (!o.positional.empty()) {
+        err << "r08 db create: --server URI takes no file path\n";
+        return 2;
+    }
+    database::DatabaseAccounts accounts{environment("R08_DB_USER"), environment("R08_DB_PASSWORD"),
+                                        environment("R08_ROLE_PASSWORD")};
+    if (accounts.user.empty() || accounts.password.empty() || accounts.rolePassword.empty()) {
+        err << "r08 db create: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+        return 2;
+    }
+    const std::string cost = o.get("--password-cost", "interactive");
+    if (cost != "interactive" && cost != "minimum") {
+        err << "r08 db create: --password-cost is interactive or minimum, not '" << cost << "'\n";
+        return 2;
+    }
+    if (cost == "minimum")
+        accounts.passwordCost = db::embedded::accounts::PasswordCost::Minimum;
+    try {
+        database::createServerDatabase(o.get("--server"), accounts);
+    } catch (const core::Exception &e) {
+        err << "r08 db create: " << e.what() << "\n";
+        return 1;
+    }
+    out << "created the enterprise schemas in " << o.get("--server") << " (empty; r08 db copy FILE URI fills them)\n";
+    return 0;
+}
+
+int dbCopy(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    if (args.size() != 2) {
+        err << "r08 db copy: give FILE and URI\n";
+        return 2;
+    }
+    try {
+        long long rows = 0;
+        const auto copied = database::copyToServer(args[0], args[1]);
+        for (const auto &table : copied) {
+            out << table.table << ": " << table.serverRows << " row(s)\n";
+            rows += table.serverRows;
+            if (table.fileRows != table.serverRows) {
+                err << "r08 db copy: " << table.table << " has " << table.fileRows << " row(s) in the file but "
+                    << table.serverRows << " on the server\n";
+                return 1;
+            }
+        }
+        out << "copied " << rows << " row(s) of " << copied.size() << " tables\n";
+    } catch (const core::Exception &e) {
+        err << "r08 db copy: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace r08::tools
