@@ -17,6 +17,16 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The message of what `body` throws; "(no error)" when it throws nothing.
+std::string errorOf(const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const core::Exception &e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
 void fill(sqlite3 *db) {
     db::embedded::execSqlite(db, "INSERT INTO \"TALVO_PEC.DESTINO_ABATE\" (\"ID_DESTINO_ABATE\", \"SIGLA\", "
                                  "\"DESCRICAO\") VALUES (1, 'UE', 'União Europeia'), (2, 'CHN', 'China')");
