@@ -208,6 +208,32 @@ void StatementPrinter::query(const Query &q, Store store) {
     if (!q.orderBy.empty() && !(q.selects.size() == 1 && q.selects[0].nestedAggregates)) {
         out_ += "\nORDER BY ";
         orderList(q.orderBy);
+        if (q.selects.size() == 1 && sortsGroupTies())
+            groupTies(q.selects[0], q.orderBy);
+    }
+}
+
+void StatementPrinter::groupTies(const Select &s, const std::vector<OrderItem> &items) {
+    if (s.distinct || s.groupBy.empty())
+        return;
+    const auto printed = [this](const Expr &e) {
+        const std::size_t at = out_.size();
+        expr(e);
+        std::string text = out_.substr(at);
+        out_.resize(at);
+        return text;
+    };
+    std::vector<std::string> sorted;
+    for (const OrderItem &o : items)
+        sorted.push_back(printed(*o.expr));
+    for (const ExprPtr &g : s.groupBy) {
+        if (g->kind == Expr::Kind::Number || (g->kind == Expr::Kind::Unary && g->args[0]->kind == Expr::Kind::Number))
+            continue; // a constant groups nothing
+        std::string text = printed(*g);
+        if (std::find(sorted.begin(), sorted.end(), text) == sorted.end()) {
+            out_ += ", " + text + " ASC NULLS FIRST";
+            sorted.push_back(std::move(text));
+        }
     }
 }
 

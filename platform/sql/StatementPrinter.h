@@ -57,6 +57,10 @@ protected:
     virtual void decode(const ast::Expr &e) = 0;
     // The function name a group function over the groups of MAX(COUNT(*)) is written with.
     virtual std::string_view aggregateName(const BuiltinFunction &f) const = 0;
+    // Whether rows a grouped select's ORDER BY leaves tied are sorted on by its other group columns
+    // (ascending, NULL first), the order the embedded database's grouping gives them; a server
+    // would otherwise give tied rows in any order and a report printed from it would differ.
+    virtual bool sortsGroupTies() const { return false; }
 
     // ---- shared pieces the hooks print with
     // A quoted name; `mayShorten` false keeps a long one whole (a routine's, which the server
@@ -69,6 +73,7 @@ protected:
     void query(const ast::Query &q) { query(q, Store()); }
     void query(const ast::Query &q, Store store);
     void orderList(const std::vector<ast::OrderItem> &items);
+    void groupTies(const ast::Select &s, const std::vector<ast::OrderItem> &items);
     void analyticClause(const ast::Expr &e);
     // Registers a bind name (in order of first use, each once); returns its place, from 1.
     std::size_t parameter(const std::string &n);
