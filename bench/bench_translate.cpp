@@ -84,9 +84,9 @@ BENCHMARK(Translate_Uncached);
 
 void Translate_Cached(benchmark::State &state) {
     sql::Translator translator(database::enterpriseCatalog());
-    translator.translate(statement());
+    translator.translate(statement(), sql::Dialect::Sqlite);
     for (auto _ : state)
-        benchmark::DoNotOptimize(translator.translate(statement()));
+        benchmark::DoNotOptimize(translator.translate(statement(), sql::Dialect::Sqlite));
 }
 BENCHMARK(Translate_Cached);
 
