@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -132,7 +131,7 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
         EXPECT_NE(all.output.find(text), std::string::npos) << text;
 }
 
-// A PDF's text page by page, each page's lines sorted, the emission line (the clock's) left out.
+// A PDF's text page by page, the emission line (the clock's) left out.
 std::vector<std::vector<std::string>> pagesOf(const std::string &pdf) {
     std::vector<std::vector<std::string>> pages(1);
     std::istringstream text(testing::runCommand("pdftotext -layout " + pdf + " -").output);
@@ -144,13 +143,11 @@ std::vector<std::vector<std::string>> pagesOf(const std::string &pdf) {
         if (line.find("Emissão:") == std::string::npos)
             pages.back().push_back(line);
     }
-    for (auto &page : pages)
-        std::sort(page.begin(), page.end());
     return pages;
 }
 
 // The same report from a database server made with db create --server and filled by db copy from
-// the demo file: the same pages with the same lines.
+// the demo file: the same pages with the same lines in the same order.
 TEST(R08Tool, ReportsFromAServerAsFromTheFile) {
     std::string whyNot;
     const auto server = testing::PgServer::start(whyNot);
