@@ -11,11 +11,14 @@
 #include "database/OpenDatabaseFile.h"
 #include "database/EnterpriseRoutines.h"
 #include "database/Schema.h"
+#include "database/ServerSchema.h"
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/Accounts.h"
 #include "platform/db/embedded/DatabaseFile.h"
 #include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/db/ServerName.h"
+#include "platform/db/postgres/PostgresDriver.h"
 
 namespace r08::database {
 
@@ -110,7 +113,13 @@ void registerEnterpriseDriver() {
         options.sessionDdl = {stagingTableDdl()};
         options.guardedSchemaPrefix = kGuardedSchemaPrefix;
         options.guardRole = kApplicationRole;
-        return std::make_unique<db::embedded::EmbeddedDriver>(std::move(options));
+        // On a server the schemas' grants guard the tables; each session makes its staging table.
+        db::postgres::PostgresOptions server;
+        server.sessionDdl = serverStagingTableDdl(kApplicationRole);
+        server.sessionSchema = "TALVO";
+        return std::make_unique<db::ServerNameDriver>(
+            std::make_unique<db::embedded::EmbeddedDriver>(std::move(options)),
+            std::make_unique<db::postgres::PostgresDriver>(std::move(server)));
     });
 }
 

@@ -33,7 +33,8 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &a
 // Sets the server clock's offset from the local clock, in seconds (read by new sessions).
 void setClockOffset(const std::string &path, double seconds);
 
-// Registers the embedded driver, serving the enterprise database, under the driver id "Ora".
+// Registers the enterprise database's driver under the driver id "Ora": a SERVER NAME "postgres://…"
+// opens a session on a database server, anything else an embedded database file.
 void registerEnterpriseDriver();
 
 } // namespace r08::database

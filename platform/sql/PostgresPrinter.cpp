@@ -211,6 +211,7 @@ private:
     }
 
     std::string_view aggregateName(const BuiltinFunction &f) const override { return f.postgresName; }
+    bool keepsEmbeddedRowOrder() const override { return true; }
 
     // DECODE matches NULL with NULL. A literal search is never NULL and compares with =; any other
     // is matched with IS NOT DISTINCT FROM. A heavy value is evaluated once: as the operand of a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/sql/TranslateError.h"
 
@@ -196,6 +197,11 @@ void StatementPrinter::where(const ExprPtr &condition) {
 }
 
 void StatementPrinter::query(const Query &q, Store store) {
+    if (keepsEmbeddedRowOrder() && q.selects.size() == 1 && q.orderBy.empty()) {
+        const Select &s = q.selects[0];
+        distinctInOrder_ = s.distinct && s.groupBy.empty() && !s.having && !s.grouped && !s.nestedAggregates &&
+                           s.from.size() == 1 && s.from[0].subquery && !s.from[0].subquery->orderBy.empty();
+    }
     for (std::size_t i = 0; i < q.selects.size(); ++i) {
         if (i > 0) {
             out_ += "\n";
@@ -208,6 +214,32 @@ void StatementPrinter::query(const Query &q, Store store) {
     if (!q.orderBy.empty() && !(q.selects.size() == 1 && q.selects[0].nestedAggregates)) {
         out_ += "\nORDER BY ";
         orderList(q.orderBy);
+        if (q.selects.size() == 1 && keepsEmbeddedRowOrder())
+            groupTies(q.selects[0], q.orderBy);
+    }
+}
+
+void StatementPrinter::groupTies(const Select &s, const std::vector<OrderItem> &items) {
+    if (s.distinct || s.groupBy.empty())
+        return;
+    const auto printed = [this](const Expr &e) {
+        const std::size_t at = out_.size();
+        expr(e);
+        std::string text = out_.substr(at);
+        out_.resize(at);
+        return text;
+    };
+    std::vector<std::string> sorted;
+    for (const OrderItem &o : items)
+        sorted.push_back(printed(*o.expr));
+    for (const ExprPtr &g : s.groupBy) {
+        if (g->kind == Expr::Kind::Number || (g->kind == Expr::Kind::Unary && g->args[0]->kind == Expr::Kind::Number))
+            continue; // a constant groups nothing
+        std::string text = printed(*g);
+        if (std::find(sorted.begin(), sorted.end(), text) == sorted.end()) {
+            out_ += ", " + text + " ASC NULLS FIRST";
+            sorted.push_back(std::move(text));
+        }
     }
 }
 
@@ -225,7 +257,8 @@ void StatementPrinter::orderList(const std::vector<OrderItem> &items) {
 }
 
 void StatementPrinter::select(const Select &s, Store store) {
-    out_ += s.distinct ? "SELECT DISTINCT " : "SELECT ";
+    const bool inOrder = std::exchange(distinctInOrder_, false);
+    out_ += s.distinct && !inOrder ? "SELECT DISTINCT " : "SELECT ";
     // MAX(COUNT(*)): the groups come from an inner select, the outer functions read its columns.
     std::vector<const Expr *> groupValues;
     std::vector<const Expr *> *const enclosing = groupValues_; // a sub-select in an outer item
@@ -260,7 +293,7 @@ void StatementPrinter::select(const Select &s, Store store) {
     }
     groupValues_ = enclosing;
     if (!s.nestedAggregates) {
-        selectBody(s);
+        selectBody(s, inOrder);
         return;
     }
     out_ += "\nFROM (SELECT ";
@@ -275,7 +308,7 @@ void StatementPrinter::select(const Select &s, Store store) {
 }
 
 // FROM, WHERE, GROUP BY and HAVING of a select.
-void StatementPrinter::selectBody(const Select &s) {
+void StatementPrinter::selectBody(const Select &s, bool distinctInOrder) {
     out_ += "\nFROM ";
     for (std::size_t i = 0; i < s.from.size(); ++i) {
         const FromItem &f = s.from[i];
@@ -295,7 +328,17 @@ void StatementPrinter::selectBody(const Select &s) {
                 break;
             }
         }
-        if (f.subquery) {
+        if (f.subquery && distinctInOrder) {
+            // Each row numbered in the sub-select's order; the groups below are sorted by their first.
+            out_ += "(SELECT ";
+            name(f.printedAlias);
+            out_ += ".*, row_number() OVER () AS \"%n\" FROM (\n";
+            query(*f.subquery);
+            out_ += "\n) AS ";
+            name(f.printedAlias);
+            out_ += ") AS ";
+            name(f.printedAlias);
+        } else if (f.subquery) {
             out_ += "(\n";
             query(*f.subquery);
             out_ += "\n) AS ";
@@ -312,6 +355,26 @@ void StatementPrinter::selectBody(const Select &s) {
         }
     }
     where(s.where);
+    if (distinctInOrder) {
+        // DISTINCT as groups of the selected values, in the order of each group's first row.
+        out_ += "\nGROUP BY ";
+        bool first = true;
+        for (const auto &item : s.items)
+            for (const auto &o : item.outputs) {
+                out_ += first ? "" : ", ";
+                first = false;
+                if (item.expr->kind == Expr::Kind::Star) {
+                    name(o.sourceAlias);
+                    out_ += ".";
+                    name(o.columnName);
+                } else {
+                    expr(*item.expr);
+                }
+            }
+        out_ += "\nORDER BY min(";
+        name(s.from[0].printedAlias);
+        out_ += ".\"%n\")";
+    }
     if (!s.groupBy.empty()) {
         out_ += "\nGROUP BY ";
         for (std::size_t i = 0; i < s.groupBy.size(); ++i) {

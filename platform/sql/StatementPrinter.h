@@ -57,6 +57,11 @@ protected:
     virtual void decode(const ast::Expr &e) = 0;
     // The function name a group function over the groups of MAX(COUNT(*)) is written with.
     virtual std::string_view aggregateName(const BuiltinFunction &f) const = 0;
+    // Whether the statement spells out the row order the embedded database gives where Oracle SQL
+    // leaves it open, so that a report printed from a server lists its rows the same way: rows a
+    // grouped select's ORDER BY leaves tied come sorted by its other group columns (ascending, NULL
+    // first), and a DISTINCT select of an ordered sub-select keeps the sub-select's order.
+    virtual bool keepsEmbeddedRowOrder() const { return false; }
 
     // ---- shared pieces the hooks print with
     // A quoted name; `mayShorten` false keeps a long one whole (a routine's, which the server
@@ -69,6 +74,8 @@ protected:
     void query(const ast::Query &q) { query(q, Store()); }
     void query(const ast::Query &q, Store store);
     void orderList(const std::vector<ast::OrderItem> &items);
+    void groupTies(const ast::Select &s, const std::vector<ast::OrderItem> &items);
+    bool distinctInOrder_ = false; // the next select is a DISTINCT that keeps its sub-select's order
     void analyticClause(const ast::Expr &e);
     // Registers a bind name (in order of first use, each once); returns its place, from 1.
     std::size_t parameter(const std::string &n);
@@ -117,7 +124,7 @@ private:
     void tableSource(const ast::FromItem &item);
     void where(const ast::ExprPtr &condition);
     void select(const ast::Select &s, Store store);
-    void selectBody(const ast::Select &s);
+    void selectBody(const ast::Select &s, bool distinctInOrder = false);
     void bare(const ast::Expr &e);
     void binary(const ast::Expr &e);
     void function(const ast::Expr &e);

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "database/ServerDatabase.h"
 #include "tests/platform/db/TestDatabase.h"
+#include "tests/support/PgServer.h"
 #include "tests/support/Subprocess.h"
 
 namespace r08 {
@@ -28,6 +30,22 @@ TEST(Host, OpensTheReportModallyAndNonModallyAndExitsCleanly) {
         const Outcome out = runHost(base + extra, kAccounts.password, kAccounts.rolePassword);
         EXPECT_EQ(out.status, 0) << extra << ": " << out.output;
     }
+}
+
+// SERVER NAME=postgres://… opens the same window on a database server, and refuses the same way.
+TEST(Host, OpensTheReportFromADatabaseServer) {
+    std::string whyNot;
+    const auto server = testing::PgServer::start(whyNot);
+    R08_REQUIRE_PG_SERVER(server, whyNot);
+    database::createServerDatabase(server->uri("r08"), kAccounts);
+    const std::string base =
+        "--server '" + server->uri("r08") + "' --user " + kAccounts.user + " --company 1 --close-when-shown";
+    const Outcome out = runHost(base, kAccounts.password, kAccounts.rolePassword);
+    EXPECT_EQ(out.status, 0) << out.output;
+    const Outcome refused = runHost(base, "wrong-secret", kAccounts.rolePassword);
+    EXPECT_NE(refused.output.find("DBSyncXE failed: ORA-01017: invalid username/password; logon denied"),
+              std::string::npos)
+        << refused.output;
 }
 
 TEST(Host, AWrongPasswordExitsWithTheDatabasesRefusal) {

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include <sstream>
+#include <vector>
+
 #include "tests/platform/db/TestDatabase.h"
+#include "tests/support/PgServer.h"
 #include "tests/support/Subprocess.h"
 
 namespace r08 {
@@ -206,6 +210,58 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
     for (const char *text : {"Legenda Habilitações", "Legenda Conforme Para", "Legenda Anomalias",
                              "Inspetor da Rastreabilidade", "Supervisor da Rastreabilidade"})
         EXPECT_NE(all.output.find(text), std::string::npos) << text;
+}
+
+// A PDF's text page by page, the emission line (the clock's) left out.
+std::vector<std::vector<std::string>> pagesOf(const std::string &pdf) {
+    std::vector<std::vector<std::string>> pages(1);
+    std::istringstream text(testing::runCommand("pdftotext -layout " + pdf + " -").output);
+    for (std::string line; std::getline(text, line);) {
+        for (auto feed = line.find('\f'); feed != std::string::npos; feed = line.find('\f')) {
+            pages.push_back({});
+            line.erase(feed, 1);
+        }
+        if (line.find("Emissão:") == std::string::npos)
+            pages.back().push_back(line);
+    }
+    return pages;
+}
+
+// The same report from a database server made with db create --server and filled by db copy from
+// the demo file: the same pages with the same lines in the same order.
+TEST(R08Tool, ReportsFromAServerAsFromTheFile) {
+    std::string whyNot;
+    const auto server = testing::PgServer::start(whyNot);
+    R08_REQUIRE_PG_SERVER(server, whyNot);
+    testing::TestDatabase scratch;
+    const std::string demo = (scratch.folder() / "demo.db").string();
+    const std::string uri = "'" + server->uri("r08") + "'";
+    ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 5000 --password-cost minimum").status, 0);
+    const Outcome created = run("db create --server " + uri + " --password-cost minimum");
+    ASSERT_EQ(created.status, 0) << created.output;
+    const Outcome copied = run("db copy " + demo + " " + uri);
+    ASSERT_EQ(copied.status, 0) << copied.output;
+
+    const std::string sql = " --company 1 --statement \"select descricao, 5.8 ph, to_date('14/12/2025') dia "
+                            "from talvo_pcp.linha_producao where id_linha_producao = 11\"";
+    const Outcome fromFile = run("db sql --server " + demo + sql);
+    const Outcome fromServer = run("db sql --server " + uri + sql);
+    EXPECT_EQ(fromServer.status, 0) << fromServer.output;
+    EXPECT_EQ(fromServer.output, fromFile.output);
+
+    std::filesystem::create_directories(R08_ARTIFACTS_DIR);
+    const std::string filePdf = (scratch.folder() / "file.pdf").string();
+    const std::string serverPdf = std::string(R08_ARTIFACTS_DIR) + "/r08_demo_day_from_server.pdf";
+    const std::string report = " --company 1 --line 11 --date 14/12/2025 --out ";
+    ASSERT_EQ(run("report pdf --server " + demo + report + filePdf).status, 0);
+    const Outcome out = run("report pdf --server " + uri + report + serverPdf);
+    ASSERT_EQ(out.status, 0) << out.output;
+    const auto filePages = pagesOf(filePdf);
+    const auto serverPages = pagesOf(serverPdf);
+    ASSERT_EQ(serverPages.size(), filePages.size());
+    EXPECT_GT(filePages.size(), 90u);
+    for (std::size_t p = 0; p < filePages.size(); ++p)
+        EXPECT_EQ(serverPages[p], filePages[p]) << "page " << p + 1;
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#include "platform/db/ServerName.h"
+
+#include "platform/core/Exception.h"
+#include "platform/db/postgres/PgConnection.h"
+
+namespace r08::db {
+
+ServerKind serverKind(const std::string &serverName) {
+    if (!postgres::isServerUri(serverName))
+        return ServerKind::File;
+    if (postgres::uriHasPassword(serverName))
+        throw core::Exception("the server name holds a password; give it on the PASSWORD line instead");
+    return ServerKind::Server;
+}
+
+ServerNameDriver::ServerNameDriver(std::unique_ptr<Driver> fileDriver, std::unique_ptr<Driver> serverDriver)
+    : file_(std::move(fileDriver)), server_(std::move(serverDriver)) {}
+
+std::unique_ptr<DriverSession> ServerNameDriver::connect(const ConnectionSettings &settings) {
+    return serverKind(settings.database) == ServerKind::Server ? server_->connect(settings)
+                                                               : file_->connect(settings);
+}
+
+} // namespace r08::db

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/db/Driver.h"
+
+namespace r08::db {
+
+// What a connection's SERVER NAME points at: a database server ("postgres://…" or
+// "postgresql://…") or an embedded database file (anything else).
+enum class ServerKind { File, Server };
+
+// Throws core::Exception when a server URI holds a password: passwords come from their own line,
+// never from a name that messages and logs may show. The message never repeats the name.
+ServerKind serverKind(const std::string &serverName);
+
+// One driver id for both back ends: each session goes to the file driver or the server driver by
+// its SERVER NAME.
+class ServerNameDriver : public Driver {
+public:
+    ServerNameDriver(std::unique_ptr<Driver> fileDriver, std::unique_ptr<Driver> serverDriver);
+    std::unique_ptr<DriverSession> connect(const ConnectionSettings &settings) override;
+
+private:
+    std::unique_ptr<Driver> file_;
+    std::unique_ptr<Driver> server_;
+};
+
+} // namespace r08::db

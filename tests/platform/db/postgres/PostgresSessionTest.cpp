@@ -1,0 +1,205 @@
+// Sessions on a database server through the enterprise driver: chosen by the SERVER NAME, logged in
+// and refused as the embedded database does it, binds and delivered types, and the staging table
+// private to each session.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/DateTime.h"
+#include "platform/db/Query.h"
+#include "platform/db/ServerName.h"
+#include "platform/db/embedded/SqliteStatement.h"
+#include "tests/platform/db/postgres/BackendPair.h"
+
+namespace r08::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The message of what `body` throws; "(no error)" when it throws nothing.
+std::string errorOf(const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const core::Exception &e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+void fill(sqlite3 *db) {
+    db::embedded::execSqlite(db, "INSERT INTO \"TALVO_PEC.DESTINO_ABATE\" (\"ID_DESTINO_ABATE\", \"SIGLA\", "
+                                 "\"DESCRICAO\") VALUES (1, 'UE', 'União Europeia'), (2, 'CHN', 'China')");
+}
+
+class PostgresSession : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            pair_ = BackendPair::make(fill, whyNot_);
+        } catch (const core::Exception &e) {
+            whyNot_ = e.what();
+            setupFailed_ = true;
+        }
+    }
+    static void TearDownTestSuite() { pair_.reset(); }
+    void SetUp() override {
+        ASSERT_FALSE(setupFailed_) << whyNot_;
+        R08_REQUIRE_PG_SERVER(pair_, whyNot_);
+    }
+
+    // The first column of each row of `sql` on an open connection.
+    static std::vector<std::string> column(db::Connection &c, const std::string &sql) {
+        db::Query q(&c);
+        q.setSqlText(sql);
+        q.open();
+        std::vector<std::string> out;
+        for (; !q.eof(); q.next())
+            out.push_back(q.fields().at(0).asString());
+        return out;
+    }
+
+    static void exec(db::Connection &c, const std::string &sql) {
+        db::Query q(&c);
+        q.setSqlText(sql);
+        q.execSql();
+    }
+
+    static std::unique_ptr<BackendPair> pair_;
+    static std::string whyNot_;
+    static bool setupFailed_;
+};
+
+std::unique_ptr<BackendPair> PostgresSession::pair_;
+std::string PostgresSession::whyNot_;
+bool PostgresSession::setupFailed_ = false;
+
+TEST_F(PostgresSession, TheServerNameChoosesTheBackEnd) {
+    EXPECT_EQ(db::serverKind("/data/r08.db"), db::ServerKind::File);
+    EXPECT_EQ(db::serverKind("postgresql://db.plant/r08"), db::ServerKind::Server);
+    // A password in the name is refused, and the message never repeats it.
+    for (const char *uri : {"postgres://inspetor:s3cr3t@db.plant/r08", "postgres:///r08?password=s3cr3t"}) {
+        const std::string message = errorOf([&] { db::serverKind(uri); });
+        EXPECT_THAT(message, HasSubstr("PASSWORD line")) << uri;
+        EXPECT_THAT(message, Not(HasSubstr("s3cr3t")));
+    }
+    auto c = pair_->sessionConnection(Backend::Server);
+    c->open();
+    EXPECT_EQ(column(*c, "SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE ORDER BY SIGLA"),
+              (std::vector<std::string>{"CHN", "UE"}));
+}
+
+// Each refusal reads as the embedded database words it, and no message carries a password.
+TEST_F(PostgresSession, RefusalsReadAsOnTheEmbeddedDatabase) {
+    struct Case {
+        const char *what;
+        std::function<void(db::Connection &)> run;
+        bool openWithRole;
+    };
+    const std::vector<Case> cases = {
+        {"wrong user password", [](db::Connection &c) {
+             c.setPassword("not-the-password");
+             c.open();
+         }, false},
+        {"unknown user", [](db::Connection &c) {
+             c.setUserName("nobody");
+             c.open();
+         }, false},
+        {"wrong role password", [](db::Connection &c) {
+             c.open();
+             exec(c, "SET ROLE TALVO_USER IDENTIFIED BY WRONGPASSWORD");
+         }, false},
+        {"role not granted", [](db::Connection &c) {
+             c.open();
+             exec(c, std::string("SET ROLE OTHER_ROLE IDENTIFIED BY ") + kAccounts.rolePassword);
+         }, false},
+        {"table before the role", [](db::Connection &c) {
+             c.open();
+             column(c, "SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE");
+         }, false},
+        {"routine before the role", [](db::Connection &c) {
+             c.open();
+             exec(c, "BEGIN TALVO.SET_NLS_PARAMETERS; END;");
+         }, false},
+        {"unbound parameter", [](db::Connection &c) {
+             c.open();
+             db::Query q(&c);
+             q.setSqlText("SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE WHERE ID_DESTINO_ABATE = :ID");
+             q.open();
+         }, true},
+        {"too long for the column", [](db::Connection &c) {
+             c.open();
+             exec(c, "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (1, RPAD('X', 300, 'X'))");
+         }, true},
+        {"two rows for one", [](db::Connection &c) {
+             c.open();
+             column(c, "SELECT (SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE) FROM DUAL");
+         }, true},
+        {"division by zero", [](db::Connection &c) {
+             c.open();
+             column(c, "SELECT 1 / (ID_DESTINO_ABATE - 1) FROM TALVO_PEC.DESTINO_ABATE");
+         }, true},
+    };
+    for (const Case &c : cases) {
+        std::string messages[2];
+        for (const Backend b : {Backend::File, Backend::Server}) {
+            auto connection = c.openWithRole ? pair_->sessionConnection(b) : pair_->connection(b);
+            messages[b == Backend::Server] = errorOf([&] { c.run(*connection); });
+        }
+        EXPECT_EQ(messages[1], messages[0]) << c.what;
+        EXPECT_THAT(messages[0], HasSubstr("ORA-")) << c.what;
+        for (const std::string &secret : {kAccounts.password, kAccounts.rolePassword})
+            EXPECT_THAT(messages[1], Not(HasSubstr(secret))) << c.what;
+    }
+}
+
+TEST_F(PostgresSession, BindsAndDeliveredValuesMatchTheEmbeddedDatabase) {
+    // A bare number bind in the select list is left out: the server describes it as the NUMBER it is
+    // bound as, the embedded database as text.
+    const char *sql = "SELECT ID_DESTINO_ABATE + :N N, :F * 3 F, :D D, :T T, :E E, ID_DESTINO_ABATE, DESCRICAO, 0.5 * ID_DESTINO_ABATE H "
+                      "FROM TALVO_PEC.DESTINO_ABATE WHERE SIGLA = :T";
+    std::vector<std::vector<std::pair<db::DataType, core::Variant>>> rows[2];
+    for (const Backend b : {Backend::File, Backend::Server}) {
+        auto c = pair_->sessionConnection(b);
+        c->open();
+        db::Query q(c.get());
+        q.setSqlText(sql);
+        q.paramByName("N").setAsInteger(42);
+        q.paramByName("F").setAsFloat(0.1);
+        q.paramByName("D").setAsDateTime(core::encodeDate(2025, 12, 14) + 0.5);
+        q.paramByName("T").setAsString("UE");
+        q.paramByName("E").setAsString(""); // an empty text is NULL
+        q.open();
+        for (; !q.eof(); q.next()) {
+            rows[b == Backend::Server].emplace_back();
+            for (const auto &f : q.fields())
+                rows[b == Backend::Server].back().emplace_back(f.dataType(), f.value());
+        }
+    }
+    ASSERT_EQ(rows[0].size(), 1u);
+    ASSERT_EQ(rows[1].size(), 1u);
+    ASSERT_EQ(rows[1][0].size(), rows[0][0].size());
+    for (std::size_t i = 0; i < rows[0][0].size(); ++i) {
+        EXPECT_EQ(rows[1][0][i].first, rows[0][0][i].first) << "column " << i;
+        EXPECT_EQ(rows[1][0][i].second.isNull(), rows[0][0][i].second.isNull()) << "column " << i;
+        if (!rows[0][0][i].second.isNull()) {
+            EXPECT_EQ(db::valueAsString(rows[1][0][i].second), db::valueAsString(rows[0][0][i].second)) << "column " << i;
+        }
+    }
+    EXPECT_TRUE(rows[1][0][4].second.isNull());
+    EXPECT_EQ(db::valueAsString(rows[1][0][6].second), "União Europeia");
+}
+
+TEST_F(PostgresSession, StagedRowsStayInTheirSession) {
+    auto first = pair_->sessionConnection(Backend::Server);
+    auto second = pair_->sessionConnection(Backend::Server);
+    first->open();
+    second->open();
+    exec(*first, "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 42)");
+    exec(*second, "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 7)");
+    EXPECT_EQ(column(*first, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"), std::vector<std::string>{"42"});
+    EXPECT_EQ(column(*second, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"), std::vector<std::string>{"7"});
+}
+
+} // namespace
+} // namespace r08::testing
