@@ -19,10 +19,16 @@ namespace {
 const char *const kDefinition = ":/reports/camara_resfriamento/layout/ppRel.json";
 
 // Restricts a chamber-dependent dataset to one chamber; the dataset then stands on that chamber's
-// first row.
+// first row. Every page asks again: when the dataset already shows that chamber, it only goes back
+// to the first row, so that a day of many pages does not read the whole dataset once per page.
 void filtrarCamara(dataset::ClientDataSet &cds, const std::string &idCamara) {
+    const std::string filtro = "ID_CAMARA = " + idCamara;
+    if (cds.filtered() && cds.filter() == filtro) {
+        cds.first();
+        return;
+    }
     cds.setFiltered(false);
-    cds.setFilter("ID_CAMARA = " + idCamara);
+    cds.setFilter(filtro);
     cds.setFiltered(true);
 }
 
