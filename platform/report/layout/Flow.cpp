@@ -87,6 +87,10 @@ void ColumnFlow::startColumns() {
     y_ = end();
     spanning_ = false;
     column_ = 0;
+    // Below what the page already holds, a start without room for a first row moves to the next
+    // page: every column of this one would start as short.
+    if ((y_ > areaTop_ + kTolerance || !outer_.atTop()) && y_ + layout_.startRoom > bottom() + kTolerance)
+        breakOuter();
     // Columns of this page start below what spanned above them.
     columnsTop_ = y_;
     if (columnStarted)

@@ -128,8 +128,9 @@ private:
 // the same top, and after the last one the outer flow breaks. Left to right: each band takes the
 // next column of the current line; after the last column a new line starts below the tallest
 // band of the line. While spanning (title, summary) bands take the whole width below everything
-// printed so far. A break asked for while one column is finishing or the next is starting is
-// ignored, as a page's is while it starts.
+// printed so far. The columns start where their headers and a first row fit, else on the next page.
+// A break asked for while one column is finishing or the next is starting is ignored, as a page's
+// is while it starts.
 class ColumnFlow : public Flow {
 public:
     struct Layout {
@@ -139,6 +140,7 @@ public:
         std::vector<double> positions; // each column's left, from the sub-report's edge
         double columnWidth = 0;
         ColumnTraversal traversal = ColumnTraversal::TopToBottom;
+        double startRoom = 0; // what the columns need to start: their headers and a first row
     };
 
     ColumnFlow(Flow &outer, Layout layout);

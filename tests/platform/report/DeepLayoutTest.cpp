@@ -59,12 +59,17 @@ Document generateOnSmallStack(Report &report) {
     return doc;
 }
 
-class DeepLayout : public ::testing::TestWithParam<double> {};
+struct DeepCase {
+    double groupHeader;
+    bool rowsOnFirstPage;
+};
+
+class DeepLayout : public ::testing::TestWithParam<DeepCase> {};
 
 TEST_P(DeepLayout, EveryRowPrintsOnceAndEveryPageMakesProgressOnASmallStack) {
     constexpr int kRows = 6000;
     Tables tables;
-    auto report = makeReport(deepReport(GetParam()));
+    auto report = makeReport(deepReport(GetParam().groupHeader));
     report->pipeline("main").setDataSource(tables.numbers(1).source());
     report->pipeline("items").setDataSource(tables.numbers(kRows).source());
     const Document doc = generateOnSmallStack(*report);
@@ -75,16 +80,18 @@ TEST_P(DeepLayout, EveryRowPrintsOnceAndEveryPageMakesProgressOnASmallStack) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         ASSERT_EQ(opsOf<RectOp>(page, "groupBar").size(), 1u);
         const auto items = textsOf(page, "item");
-        ASSERT_FALSE(items.empty()) << "a page without rows";
+        ASSERT_EQ(items.empty(), p == 0 && !GetParam().rowsOnFirstPage);
         for (const std::string &item : items)
             ASSERT_EQ(std::stoi(item), expected++);
     }
     EXPECT_EQ(expected, kRows + 1);
 }
 
-// 30 mm: the columns hold eight rows each. 62 mm: 8 mm are left, less than the column header needs,
-// which then runs on below the end of the page; one row still follows it in each column.
-INSTANTIATE_TEST_SUITE_P(GroupHeaders, DeepLayout, ::testing::Values(30.0, 62.0));
+// 30 mm: the columns hold six rows each. 62 mm: 8 mm are left, less than the column header and a
+// row need: the list leaves the first page to the group header and starts on the next, where the
+// repeated header leaves no more; the column header then runs on below the end of the page and one
+// row still follows it in each column.
+INSTANTIATE_TEST_SUITE_P(GroupHeaders, DeepLayout, ::testing::Values(DeepCase{30, true}, DeepCase{62, false}));
 
 } // namespace
 } // namespace r08::report
