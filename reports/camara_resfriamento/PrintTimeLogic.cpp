@@ -1,6 +1,8 @@
 // The report half of the form: ppRel loaded from the resources, its pipelines over the form's data
 // sources, the handlers that adapt each generation, and the switches a run sets from the check boxes.
 
+#include <algorithm>
+
 #include <QCheckBox>
 
 #include "data/ServerHelpers.h"
@@ -17,10 +19,16 @@ namespace {
 const char *const kDefinition = ":/reports/camara_resfriamento/layout/ppRel.json";
 
 // Restricts a chamber-dependent dataset to one chamber; the dataset then stands on that chamber's
-// first row.
+// first row. Every page asks again: when the dataset already shows that chamber, it only goes back
+// to the first row, so that a day of many pages does not read the whole dataset once per page.
 void filtrarCamara(dataset::ClientDataSet &cds, const std::string &idCamara) {
+    const std::string filtro = "ID_CAMARA = " + idCamara;
+    if (cds.filtered() && cds.filter() == filtro) {
+        cds.first();
+        return;
+    }
     cds.setFiltered(false);
-    cds.setFilter("ID_CAMARA = " + idCamara);
+    cds.setFilter(filtro);
     cds.setFiltered(true);
 }
 
@@ -41,6 +49,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarRelatorio() {
     const std::pair<const char *, Handler> handlers[] = {
         {"ppRelBeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint},
         {"ppHeaderBand2BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint},
+        {"ppGroupHeaderBand2BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppGroupHeaderBand2BeforePrint},
         {"ppDetailBand6BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint},
     };
     for (const auto &[name, handler] : handlers)
@@ -94,6 +103,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(const report::EventSen
     ppRel->component<report::TppLabel>("pplblLote").caption = listaLoteFiltro;
     ppRel->component<report::TppLabel>("ppLabel18").caption =
         considerar_carcaca_A_AB == 0 ? "Total de Carcaças na Câmara:" : "Total de Meias Carcaças na Câmara:";
+    camaraDoCabecalho_.clear();
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint(const report::EventSender &) {
@@ -102,6 +112,28 @@ void TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint(const report::
     filtrarCamara(cds_classificado, cds_Relatorio.fieldByName("ID_CAMARA").asString());
     ppRel->component("ppSystemVariable2").visible = ImprimiDataEmissao;
     ppRel->component("ppLabel40").visible = ImprimiDataEmissao;
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppGroupHeaderBand2BeforePrint(const report::EventSender &) {
+    // The lot list prints in full where the chamber starts. A further page of the chamber repeats it
+    // while it leaves the carcass list room; a longer list would fill those pages with headers, and
+    // they show a note pointing to the chamber's first page instead.
+    const std::string camara = cds_Relatorio.fieldByName("ID_CAMARA").asString();
+    const bool continuacao = camara == camaraDoCabecalho_;
+    camaraDoCabecalho_ = camara;
+    const bool lista = !continuacao || listaDeLotesCabeNaContinuacao(cds_lotes.recordCount());
+    ppRel->component("ppSubReport1").visible = lista;
+    ppRel->component("pplblLotesNaPrimeiraPagina").visible = !lista;
+}
+
+bool TF_RMapeamentoCamaraResfriamentoV6::listaDeLotesCabeNaContinuacao(int lotes) {
+    const auto &lista = ppRel->component<report::TppSubReport>("ppSubReport1");
+    const int linhas = (lotes + lista.report->columns.count - 1) / lista.report->columns.count;
+    const double cabecalho = ppRel->band("ppGroupHeaderBand2").height +
+                             std::max(0.0, linhas * lista.report->detail->height - lista.height);
+    const double livre = ppRel->settings().page.printableArea().height() - ppRel->band("ppHeaderBand2").height -
+                         ppRel->band("ppFooterBand2").height;
+    return cabecalho <= livre / 2;
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint(const report::EventSender &) {

@@ -157,6 +157,7 @@ public:
     // Print-time handlers.
     void ppRelBeforePrint(const report::EventSender &sender);
     void ppHeaderBand2BeforePrint(const report::EventSender &sender);
+    void ppGroupHeaderBand2BeforePrint(const report::EventSender &sender);
     void ppDetailBand6BeforePrint(const report::EventSender &sender);
 
 protected:
@@ -165,6 +166,9 @@ protected:
 private:
     void criarControles();
     void criarRelatorio();
+    // Whether the chamber header, repeated with a lot list of `lotes` lots, still leaves a further page
+    // of the chamber at least half of its free space for the carcass list.
+    bool listaDeLotesCabeNaContinuacao(int lotes);
     // The non-blank lines of a text box, untrimmed.
     static std::vector<std::string> linhas(const QPlainTextEdit *box);
     // Stages every non-blank line of a box under `key` as a whole number.
@@ -181,6 +185,9 @@ private:
     QString arquivoPdf_;
     report::Document ultimoDocumento_;
     report::PrinterDevice printer_;
+    // ID_CAMARA of the chamber whose header printed last in this generation: printing it again is a
+    // further page of that chamber.
+    std::string camaraDoCabecalho_;
     void chain(db::Query &query, const char *statement, dataset::Provider &provider, dataset::ClientDataSet &cds,
                dataset::DataSource &source);
 };

@@ -62,10 +62,17 @@ public:
     bool atTop() const override { return outer_.atTop() && y_ <= segments_.back().yStart + kTolerance; }
     double freshCapacity() const override { return outer_.freshCapacity(); }
     void advance(double height) override { y_ += height; }
-    void breakFlow() override {
+    void breakFlow() override { moveOn(); }
+
+    // Breaks the outer flow and opens the stretch it moved to. False when the outer flow stayed
+    // where it was (a header laid out while its page or column starts): the band then runs on
+    // below the end of its space rather than drawing over what it has already printed.
+    bool moveOn() {
         const double end = segments_.back().end();
-        outer_.breakFlow();
+        if (!breakMoves(outer_))
+            return false;
         open(end);
+        return true;
     }
 
     const std::vector<Segment> &segments() const { return segments_; }
@@ -88,8 +95,8 @@ public:
             const Segment &s = segments_[i];
             if (top + height <= s.end() + kTolerance || top <= s.offsetStart + kTolerance)
                 return top;
-            if (i + 1 == segments_.size())
-                breakFlow();
+            if (i + 1 == segments_.size() && !moveOn())
+                return top;
             top = segments_[i + 1].offsetStart;
         }
     }
@@ -151,9 +158,14 @@ public:
                 if (band_.grows && it.visible && !it.followsBand)
                     end_ = std::max(end_, it.bottom());
             }
-        // Space the band would take below the end of the last stretch is not worth a page.
-        end_ = std::clamp(end_, bandFlow_.last().offsetStart,
-                          std::max(bandFlow_.last().offsetStart, bandFlow_.last().end()));
+        // Space the band would take below the end of the last stretch is not worth a page; but a
+        // band that could not break and starts where its space ends keeps its height, so that what
+        // follows goes below it (and breaks) rather than over it.
+        const Segment &last = bandFlow_.last();
+        if (last.bottomY > last.yStart + kTolerance)
+            end_ = std::clamp(end_, last.offsetStart, std::max(last.offsetStart, last.end()));
+        else
+            end_ = std::max(end_, last.offsetStart);
         for (Item &it : items_)
             if (it.followsBand && it.visible)
                 it.height =

@@ -4,6 +4,13 @@
 
 namespace r08::report {
 
+bool breakMoves(Flow &flow) {
+    const int page = flow.pageIndex();
+    const double left = flow.left(), y = flow.y();
+    flow.breakFlow();
+    return flow.pageIndex() != page || flow.left() != left || flow.y() != y;
+}
+
 PageFlow::PageFlow(Document &document, double footerHeight, std::function<void()> pageStarted,
                    std::function<void()> pageFinishing)
     : document_(document), area_(document.pageSetup.printableArea()), bottom_(area_.bottom() - footerHeight),
@@ -80,6 +87,10 @@ void ColumnFlow::startColumns() {
     y_ = end();
     spanning_ = false;
     column_ = 0;
+    // Below what the page already holds, a start without room for a first row moves to the next
+    // page: every column of this one would start as short.
+    if ((y_ > areaTop_ + kTolerance || !outer_.atTop()) && y_ + layout_.startRoom > bottom() + kTolerance)
+        breakOuter();
     // Columns of this page start below what spanned above them.
     columnsTop_ = y_;
     if (columnStarted)
@@ -102,19 +113,28 @@ void ColumnFlow::advance(double height) {
     }
 }
 
-void ColumnFlow::breakOuter() {
-    outer_.breakFlow();
+bool ColumnFlow::breakOuter() {
+    if (!breakMoves(outer_))
+        return false;
     areaTop_ = y_ = lowest_ = columnsTop_ = outer_.y();
     column_ = 0;
     lineHeight_ = 0;
+    return true;
 }
 
 void ColumnFlow::breakFlow() {
+    // Headers and footers of a column never push themselves onto another one: a break they ask for
+    // while the flow is between columns is ignored, so a header taller than its space runs on below
+    // it instead of starting a column inside the break that is making it.
+    if (between_)
+        return;
     if (spanning_) {
-        breakOuter();
-        bodyTop_ = y_;
+        if (breakOuter())
+            bodyTop_ = y_;
         return;
     }
+    between_ = true;
+    bool moved = true;
     if (layout_.traversal == ColumnTraversal::TopToBottom) {
         if (columnFinishing)
             columnFinishing();
@@ -123,14 +143,18 @@ void ColumnFlow::breakFlow() {
             ++column_;
             y_ = columnsTop_;
         } else {
-            breakOuter();
+            moved = breakOuter();
         }
     } else {
-        breakOuter();
+        moved = breakOuter();
     }
-    if (columnStarted)
+    // When the outer flow cannot break (its page is starting), the columns run on below the end of
+    // their space.
+    if (moved && columnStarted)
         columnStarted();
-    bodyTop_ = y_;
+    between_ = false;
+    if (moved)
+        bodyTop_ = y_;
 }
 
 } // namespace r08::report

@@ -37,6 +37,10 @@ public:
     bool fits(double height) const { return y() + height <= bottom() + kTolerance; }
 };
 
+// Breaks `flow`; false when it stayed where it was, as it does when asked while its page or
+// column is starting.
+bool breakMoves(Flow &flow);
+
 // Measures: one endless column that never breaks.
 class MeasureFlow : public Flow {
 public:
@@ -124,7 +128,9 @@ private:
 // the same top, and after the last one the outer flow breaks. Left to right: each band takes the
 // next column of the current line; after the last column a new line starts below the tallest
 // band of the line. While spanning (title, summary) bands take the whole width below everything
-// printed so far.
+// printed so far. The columns start where their headers and a first row fit, else on the next page.
+// A break asked for while one column is finishing or the next is starting is ignored, as a page's
+// is while it starts.
 class ColumnFlow : public Flow {
 public:
     struct Layout {
@@ -134,6 +140,7 @@ public:
         std::vector<double> positions; // each column's left, from the sub-report's edge
         double columnWidth = 0;
         ColumnTraversal traversal = ColumnTraversal::TopToBottom;
+        double startRoom = 0; // what the columns need to start: their headers and a first row
     };
 
     ColumnFlow(Flow &outer, Layout layout);
@@ -161,7 +168,7 @@ public:
 
 private:
     int count() const { return static_cast<int>(layout_.positions.size()); }
-    void breakOuter();
+    bool breakOuter(); // false when the outer flow stayed where it was
     void finishLine();
 
     Flow &outer_;
@@ -174,6 +181,7 @@ private:
     double bodyTop_; // below the headers of the current column or line
     double lowest_;  // the lowest point printed on this page
     double lineHeight_ = 0;
+    bool between_ = false; // finishing one column and starting the next
 };
 
 } // namespace r08::report

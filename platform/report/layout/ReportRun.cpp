@@ -170,6 +170,10 @@ ColumnFlow::Layout ReportRun::columnLayout(const TppSubReport &sub) const {
     layout.positions = child.columns.positions;
     for (int i = static_cast<int>(layout.positions.size()); i < count; ++i)
         layout.positions.push_back(layout.spanLeft + i * layout.columnWidth);
+    const auto room = [](const Band *band) { return band && band->visible ? roomToStart(*band) : 0.0; };
+    layout.startRoom = room(child.columnHeader.get()) + room(child.detail.get());
+    for (const auto &group : child.groups)
+        layout.startRoom += room(group->header.get());
     return layout;
 }
 

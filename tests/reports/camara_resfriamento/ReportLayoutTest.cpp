@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -19,6 +21,7 @@
 
 #include "platform/core/FormatSettings.h"
 #include "platform/report/layout/TextMetrics.h"
+#include "platform/report/output/PagePainter.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
@@ -654,6 +657,62 @@ TEST_F(ReportLayout, TheDayWrittenToPdfAndPrintedReadsBackPageByPage) {
                                      "1 - Resfriamento 01", "Total de Meias Carcaças na Câmara:", "Page 1"})
             EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << " in " << file.toStdString();
     }
+}
+
+void applyManyLotsDay(sqlite3 *db) {
+    testing::applySqlScript(db, "report_queries.sql");
+    testing::applySqlScript(db, "report_many_lots.sql");
+}
+
+class ManyLots : public testing::ReportGenerationOn<applyManyLotsDay> {};
+
+// Chamber 3 with 240 lots of one carcass besides its own: its lot list (thirty-odd lines) prints in
+// full where the chamber starts; repeated on every further page it would leave the carcass list a few
+// rows, so those pages show the header with a note in its place and fill with carcasses.
+TEST_F(ManyLots, TheLotListPrintsOnTheChambersFirstPageAndFurtherPagesFillWithCarcasses) {
+    const Document doc = generate({.chambers = {103}});
+    std::vector<const Page *> chamber;
+    for (const Page &page : doc.pages)
+        if (chamberOf(page) == kChamber3)
+            chamber.push_back(&page);
+    ASSERT_GE(chamber.size(), 3u);
+
+    const auto listed = textsOf(*chamber[0], "ppDBText3");
+    const std::set<std::string> lots(listed.begin(), listed.end());
+    for (int lot = 100; lot <= 339; ++lot)
+        EXPECT_TRUE(lots.count(std::to_string(lot))) << lot;
+    EXPECT_TRUE(opsOf<TextOp>(*chamber[0], "pplblLotesNaPrimeiraPagina").empty());
+
+    std::size_t sides = 0;
+    for (std::size_t p = 0; p < chamber.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1) + " of the chamber");
+        const Page &page = *chamber[p];
+        for (const ListItem &item : carcassList(page))
+            sides += item.footer ? 0 : 1;
+        if (p == 0)
+            continue;
+        EXPECT_TRUE(opsOf<TextOp>(page, "ppDBText3").empty());
+        EXPECT_EQ(textsOf(page, "pplblLotesNaPrimeiraPagina"),
+                  std::vector<std::string>{"(ver a primeira página da câmara)"});
+        // The note stands where the list would start, after "Identificação dos Lotes:".
+        EXPECT_TRUE(report::testing::nearMm(opOf<TextOp>(page, "pplblLotesNaPrimeiraPagina").box.left(),
+                                            kMargin + 146.315));
+        // Two columns of lots of two sides and a footer (8.995 mm each): more than 40 rows a page.
+        if (p + 1 < chamber.size()) {
+            EXPECT_GT(opsOf<TextOp>(page, "ppDBText25").size(), 40u);
+        }
+    }
+    // Every side of the chamber printed once: as many rows as the chamber's total.
+    EXPECT_EQ(textsOf(*chamber[0], "ppDBText17"), std::vector<std::string>{std::to_string(sides)});
+
+    // The first further page, as printed, for a look.
+    QImage image(297 * 5, 210 * 5, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    report::paintPage(painter, *chamber[1], 5);
+    painter.end();
+    QDir().mkpath(R08_ARTIFACTS_DIR);
+    EXPECT_TRUE(image.save(QString(R08_ARTIFACTS_DIR) + "/r08_many_lots_further_page.png"));
 }
 
 } // namespace
