@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "database/OpenDatabaseFile.h"
 #include "database/EnterpriseRoutines.h"
+#include "database/OpenDatabaseFile.h"
 #include "database/Schema.h"
 #include "database/ServerSchema.h"
+#include "platform/core/Ansi.h"
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/Accounts.h"
 #include "platform/db/embedded/DatabaseFile.h"
@@ -65,10 +66,20 @@ void checkNameLength(const std::string &path) {
 
 } // namespace
 
+void checkNewAccounts(const DatabaseAccounts &accounts) {
+    if (accounts.user.empty() || accounts.password.empty() || accounts.rolePassword.empty())
+        throw core::Exception("a new database needs a user, its password and the role password");
+    if (!core::utf8ToWin1252Exactly(accounts.user))
+        throw core::Exception("the user name holds a character outside Windows-1252, which the host program "
+                              "cannot pass to the module");
+    if (!core::utf8ToWin1252Exactly(accounts.password))
+        throw core::Exception("the user's password holds a character outside Windows-1252, which the host "
+                              "program cannot pass to the module");
+}
+
 void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &users,
                               const std::function<void(sqlite3 *)> &fill) {
-    if (users.user.empty() || users.password.empty() || users.rolePassword.empty())
-        throw core::Exception("a new database needs a user, its password and the role password");
+    checkNewAccounts(users);
     if (std::filesystem::exists(statusOf(path))) // a link, even a dangling one, is something there
         throw core::Exception("'" + path + "' already exists; a database is never created over a file");
     checkNameLength(path);

@@ -19,6 +19,11 @@ struct DatabaseAccounts {
     db::embedded::accounts::PasswordCost passwordCost = db::embedded::accounts::PasswordCost::Interactive;
 };
 
+// Refuses accounts a new database cannot use: a missing user or password, and a user name or password
+// the host program cannot pass to the module (its connection parameters are Windows-1252 text).
+// Throws core::Exception without naming the secrets.
+void checkNewAccounts(const DatabaseAccounts &accounts);
+
 constexpr const char *kApplicationRole = "TALVO_USER";
 // The enterprise schemas (TALVO, TALVO_FIS, …), closed to a session until it enables the
 // application role.

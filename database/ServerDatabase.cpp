@@ -148,8 +148,7 @@ void createObjects(PgConnection &db, const std::string &database, const Database
 } // namespace
 
 void createServerDatabase(const std::string &uri, const DatabaseAccounts &accounts) {
-    if (accounts.user.empty() || accounts.password.empty() || accounts.rolePassword.empty())
-        throw core::Exception("a new database needs a user, its password and the role password");
+    checkNewAccounts(accounts);
     checkUri(uri);
     const std::string database = postgres::uriDatabase(uri);
     const std::string user = core::toUpperAscii(accounts.user);

@@ -82,6 +82,22 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
     EXPECT_FALSE(std::filesystem::exists(db.folder() / "nada.db"));
 }
 
+// The host program passes the user and password as Windows-1252 text: an account it could never log
+// in with is never made.
+TEST(R08Tool, RefusesAnAccountTheHostCannotPass) {
+    testing::TestDatabase db;
+    const std::string path = (db.folder() / "novo.db").string();
+    for (const std::string accounts : {"R08_DB_USER='demo' R08_DB_PASSWORD='senha\xe2\x9c\x93'",
+                                       "R08_DB_USER='\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d' R08_DB_PASSWORD='senha'"}) {
+        const Outcome out = testing::runCommand(accounts + " R08_ROLE_PASSWORD='papel' " R08_TOOL_PATH " db create " +
+                                                path + " --seed empty --password-cost minimum");
+        EXPECT_EQ(out.status, 1) << out.output;
+        EXPECT_NE(out.output.find("outside Windows-1252"), std::string::npos) << out.output;
+        EXPECT_EQ(out.output.find("senha"), std::string::npos) << out.output;
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
 // Paths the file system refuses end with the reason and exit code 1, never an abort; the database
 // file is a path, never a URI nor the in-memory database.
 TEST(R08Tool, RefusesPathsTheFileSystemCannotTakeWithOneLine) {
