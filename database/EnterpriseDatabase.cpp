@@ -75,6 +75,14 @@ void checkNewAccounts(const DatabaseAccounts &accounts) {
     if (!core::utf8ToWin1252Exactly(accounts.password))
         throw core::Exception("the user's password holds a character outside Windows-1252, which the host "
                               "program cannot pass to the module");
+    // A session enables the role with SET ROLE … IDENTIFIED BY and the password written as a name.
+    const bool nameCharacters = std::ranges::all_of(accounts.rolePassword, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+               c == '#';
+    });
+    if (!nameCharacters)
+        throw core::Exception("the role password may hold only letters, digits, _, $ and #: sessions send it as a "
+                              "name in SET ROLE … IDENTIFIED BY");
 }
 
 void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &users,

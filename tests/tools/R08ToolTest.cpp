@@ -82,17 +82,22 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
     EXPECT_FALSE(std::filesystem::exists(db.folder() / "nada.db"));
 }
 
-// The host program passes the user and password as Windows-1252 text: an account it could never log
-// in with is never made.
+// The host program passes the user and password as Windows-1252 text, and sessions send the role
+// password as a name: an account that could never log in is never made.
 TEST(R08Tool, RefusesAnAccountTheHostCannotPass) {
     testing::TestDatabase db;
     const std::string path = (db.folder() / "novo.db").string();
-    for (const std::string accounts : {"R08_DB_USER='demo' R08_DB_PASSWORD='senha\xe2\x9c\x93'",
-                                       "R08_DB_USER='\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d' R08_DB_PASSWORD='senha'"}) {
-        const Outcome out = testing::runCommand(accounts + " R08_ROLE_PASSWORD='papel' " R08_TOOL_PATH " db create " +
-                                                path + " --seed empty --password-cost minimum");
+    const std::pair<std::string, std::string> cases[] = {
+        {"R08_DB_USER='demo' R08_DB_PASSWORD='senha\xe2\x9c\x93' R08_ROLE_PASSWORD='papel'", "outside Windows-1252"},
+        {"R08_DB_USER='\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d' R08_DB_PASSWORD='senha' R08_ROLE_PASSWORD='papel'",
+         "outside Windows-1252"},
+        {"R08_DB_USER='demo' R08_DB_PASSWORD='senha' R08_ROLE_PASSWORD='papel-senha'", "only letters, digits"},
+    };
+    for (const auto &[accounts, message] : cases) {
+        const Outcome out = testing::runCommand(accounts + " " R08_TOOL_PATH " db create " + path +
+                                                " --seed empty --password-cost minimum");
         EXPECT_EQ(out.status, 1) << out.output;
-        EXPECT_NE(out.output.find("outside Windows-1252"), std::string::npos) << out.output;
+        EXPECT_NE(out.output.find(message), std::string::npos) << out.output;
         EXPECT_EQ(out.output.find("senha"), std::string::npos) << out.output;
         EXPECT_FALSE(std::filesystem::exists(path));
     }
