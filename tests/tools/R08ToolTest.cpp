@@ -27,7 +27,7 @@ std::string toolCommand(const std::string &arguments, bool withAccounts = true) 
                   "' R08_ROLE_PASSWORD='" + kAccounts.rolePassword + "' ";
     else
         command = "env -u R08_DB_USER -u R08_DB_PASSWORD -u R08_ROLE_PASSWORD ";
-    return command + R08_TOOL_PATH " " + arguments;
+    return "env -u XDG_RUNTIME_DIR " + command + R08_TOOL_PATH " " + arguments;
 }
 
 Outcome run(const std::string &arguments, bool withAccounts = true) {
@@ -76,6 +76,9 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
         const Outcome out = run(c.arguments, c.withAccounts);
         EXPECT_EQ(out.status, c.status) << c.arguments << "\n" << out.output;
         EXPECT_NE(out.output.find(c.message), std::string::npos) << c.arguments << "\n" << out.output;
+        if (c.status == 1) { // a refusal is one line, whatever the environment (no runtime folder, say)
+            EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << c.arguments << "\n" << out.output;
+        }
         EXPECT_EQ(out.output.find(kAccounts.password), std::string::npos) << c.arguments;
         EXPECT_EQ(out.output.find(kAccounts.rolePassword), std::string::npos) << c.arguments;
     }

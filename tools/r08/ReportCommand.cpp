@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
 
 #include "platform/core/Exception.h"
 #include "platform/core/FloatConvert.h"
@@ -80,6 +83,17 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run outside a desktop session has no runtime folder; Qt's private fallback serves, and its
+    // warning would add a second line to every message of the tool.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+            return;
+        if (previous)
+            previous(type, context, text);
+        else
+            fprintf(stderr, "%s\n", qPrintable(text));
+    });
     ui::ensureApplication();
     core::FormatSettings formats = core::defaultFormatSettings();
     formats.shortDateFormat = "dd/mm/yyyy";
