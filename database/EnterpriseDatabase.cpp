@@ -1,12 +1,14 @@
 #include "database/EnterpriseDatabase.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
+#include <iterator>
 
 #include "database/EnterpriseRoutines.h"
 #include "database/OpenDatabaseFile.h"
@@ -88,11 +90,23 @@ void checkNewAccounts(const DatabaseAccounts &accounts) {
 void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &users,
                               const std::function<void(sqlite3 *)> &fill) {
     checkNewAccounts(users);
+    if (db::embedded::namesMemoryDatabase(path))
+        throw core::Exception(path.empty() ? "give the new database file's name"
+                                           : "'" + path + "' is a database held in memory, not a file");
+    const std::string overAFile = "'" + path + "' already exists; a database is never created over a file";
     if (std::filesystem::exists(statusOf(path))) // a link, even a dangling one, is something there
-        throw core::Exception("'" + path + "' already exists; a database is never created over a file");
+        throw core::Exception(overAFile);
     checkNameLength(path);
+    // Made here, and only if no one made it meanwhile: a failure below removes this run's file only.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw core::Exception(overAFile);
+        throw core::Exception("cannot create '" + path + "': " + std::strerror(errno));
+    }
+    ::close(fd);
     try {
-        DatabaseFile db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        DatabaseFile db(path, SQLITE_OPEN_READWRITE);
         // Several processes share one file.
         execSqlite(db.get(), "PRAGMA journal_mode=WAL");
         execSqlite(db.get(), "BEGIN");
@@ -119,9 +133,10 @@ void setClockOffset(const std::string &path, double seconds) {
     if (!std::filesystem::exists(statusOf(path)))
         throw core::Exception("'" + path + "' does not exist");
     DatabaseFile db(path, SQLITE_OPEN_READWRITE);
-    std::ostringstream text;
-    text << seconds;
-    accounts::setSetting(db.get(), "clock_offset_seconds", text.str());
+    // The shortest text that reads back as the same number: 1234567 stays 1234567.
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), seconds);
+    accounts::setSetting(db.get(), "clock_offset_seconds", std::string(text, written.ptr));
 }
 
 void registerEnterpriseDriver() {

@@ -55,6 +55,8 @@ std::string ModuleLibrary::DBSyncXE(const std::string &block) {
     const std::optional<std::string> ansi = core::utf8ToWin1252Exactly(block);
     if (!ansi)
         throw std::invalid_argument("the parameter block " + std::string(kOutsideCodePage));
+    if (ansi->find('\0') != std::string::npos) // the module reads the block up to the first NUL
+        throw std::invalid_argument("the parameter block must not hold a NUL byte");
     dbSync_(0, 0, ansi->c_str());
     return lastError();
 }
@@ -79,6 +81,8 @@ void ModuleLibrary::LibExit() {
 std::optional<std::string> parameterValueRefusal(std::string_view key, const std::string &value) {
     if (value.find_first_of("\r\n") != std::string::npos)
         return "must not hold a line break";
+    if (value.find('\0') != std::string::npos)
+        return "must not hold a NUL byte";
     const std::optional<std::string> ansi = core::utf8ToWin1252Exactly(value);
     if (!ansi)
         return std::string(kOutsideCodePage);

@@ -19,7 +19,8 @@ public:
 
     // The parameter block of the connection (UTF-8; sent as Windows-1252). Throws
     // std::invalid_argument, without calling the module, when the block holds a character the code
-    // page lacks or is not UTF-8: the module would read "?" in its place.
+    // page lacks or is not UTF-8 (the module would read "?" in its place), or a NUL byte (the module
+    // would read the block only up to it).
     std::string DBSyncXE(const std::string &parameterBlock);
     std::string SetEmpresa(double company);
     std::string Ex_F_RMapeamentoCamaraResfriamentoV6(bool modal);
@@ -38,7 +39,7 @@ private:
 };
 
 // Why `value` cannot travel in the parameter block under `key`, or nothing: a line break would add
-// lines (and so keys) to the block; a character outside Windows-1252, or bytes that are not UTF-8,
+// lines (and so keys) to the block; a NUL byte would end the block there; a character outside Windows-1252, or bytes that are not UTF-8,
 // would reach the module as "?" (another database file, a password of question marks); a line past
 // the module's bound is refused there. Never quotes the value.
 std::optional<std::string> parameterValueRefusal(std::string_view key, const std::string &value);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "database/ServerDatabase.h"
 #include "tests/platform/db/TestDatabase.h"
@@ -21,6 +27,54 @@ using testing::Outcome;
 Outcome runHost(const std::string &options, const std::string &password, const std::string &rolePassword) {
     return testing::runCommand("QT_QPA_PLATFORM=offscreen R08_DB_PASSWORD='" + password + "' R08_ROLE_PASSWORD='" +
                                rolePassword + "' " R08_HOST_PATH " " + options);
+}
+
+// Runs the host on a terminal of its own with no R08_DB_PASSWORD, typing `typed` at its prompt.
+Outcome runHostOnATerminal(const std::vector<std::string> &options, const std::string &typed) {
+    std::vector<std::string> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        const std::string_view entry(*variable);
+        if (!entry.starts_with("R08_DB_PASSWORD=") && !entry.starts_with("R08_ROLE_PASSWORD="))
+            environment.emplace_back(entry);
+    }
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("R08_ROLE_PASSWORD=" + kAccounts.rolePassword);
+    std::vector<std::string> arguments = {R08_HOST_PATH};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto pointers = [](std::vector<std::string> &texts) {
+        std::vector<char *> list;
+        for (std::string &text : texts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char *> argv = pointers(arguments), envp = pointers(environment);
+
+    Outcome out;
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0)
+        return out;
+    if (child == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    // The typed line waits in the terminal's input until the prompt reads it.
+    if (::write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+        ADD_FAILURE() << "could not type at the terminal";
+    char buffer[512];
+    for (;;) { // the terminal reports an error once the host and its children are gone
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0)
+            out.output.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
 }
 
 TEST(Host, OpensTheReportModallyAndNonModallyAndExitsCleanly) {
@@ -92,6 +146,18 @@ TEST(Host, RefusesAValueTheParameterBlockCannotCarry) {
         EXPECT_NE(out.output.find(std::string(c.named) + " " + c.refusal), std::string::npos) << out.output;
         EXPECT_EQ(out.output.find(kAccounts.password), std::string::npos) << out.output;
     }
+}
+
+// A password typed at the prompt is the only value that can carry a NUL byte: the module would read the
+// block only up to it, so it is refused rather than cut.
+TEST(Host, RefusesATypedPasswordWithANulByte) {
+    testing::TestDatabase db;
+    const std::vector<std::string> options = {"--server", db.path(), "--user", kAccounts.user, "--close-when-shown"};
+    const Outcome typed = runHostOnATerminal(options, kAccounts.password + "\n");
+    EXPECT_EQ(typed.status, 0) << typed.output;
+    const Outcome cut = runHostOnATerminal(options, kAccounts.password + std::string("\0x\n", 3));
+    EXPECT_EQ(cut.status, 2) << cut.output;
+    EXPECT_NE(cut.output.find("R08_DB_PASSWORD must not hold a NUL byte"), std::string::npos) << cut.output;
 }
 
 // Characters of the code page travel unchanged: the database reached through a name with them.

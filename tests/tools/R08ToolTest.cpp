@@ -120,6 +120,7 @@ TEST(R08Tool, RefusesPathsTheFileSystemCannotTakeWithOneLine) {
         {"db create " + folder + "/loop", "already exists"},
         {"db sql --server 'file:" + db.path() + "?immutable=1' --statement 'select 1 from dual'", "ORA-12154"},
         {"db sql --server :memory: --statement 'select 1 from dual'", "held in memory"},
+        {"db create ''", "give the new database file's name"}, // SQLite would make a temporary database
     };
     for (const auto &[arguments, message] : cases) {
         const Outcome out = run(arguments);

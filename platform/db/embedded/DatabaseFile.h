@@ -4,7 +4,8 @@
 
 namespace r08::db::embedded {
 
-// True for the name SQLite keeps for a database held in memory: a file of that name is never meant.
+// True for the names SQLite keeps for a database that is no file of that name: ":memory:" held in
+// memory, and the empty name, a private temporary database removed when closed.
 bool namesMemoryDatabase(const std::string &path);
 
 // The name to hand SQLite for the database file at `path`, so that it is read as a path and nothing

@@ -48,8 +48,16 @@ ReplacementFile::ReplacementFile(const QString &fileName) : finalName_(QFile::en
         fail(QStringLiteral("not a regular file"));
         return;
     }
+    const bool replacesFile = exists && S_ISREG(existing.st_mode);
+    // A file the user may not write is not replaced behind its permissions.
+    if (replacesFile && ::faccessat(AT_FDCWD, finalName_.constData(), W_OK, AT_EACCESS) != 0) {
+        fail(QStringLiteral("the existing file is not writable"));
+        return;
+    }
     // A short name of its own, so that it fits wherever the final name fits; created with the
-    // permissions the user's umask gives a new file, or those of the file it replaces.
+    // permissions of the file it replaces (never wider for a moment, so no one else can open it
+    // meanwhile), or those the user's umask gives a new file.
+    const mode_t mode = replacesFile ? (existing.st_mode & 0777) : 0666;
     const QByteArray folder = folderOf(finalName_);
     const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
@@ -59,7 +67,7 @@ ReplacementFile::ReplacementFile(const QString &fileName) : finalName_(QFile::en
         for (int i = 0; i < 6; ++i)
             name += letters[random() % (sizeof letters - 1)];
         temporaryName_ = folder + "/" + name;
-        fd = ::open(temporaryName_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd = ::open(temporaryName_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -69,8 +77,8 @@ ReplacementFile::ReplacementFile(const QString &fileName) : finalName_(QFile::en
         fail(systemError(error));
         return;
     }
-    if (exists && S_ISREG(existing.st_mode))
-        ::fchmod(fd, existing.st_mode & 0777);
+    if (replacesFile) // the umask may have narrowed the replaced file's permissions
+        ::fchmod(fd, mode);
     if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         fail(file_.errorString());

@@ -13,7 +13,8 @@ namespace r08::report {
 // The name is replaced, never followed: a symbolic link there is replaced by the new file and its
 // target is left alone, so a link, dangling or not, never makes the file appear in another folder.
 // A link in a shared folder (world-writable and sticky, like /tmp) that belongs to another user is
-// refused, as the kernel refuses to follow one there; a device or folder of that name is refused.
+// refused, as the kernel refuses to follow one there; a device or folder of that name is refused, and so
+// is a file the user may not write.
 class ReplacementFile {
 public:
     // Opens the temporary file; `error()` says why when `isOpen()` is false.

@@ -10,6 +10,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/db/embedded/Accounts.h"
 #include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/SessionState.h"
 #include "tests/platform/db/TestDatabase.h"
@@ -357,6 +358,19 @@ TEST(EmbeddedClock, SysdateIsTheLocalClockPlusTheFilesOffset) {
     const double before = core::now();
     const double server = scalar(*c, "SELECT SYSDATE \"Data\" FROM DUAL");
     EXPECT_NEAR(server - before, 2.0, 0.01);
+}
+
+// The file keeps the offset as given, however many digits it has.
+TEST(EmbeddedClock, TheOffsetIsKeptExactly) {
+    TestDatabase db;
+    for (const double offset : {1234567.0, -0.25, 3.0e9 + 0.125}) {
+        database::setClockOffset(db.path(), offset);
+        sqlite3 *file = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db.path().c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const std::string stored = db::embedded::accounts::setting(file, "clock_offset_seconds", "");
+        sqlite3_close(file);
+        EXPECT_EQ(std::stod(stored), offset) << stored;
+    }
 }
 
 } // namespace

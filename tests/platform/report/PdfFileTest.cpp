@@ -1,11 +1,13 @@
 // The PDF file on disk: written under the name given and nowhere else, a previous file replaced only
 // by a whole new one, a link replaced rather than followed, and another user's link in a shared
-// folder refused.
+// folder refused; a read-only file is left alone.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/report/output/PdfWriter.h"
+#include "platform/report/output/ReplacementFile.h"
 
 namespace r08::report {
 namespace {
@@ -50,6 +53,85 @@ TEST(PdfFile, ANameOfTheLongestLengthIsWrittenAndReplacedLeavingNoTemporaryFile)
     writePdf(onePage(), longest);
     EXPECT_TRUE(isPdf(longest));
     EXPECT_EQ(entries(dir.path()), QStringList{QFileInfo(longest).fileName()});
+}
+
+mode_t modeOf(const QString &path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The umask the test sets, restored afterwards.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+// The file being written is never open to more users than the file it replaces; after the rename it
+// has the old file's permissions whatever the umask, and a new file those the umask gives.
+TEST(PdfFile, TheNewFileHasThePermissionsOfTheOneItReplacesWhateverTheUmask) {
+    const Umask mask(027);
+    struct Case {
+        mode_t existing; // 0: no file yet
+        mode_t final;
+    };
+    for (const Case c : {Case{0600, 0600}, Case{0644, 0644}, Case{0, 0640}}) {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("r.pdf");
+        if (c.existing != 0) {
+            writeText(name, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), c.existing), 0);
+        }
+        ReplacementFile file(name);
+        ASSERT_TRUE(file.isOpen()) << file.error().toStdString();
+        const QStringList temporary = QDir(dir.path()).entryList({".r08-*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(temporary.size(), 1);
+        const mode_t writing = modeOf(dir.filePath(temporary.front()));
+        EXPECT_EQ(writing & ~c.final, 0u) << std::oct << c.existing << ": written as " << writing;
+        ASSERT_TRUE(file.commit()) << file.error().toStdString();
+        EXPECT_EQ(modeOf(name), c.final) << std::oct << c.existing;
+    }
+}
+
+// Who runs the test as the superuser writes as nobody for a while: the superuser may write any file.
+class AsAnotherUserThanTheSuperuser {
+public:
+    explicit AsAnotherUserThanTheSuperuser(const QString &folder) {
+        if (::geteuid() != 0)
+            return;
+        const uid_t nobody = 65534;
+        active_ = ::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0 && ::seteuid(nobody) == 0;
+    }
+    ~AsAnotherUserThanTheSuperuser() {
+        if (active_ && ::seteuid(0) != 0)
+            std::abort(); // the rest of the tests would run as the wrong user
+    }
+    bool ready() const { return ::geteuid() != 0; }
+
+private:
+    bool active_ = false;
+};
+
+// A read-only report is left as it is, as any program that respects permissions would leave it.
+TEST(PdfFile, AReadOnlyFileIsNotReplaced) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("r.pdf");
+    writeText(name, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0444), 0);
+    const AsAnotherUserThanTheSuperuser user(dir.path());
+    ASSERT_TRUE(user.ready()) << "cannot write as another user than the superuser";
+    try {
+        writePdf(onePage(), name);
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const core::Exception &e) {
+        EXPECT_NE(std::string(e.what()).find("r.pdf: the existing file is not writable"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(contents(name), "old");
+    EXPECT_EQ(entries(dir.path()), QStringList{"r.pdf"});
 }
 
 // A link at the given name is replaced by the new file; what it pointed to is left as it was and no
