@@ -103,8 +103,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "r08-host: set R08_DB_PASSWORD or run it from a terminal to be asked for the password\n");
         return 2;
     }
-    // Each value as the block would carry it: a line break would add keys, a character outside the
-    // module's code page would arrive as "?".
+    // Each value as the block would carry it: a line break would add keys, a NUL byte would end the
+    // block, a character outside the module's code page would arrive as "?".
     const std::string server = parser.value("server").toStdString();
     const std::string user = parser.value("user").toStdString();
     const std::string company = parser.value("company").toStdString();
