@@ -26,7 +26,8 @@ struct CopiedTable {
 };
 
 // Replaces the rows of every enterprise table on the server by those of the embedded database
-// file, one transaction per table, so both back ends hold the same rows. Throws core::Exception.
+// file in one transaction, so both back ends hold the same rows; a failed copy changes nothing.
+// Throws core::Exception naming the table the server refused.
 std::vector<CopiedTable> copyToServer(const std::string &file, const std::string &uri);
 
 // Moves the server clock of the database's new sessions away from the server's own, in seconds.
