@@ -155,15 +155,18 @@ void createObjects(PgConnection &db, const std::string &database, const Database
 }
 
 // The user becomes a login with the given password: never one of the roles this database hands
-// out or owns through, nor a role that can do more than log in.
+// out or owns through, nor a role that can do more than log in, itself or through a role it may set.
 void checkUserRole(PgConnection &db, const std::string &user) {
     if (user == kOwnerRole || user == kApplicationRole)
         throw core::Exception(std::string("the database user cannot be ") + kOwnerRole + " or " + kApplicationRole +
                               ", which never log in");
-    if (exists(db,
-               "SELECT 1 FROM pg_roles WHERE rolname = $1 AND "
-               "(rolsuper OR rolcreaterole OR rolcreatedb OR rolreplication OR rolbypassrls)",
-               user))
+    const postgres::PgResult privileged =
+        db.exec("SELECT 1 FROM pg_roles AS u WHERE u.rolname = $1 AND "
+                "(u.rolsuper OR u.rolcreaterole OR u.rolcreatedb OR u.rolreplication OR u.rolbypassrls OR EXISTS "
+                "(SELECT 1 FROM pg_auth_members AS m JOIN pg_roles AS r ON r.oid = m.roleid "
+                "WHERE m.member = u.oid AND r.rolname <> $2))",
+                {user, kApplicationRole});
+    if (privileged.rows() > 0)
         throw core::Exception("the database user '" + user +
                               "' is a privileged role on the server; give a user that only logs in");
 }
@@ -211,8 +214,17 @@ void createServerDatabase(const std::string &uri, const DatabaseAccounts &accoun
         db->exec("ALTER ROLE " + login + " LOGIN NOINHERIT PASSWORD " + db->quoteLiteral(verifier));
         // A standing membership would let the user take the role without its password: one an
         // administrator granted, or one r08.enable_role left (granted by the owner).
+        // From 16 on a membership is one per grantor, and a plain REVOKE takes back only the
+        // bootstrap superuser's: each one left is revoked by its grantor.
         db->exec("REVOKE " + quoted(kApplicationRole) + " FROM " + login);
-        db->exec("REVOKE " + quoted(kApplicationRole) + " FROM " + login + " GRANTED BY " + quoted(kOwnerRole));
+        const postgres::PgResult grantors =
+            db->exec("SELECT g.rolname FROM pg_auth_members AS m JOIN pg_roles AS g ON g.oid = m.grantor "
+                     "WHERE m.roleid = (SELECT oid FROM pg_roles WHERE rolname = $1) "
+                     "AND m.member = (SELECT oid FROM pg_roles WHERE rolname = $2)",
+                     {kApplicationRole, user});
+        for (int i = 0; i < grantors.rows(); ++i)
+            db->exec("REVOKE " + quoted(kApplicationRole) + " FROM " + login + " GRANTED BY " +
+                     db->quoteIdentifier(grantors.value(i, 0)));
         createObjects(*db, database, accounts, user);
     } catch (const postgres::PgError &e) {
         if (created)

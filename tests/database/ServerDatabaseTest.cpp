@@ -219,6 +219,9 @@ TEST_F(ServerDatabaseTest, RefusesAPrivilegedUser) {
         users.push_back(std::string("ADMIN_") + attribute);
         admin()->exec("CREATE ROLE \"" + users.back() + "\" NOLOGIN " + attribute);
     }
+    // A role that can take another's rights: here, reading the server's files.
+    users.push_back("ADMIN_MEMBER");
+    admin()->exec("CREATE ROLE \"ADMIN_MEMBER\" NOLOGIN IN ROLE pg_read_server_files");
     for (const std::string &user : users) {
         DatabaseAccounts accounts = testAccounts();
         accounts.user = user;
