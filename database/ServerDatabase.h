@@ -14,7 +14,8 @@ namespace r08::database {
 // Makes the database the URI names (when missing) with byte-order sorting and UTF-8 characters,
 // then the enterprise schemas, the Oracle functions, the routines, the application role with its
 // password, and the user from `accounts` (a login of its own, granted the role). Refuses a database
-// that already holds the enterprise schemas, or whose collation or character type is another.
+// that already holds the enterprise schemas, or whose collation or character type is another, and a
+// user that is one of the database's own roles or a server role that can do more than log in.
 // Throws core::Exception.
 void createServerDatabase(const std::string &uri, const DatabaseAccounts &accounts);
 
