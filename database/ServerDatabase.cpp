@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 
 #include "database/OpenDatabaseFile.h"
 #include "database/ServerSchema.h"
@@ -25,11 +24,15 @@ namespace {
 // Owns the server objects; never logs in.
 constexpr const char *kOwnerRole = "R08_OWNER";
 
+// A catalogue name, quoted as it stands; names from outside go through quoteIdentifier.
 std::string quoted(const std::string &name) { return "\"" + name + "\""; }
 
 void checkUri(const std::string &uri) {
     if (!postgres::isServerUri(uri))
-        throw core::Exception("'" + uri + "' is not a server URI (postgres://… or postgresql://…)");
+        throw core::Exception("the server name is not a server URI (postgres://… or postgresql://…)");
+    // Neither message repeats the name: it may hold a password.
+    if (!postgres::isValidUri(uri))
+        throw core::Exception("the server name is not a valid server URI");
     if (postgres::uriHasPassword(uri))
         throw core::Exception("a server URI never holds a password; give it through PGPASSWORD or ~/.pgpass");
     if (postgres::uriDatabase(uri).empty())
@@ -78,7 +81,7 @@ bool exists(PgConnection &db, const std::string &sql, const std::string &name) {
 
 void ensureRole(PgConnection &db, const std::string &role, const std::string &attributes) {
     if (!exists(db, "SELECT 1 FROM pg_roles WHERE rolname = $1", role))
-        db.exec("CREATE ROLE " + quoted(role) + " " + attributes);
+        db.exec("CREATE ROLE " + db.quoteIdentifier(role) + " " + attributes);
 }
 
 // The messages the server's functions raise, from the error catalogue; %s marks a named part.
@@ -100,9 +103,11 @@ std::vector<std::pair<int, std::string>> errorTexts() {
 
 void createObjects(PgConnection &db, const std::string &database, const DatabaseAccounts &accounts,
                    const std::string &user) {
-    const std::string role = quoted(kApplicationRole), owner = quoted(kOwnerRole), login = quoted(user),
-                      dbName = quoted(database);
+    const std::string role = quoted(kApplicationRole), owner = quoted(kOwnerRole), login = db.quoteIdentifier(user),
+                      dbName = db.quoteIdentifier(database);
     db.exec("BEGIN");
+    // The role's salt and key hash below would let a reader of the server's log guess at its password.
+    db.exec("SET LOCAL log_parameter_max_length = 0");
     db.exec("REVOKE ALL ON DATABASE " + dbName + " FROM PUBLIC");
     db.exec("GRANT CONNECT, TEMPORARY ON DATABASE " + dbName + " TO " + login);
     // The staging table is the login's, used under the role: the role reaches its temporary schema.
@@ -142,7 +147,37 @@ void createObjects(PgConnection &db, const std::string &database, const Database
     db.exec("ALTER DATABASE " + dbName + " SET \"r08.clock_offset_seconds\" = '0'");
     db.exec("ALTER DATABASE " + dbName + " SET TimeZone = 'UTC'");
     db.exec("ALTER DATABASE " + dbName + " SET DateStyle = 'ISO, YMD'");
+    // A session sends the role key as a parameter; a server that logs statements must not log it.
+    // Only a superuser may change the first setting, so the user cannot undo it.
+    for (const char *setting : {"log_parameter_max_length", "log_parameter_max_length_on_error"})
+        db.exec("ALTER ROLE " + login + " IN DATABASE " + dbName + " SET " + setting + " = 0");
     db.exec("COMMIT");
+}
+
+// The user becomes a login with the given password: never one of the roles this database hands
+// out or owns through, nor a role that can do more than log in, itself or through a role it may set.
+void checkUserRole(PgConnection &db, const std::string &user) {
+    if (user == kOwnerRole || user == kApplicationRole)
+        throw core::Exception(std::string("the database user cannot be ") + kOwnerRole + " or " + kApplicationRole +
+                              ", which never log in");
+    const postgres::PgResult privileged =
+        db.exec("SELECT 1 FROM pg_roles AS u WHERE u.rolname = $1 AND "
+                "(u.rolsuper OR u.rolcreaterole OR u.rolcreatedb OR u.rolreplication OR u.rolbypassrls OR EXISTS "
+                "(SELECT 1 FROM pg_auth_members AS m JOIN pg_roles AS r ON r.oid = m.roleid "
+                "WHERE m.member = u.oid AND r.rolname <> $2))",
+                {user, kApplicationRole});
+    if (privileged.rows() > 0)
+        throw core::Exception("the database user '" + user +
+                              "' is a privileged role on the server; give a user that only logs in");
+}
+
+// Drops a database made for a creation that failed; a failure here never hides the first error.
+void dropQuietly(const std::string &uri, const std::string &database) {
+    try {
+        auto maintenance = administrator(uri, "postgres");
+        maintenance->exec("DROP DATABASE IF EXISTS " + maintenance->quoteIdentifier(database));
+    } catch (const core::Exception &) {
+    }
 }
 
 } // namespace
@@ -155,8 +190,9 @@ void createServerDatabase(const std::string &uri, const DatabaseAccounts &accoun
     bool created = false;
     {
         auto maintenance = administrator(uri, "postgres");
+        checkUserRole(*maintenance, user);
         if (!exists(*maintenance, "SELECT 1 FROM pg_database WHERE datname = $1", database)) {
-            maintenance->exec("CREATE DATABASE " + quoted(database) +
+            maintenance->exec("CREATE DATABASE " + maintenance->quoteIdentifier(database) +
                               " ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8' TEMPLATE template0");
             created = true;
         }
@@ -170,19 +206,33 @@ void createServerDatabase(const std::string &uri, const DatabaseAccounts &accoun
         // Roles belong to the whole server: made when missing, the user's password set again.
         ensureRole(*db, kOwnerRole, "NOLOGIN");
         ensureRole(*db, kApplicationRole, "NOLOGIN");
+        for (const char *role : {kOwnerRole, kApplicationRole})
+            db->exec("ALTER ROLE " + quoted(role) + " NOLOGIN");
+        const std::string login = db->quoteIdentifier(user);
         const std::string verifier = db->encryptPassword(user, accounts.password);
         ensureRole(*db, user, "LOGIN NOINHERIT");
-        db->exec("ALTER ROLE " + quoted(user) + " LOGIN NOINHERIT PASSWORD " + db->quoteLiteral(verifier));
-        // A standing membership would let the user take the role without its password.
-        db->exec("REVOKE " + quoted(kApplicationRole) + " FROM " + quoted(user));
+        db->exec("ALTER ROLE " + login + " LOGIN NOINHERIT PASSWORD " + db->quoteLiteral(verifier));
+        // A standing membership would let the user take the role without its password: one an
+        // administrator granted, or one r08.enable_role left (granted by the owner).
+        // From 16 on a membership is one per grantor, and a plain REVOKE takes back only the
+        // bootstrap superuser's: each one left is revoked by its grantor.
+        db->exec("REVOKE " + quoted(kApplicationRole) + " FROM " + login);
+        const postgres::PgResult grantors =
+            db->exec("SELECT g.rolname FROM pg_auth_members AS m JOIN pg_roles AS g ON g.oid = m.grantor "
+                     "WHERE m.roleid = (SELECT oid FROM pg_roles WHERE rolname = $1) "
+                     "AND m.member = (SELECT oid FROM pg_roles WHERE rolname = $2)",
+                     {kApplicationRole, user});
+        for (int i = 0; i < grantors.rows(); ++i)
+            db->exec("REVOKE " + quoted(kApplicationRole) + " FROM " + login + " GRANTED BY " +
+                     db->quoteIdentifier(grantors.value(i, 0)));
         createObjects(*db, database, accounts, user);
     } catch (const postgres::PgError &e) {
         if (created)
-            administrator(uri, "postgres")->exec("DROP DATABASE IF EXISTS " + quoted(database));
+            dropQuietly(uri, database);
         throw core::Exception("the database server refused to create the database: " + std::string(e.what()));
     } catch (...) {
         if (created)
-            administrator(uri, "postgres")->exec("DROP DATABASE IF EXISTS " + quoted(database));
+            dropQuietly(uri, database);
         throw;
     }
 }
@@ -241,14 +291,15 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
     if (!exists(*server, "SELECT 1 FROM pg_namespace WHERE nspname = $1", "TALVO"))
         throw core::Exception("the database holds no enterprise schemas; make them first with r08 db create --server");
     std::vector<CopiedTable> copied;
-    try {
-        for (const sql::TableInfo *table : enterpriseTables()) {
-            std::string columns;
-            for (const auto &c : table->columns)
-                columns += (columns.empty() ? "" : ", ") + quoted(c.name);
-            db::embedded::SqliteStatement read(source.get(), "SELECT " + columns + " FROM " + quoted(table->storedName));
-            const std::string name = serverTableName(*table);
-            server->exec("BEGIN");
+    // One transaction for every table: a copy that fails leaves the server's rows as they were.
+    server->exec("BEGIN");
+    for (const sql::TableInfo *table : enterpriseTables()) {
+        std::string columns;
+        for (const auto &c : table->columns)
+            columns += (columns.empty() ? "" : ", ") + quoted(c.name);
+        db::embedded::SqliteStatement read(source.get(), "SELECT " + columns + " FROM " + quoted(table->storedName));
+        const std::string name = serverTableName(*table);
+        try {
             server->exec("TRUNCATE " + name);
             server->startCopy("COPY " + name + " (" + columns + ") FROM STDIN");
             // Sent a megabyte at a time, so a large table never sits whole in memory.
@@ -272,11 +323,17 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
             server->putCopyData(rows);
             server->endCopy();
             const long long onServer = std::stoll(server->exec("SELECT count(*) FROM " + name).value(0, 0));
-            server->exec("COMMIT");
-            // The planner's statistics, so that the report's joins are planned for the real rows.
-            server->exec("ANALYZE " + name);
             copied.push_back({table->storedName, count, onServer});
+        } catch (const postgres::PgError &e) {
+            throw core::Exception("the database server refused the copy of " + table->storedName + ": " +
+                                  std::string(e.what()));
         }
+    }
+    try {
+        server->exec("COMMIT");
+        // The planner's statistics, so that the report's joins are planned for the real rows.
+        for (const sql::TableInfo *table : enterpriseTables())
+            server->exec("ANALYZE " + serverTableName(*table));
     } catch (const postgres::PgError &e) {
         throw core::Exception("the database server refused the copy: " + std::string(e.what()));
     }
@@ -285,11 +342,12 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
 
 void setServerClockOffset(const std::string &uri, double seconds) {
     checkUri(uri);
-    std::ostringstream text;
-    text << seconds;
+    // The shortest text that reads back as the same number: 1234567, not 1.23457e+06.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
     auto db = administrator(uri);
-    db->exec("ALTER DATABASE " + quoted(postgres::uriDatabase(uri)) + " SET \"r08.clock_offset_seconds\" = " +
-             db->quoteLiteral(text.str()));
+    db->exec("ALTER DATABASE " + db->quoteIdentifier(postgres::uriDatabase(uri)) +
+             " SET \"r08.clock_offset_seconds\" = " + db->quoteLiteral(std::string(text, end)));
 }
 
 } // namespace r08::database

@@ -14,7 +14,8 @@ namespace r08::database {
 // Makes the database the URI names (when missing) with byte-order sorting and UTF-8 characters,
 // then the enterprise schemas, the Oracle functions, the routines, the application role with its
 // password, and the user from `accounts` (a login of its own, granted the role). Refuses a database
-// that already holds the enterprise schemas, or whose collation or character type is another.
+// that already holds the enterprise schemas, or whose collation or character type is another, and a
+// user that is one of the database's own roles or a server role that can do more than log in.
 // Throws core::Exception.
 void createServerDatabase(const std::string &uri, const DatabaseAccounts &accounts);
 
@@ -26,7 +27,8 @@ struct CopiedTable {
 };
 
 // Replaces the rows of every enterprise table on the server by those of the embedded database
-// file, one transaction per table, so both back ends hold the same rows. Throws core::Exception.
+// file in one transaction, so both back ends hold the same rows; a failed copy changes nothing.
+// Throws core::Exception naming the table the server refused.
 std::vector<CopiedTable> copyToServer(const std::string &file, const std::string &uri);
 
 // Moves the server clock of the database's new sessions away from the server's own, in seconds.

@@ -8,6 +8,8 @@ namespace r08::db {
 ServerKind serverKind(const std::string &serverName) {
     if (!postgres::isServerUri(serverName))
         return ServerKind::File;
+    if (!postgres::isValidUri(serverName))
+        throw core::Exception("the server name is not a valid server URI");
     if (postgres::uriHasPassword(serverName))
         throw core::Exception("the server name holds a password; give it on the PASSWORD line instead");
     return ServerKind::Server;

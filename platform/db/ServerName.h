@@ -11,8 +11,9 @@ namespace r08::db {
 // "postgresql://…") or an embedded database file (anything else).
 enum class ServerKind { File, Server };
 
-// Throws core::Exception when a server URI holds a password: passwords come from their own line,
-// never from a name that messages and logs may show. The message never repeats the name.
+// Throws core::Exception when a server URI holds a password (passwords come from their own line,
+// never from a name that messages and logs may show) or is not one libpq can read. The message
+// never repeats the name.
 ServerKind serverKind(const std::string &serverName);
 
 // One driver id for both back ends: each session goes to the file driver or the server driver by

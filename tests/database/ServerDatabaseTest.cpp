@@ -25,10 +25,11 @@ namespace {
 using db::postgres::PgConnection;
 using db::postgres::enableRole;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char *kUser = "inspetor";
 constexpr const char *kPassword = "user-secret";
-constexpr const char *kRolePassword = "role-secret";
+constexpr const char *kRolePassword = "Cam4ra_Fria";
 
 DatabaseAccounts testAccounts() {
     return {kUser, kPassword, kRolePassword, db::embedded::accounts::PasswordCost::Minimum};
@@ -38,7 +39,8 @@ DatabaseAccounts testAccounts() {
 class ServerDatabaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = testing::PgServer::start(whyNot_);
+        // Every statement logged, so that a test can look for secrets in the log.
+        server_ = testing::PgServer::start(whyNot_, "-c log_statement=all");
         if (!server_)
             return;
         try {
@@ -60,9 +62,10 @@ protected:
     }
 
     // A session of the database user, logged in with its password.
-    static std::unique_ptr<PgConnection> login(const std::string &password = kPassword) {
+    static std::unique_ptr<PgConnection> login(const std::string &password = kPassword,
+                                               const std::string &database = "r08") {
         return std::make_unique<PgConnection>(std::vector<std::pair<std::string, std::string>>{
-            {"dbname", uri()}, {"user", "INSPETOR"}, {"password", password}});
+            {"dbname", server_->uri(database)}, {"user", "INSPETOR"}, {"password", password}});
     }
 
     static std::string errorOf(const std::function<void()> &body) {
@@ -102,6 +105,27 @@ TEST_F(ServerDatabaseTest, RolePasswordEnablesTheRoleForTheSessionOnly) {
     // Enabling it again, as a reconnect does, works the same way.
     enableRole(*session, "TALVO_USER", kRolePassword);
     EXPECT_EQ(session->exec("SELECT pg_has_role('INSPETOR', 'TALVO_USER', 'MEMBER')").value(0, 0), "f");
+}
+
+// The server logs every statement; the role key a session sends (right or wrong), the key hash and
+// the passwords never reach the log.
+TEST_F(ServerDatabaseTest, TheServerLogHoldsNoKeyNorPassword) {
+    auto session = login();
+    EXPECT_THAT(errorOf([&] { enableRole(*session, "TALVO_USER", "wrongpassword"); }), HasSubstr("ORA-01979"));
+    enableRole(*session, "TALVO_USER", kRolePassword);
+
+    const auto salt = admin()->exec("SELECT salt, ops_limit, mem_limit FROM r08.role_salt('TALVO_USER')");
+    const auto hash = admin()->exec("SELECT key_hash FROM r08.role_secret WHERE role = 'TALVO_USER'");
+    std::vector<std::string> secrets = {kPassword, kRolePassword, hash.value(0, 0).substr(2)};
+    for (const char *password : {kRolePassword, "wrongpassword"})
+        secrets.push_back(db::postgres::byteaText(db::postgres::deriveRoleKey(
+                                                      password, db::postgres::byteaBytes(salt.value(0, 0)),
+                                                      std::stoull(salt.value(0, 1)), std::stoull(salt.value(0, 2))))
+                              .substr(2));
+    const std::string log = server_->log();
+    ASSERT_THAT(log, HasSubstr("r08.enable_role")); // the statements are logged, their parameters not
+    for (std::size_t i = 0; i < secrets.size(); ++i)
+        EXPECT_EQ(log.find(secrets[i]), std::string::npos) << "secret " << i << " is in the server log";
 }
 
 TEST_F(ServerDatabaseTest, LoginNeedsTheUsersPassword) {
@@ -144,9 +168,12 @@ TEST_F(ServerDatabaseTest, SysdateFollowsTheClockOffset) {
                                  "current_setting('r08.server_time_zone'))::timestamp(0) BETWEEN "
                                  "interval '23:59:58' AND interval '24:00:01', "
                                  "r08ora.sysdate() = date_trunc('second', r08ora.sysdate())");
+    setServerClockOffset(uri(), 1234567.5);
+    const std::string kept = login()->exec("SELECT current_setting('r08.clock_offset_seconds')").value(0, 0);
     setServerClockOffset(uri(), 0);
     EXPECT_EQ(r.value(0, 0), "t");
     EXPECT_EQ(r.value(0, 1), "t");
+    EXPECT_EQ(kept, "1234567.5");
 }
 
 TEST_F(ServerDatabaseTest, RefusesADatabaseMadeTwiceOrWithAnotherLocale) {
@@ -166,8 +193,73 @@ TEST_F(ServerDatabaseTest, RefusesADatabaseMadeTwiceOrWithAnotherLocale) {
         EXPECT_EQ(admin(c.database)->exec("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'TALVO%'").value(0, 0),
                   "0");
     }
-    EXPECT_THAT(errorOf([&] { createServerDatabase("postgres://u:secret@host/r08", testAccounts()); }),
-                HasSubstr("never holds a password"));
+    // A name that holds a password, or may, is refused without being repeated.
+    struct Refused {
+        const char *name;
+        const char *message;
+    };
+    for (const Refused &c : {Refused{"postgres://u:s3cr3t@host/r08", "never holds a password"},
+                             Refused{"postgres://u:s3cr3t@[::1/r08", "not a valid server URI"},
+                             Refused{"postgres://u:s3cr%zz3t@host/r08", "not a valid server URI"},
+                             Refused{"host=h password=s3cr3t dbname=r08", "not a server URI"}}) {
+        for (const auto &run : std::vector<std::function<void()>>{
+                 [&] { createServerDatabase(c.name, testAccounts()); },
+                 [&] { setServerClockOffset(c.name, 1); }}) {
+            const std::string message = errorOf(run);
+            EXPECT_THAT(message, HasSubstr(c.message)) << c.name;
+            EXPECT_THAT(message, Not(HasSubstr("s3cr"))) << c.name;
+        }
+    }
+}
+
+// The user only logs in: never a role the database owns through or hands out, nor a privileged one.
+TEST_F(ServerDatabaseTest, RefusesAPrivilegedUser) {
+    std::vector<std::string> users = {"talvo_user", "r08_owner"};
+    for (const char *attribute : {"SUPERUSER", "CREATEROLE", "CREATEDB", "REPLICATION", "BYPASSRLS"}) {
+        users.push_back(std::string("ADMIN_") + attribute);
+        admin()->exec("CREATE ROLE \"" + users.back() + "\" NOLOGIN " + attribute);
+    }
+    // A role that can take another's rights: here, reading the server's files.
+    users.push_back("ADMIN_MEMBER");
+    admin()->exec("CREATE ROLE \"ADMIN_MEMBER\" NOLOGIN IN ROLE pg_read_server_files");
+    for (const std::string &user : users) {
+        DatabaseAccounts accounts = testAccounts();
+        accounts.user = user;
+        EXPECT_THAT(errorOf([&] { createServerDatabase(server_->uri("refused"), accounts); }),
+                    ::testing::AnyOf(HasSubstr("cannot be R08_OWNER or TALVO_USER"), HasSubstr("privileged role")))
+            << user;
+        const auto role =
+            admin()->exec("SELECT rolcanlogin, rolpassword IS NULL FROM pg_authid WHERE rolname = upper($1)", {user});
+        EXPECT_EQ(role.value(0, 0) + role.value(0, 1), "ft") << user;
+    }
+    EXPECT_EQ(admin()->exec("SELECT count(*) FROM pg_database WHERE datname = 'refused'").value(0, 0), "0");
+}
+
+// A second database on the same server: its name quoted as a name whatever it holds, the roles
+// set back to what they must be, and a membership left behind taken back.
+TEST_F(ServerDatabaseTest, ASecondDatabaseSetsTheRolesBack) {
+    auto owner = admin();
+    owner->exec("ALTER ROLE \"TALVO_USER\" LOGIN");
+    owner->exec("SET ROLE \"R08_OWNER\"");
+    owner->exec("GRANT \"TALVO_USER\" TO \"INSPETOR\"");
+    owner.reset();
+
+    const std::string name = "odd\"; DROP DATABASE r08; --";
+    createServerDatabase(server_->uri("odd%22; DROP DATABASE r08; --"), testAccounts());
+    EXPECT_EQ(admin()->exec("SELECT count(*) FROM pg_database WHERE datname IN ($1, 'r08')", {name}).value(0, 0), "2");
+    EXPECT_EQ(admin()
+                  ->exec("SELECT string_agg(rolname || '=' || rolcanlogin, ',' ORDER BY rolname) FROM pg_roles "
+                         "WHERE rolname IN ('R08_OWNER', 'TALVO_USER')")
+                  .value(0, 0),
+              "R08_OWNER=false,TALVO_USER=false");
+    EXPECT_EQ(admin()->exec("SELECT pg_has_role('INSPETOR', 'TALVO_USER', 'MEMBER')").value(0, 0), "f");
+
+    auto session = login(kPassword, "odd%22; DROP DATABASE r08; --");
+    EXPECT_EQ(session->exec("SELECT current_setting('log_parameter_max_length')").value(0, 0), "0");
+    EXPECT_THAT(errorOf([&] { session->exec("SET log_parameter_max_length = -1"); }),
+                HasSubstr("permission denied"));
+    enableRole(*session, "TALVO_USER", kRolePassword);
+    EXPECT_EQ(session->exec("SELECT current_user").value(0, 0), "TALVO_USER");
 }
 
 TEST_F(ServerDatabaseTest, CopyGivesTheServerEveryRowOfTheFile) {
@@ -183,6 +275,22 @@ TEST_F(ServerDatabaseTest, CopyGivesTheServerEveryRowOfTheFile) {
     // Twice: a second copy replaces the rows rather than adding to them.
     for (int run = 0; run < 2; ++run)
         copied = copyToServer(file.string(), uri());
+
+    // A table the server refuses, after others were replaced: the copy names it and changes nothing.
+    const auto tables = enterpriseTables();
+    std::size_t refused = tables.size() - 1;
+    while (refused > 0 && copied[refused].fileRows == 0)
+        --refused;
+    ASSERT_GT(refused, 0u);
+    const std::string refusedName = serverTableName(*tables[refused]);
+    admin()->exec("ALTER TABLE " + refusedName + " ADD CONSTRAINT refuse_all CHECK (false) NOT VALID");
+    EXPECT_THAT(errorOf([&] { copyToServer(file.string(), uri()); }),
+                HasSubstr("refused the copy of " + tables[refused]->storedName + ": "));
+    admin()->exec("ALTER TABLE " + refusedName + " DROP CONSTRAINT refuse_all");
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(admin()->exec("SELECT count(*) FROM " + serverTableName(*tables[i])).value(0, 0),
+                  std::to_string(copied[i].fileRows))
+            << copied[i].table;
     for (const char *suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(file.string() + suffix);
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/support/Subprocess.h"
 
@@ -107,7 +109,7 @@ bool PgServer::run(const std::string &command, std::string &output) const {
     return out.status == 0;
 }
 
-std::unique_ptr<PgServer> PgServer::start(std::string &whyNot) {
+std::unique_ptr<PgServer> PgServer::start(std::string &whyNot, const std::string &settings) {
     const std::string bin = serverBinDir();
     if (bin.empty()) {
         whyNot = "the PostgreSQL server programs (initdb, pg_ctl) are not installed; scripts/install-deps.sh installs them";
@@ -127,9 +129,12 @@ std::unique_ptr<PgServer> PgServer::start(std::string &whyNot) {
     }
     std::string output;
     const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir + "' -p " +
-                                std::to_string(kPort) + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+                                std::to_string(kPort) + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off " + settings;
     if (!server->run(bin + "/pg_ctl -D '" + dir + "/data' -l '" + dir + "/log' -w -s -o \"" + options + "\" start", output)) {
         whyNot = "the server did not start: " + output;
+        // pg_ctl may give up waiting on a postmaster that runs on: stopped before its folder goes.
+        std::string ignored;
+        server->run(bin + "/pg_ctl -D '" + dir + "/data' -m immediate -s stop", ignored);
         return nullptr;
     }
     server->running_ = true;
@@ -142,6 +147,11 @@ PgServer::~PgServer() {
         run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -m fast -w -s stop", output);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
+}
+
+std::string PgServer::log() const {
+    std::ifstream in(dir_ + "/log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string PgServer::uri(const std::string &database) const {

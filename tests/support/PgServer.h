@@ -12,9 +12,9 @@ namespace r08::testing {
 
 class PgServer {
 public:
-    // Starts a server; null, with the reason in `whyNot`, when the server's programs are missing or
-    // it does not start.
-    static std::unique_ptr<PgServer> start(std::string &whyNot);
+    // Starts a server with extra `settings` ("-c log_statement=all"); null, with the reason in
+    // `whyNot`, when the server's programs are missing or it does not start.
+    static std::unique_ptr<PgServer> start(std::string &whyNot, const std::string &settings = "");
     ~PgServer();
     PgServer(const PgServer &) = delete;
     PgServer &operator=(const PgServer &) = delete;
@@ -22,6 +22,8 @@ public:
     // postgres:///DATABASE?host=SOCKET_DIR&port=PORT
     std::string uri(const std::string &database) const;
     const std::string &socketDir() const { return dir_; }
+    // What the server has written to its log so far.
+    std::string log() const;
 
 private:
     PgServer(std::string bin, std::string dir);

@@ -78,7 +78,7 @@ int main(int argc, char **argv) {
                                                      {"set-clock-offset", r08::tools::dbSetClockOffset},
                                                      {"copy", r08::tools::dbCopy}};
     if (args.size() >= 2 && args[0] == "db" && args[1] == "create" && r08::tools::isServerCreate(args))
-        return r08::tools::dbCreateServer({args.begin() + 2, args.end()}, std::cout, std::cerr);
+        return runChecked("r08 db create", r08::tools::dbCreateServer, {args.begin() + 2, args.end()});
     if (args.size() >= 2 && args[0] == "db" && commands.contains(args[1]))
         return runChecked("r08 db " + args[1], commands.at(args[1]), {args.begin() + 2, args.end()});
     if (args.size() >= 2 && args[0] == "report" && args[1] == "pdf")

@@ -11,17 +11,18 @@ std::string errorField(const pg_result *result, int field) {
     return value ? value : "";
 }
 
-// The keyword's value in a parsed connection string or URI; nullopt when it is not there or unset.
-std::optional<std::string> conninfoValue(const std::string &text, std::string_view keyword) {
+// The keywords a connection string or URI sets; nullopt when libpq cannot read it.
+std::optional<std::map<std::string, std::string>> conninfoValues(const std::string &text) {
     char *error = nullptr;
     PQconninfoOption *options = PQconninfoParse(text.c_str(), &error);
+    // libpq's error quotes the text, which may hold a password: it is never shown.
     PQfreemem(error);
     if (!options)
         return std::nullopt;
-    std::optional<std::string> out;
+    std::map<std::string, std::string> out;
     for (const PQconninfoOption *o = options; o->keyword; ++o)
-        if (keyword == o->keyword && o->val)
-            out = o->val;
+        if (o->val)
+            out[o->keyword] = o->val;
     PQconninfoFree(options);
     return out;
 }
@@ -137,12 +138,20 @@ std::string PgConnection::encryptPassword(const std::string &user, const std::st
     return out;
 }
 
-std::string uriDatabase(const std::string &uri) { return conninfoValue(uri, "dbname").value_or(""); }
+std::string uriDatabase(const std::string &uri) {
+    const auto values = conninfoValues(uri);
+    return values && values->contains("dbname") ? values->at("dbname") : std::string();
+}
 
 bool isServerUri(std::string_view text) {
     return text.starts_with("postgres://") || text.starts_with("postgresql://");
 }
 
-bool uriHasPassword(const std::string &uri) { return conninfoValue(uri, "password").has_value(); }
+bool isValidUri(const std::string &uri) { return conninfoValues(uri).has_value(); }
+
+bool uriHasPassword(const std::string &uri) {
+    const auto values = conninfoValues(uri);
+    return !values || values->contains("password");
+}
 
 } // namespace r08::db::postgres

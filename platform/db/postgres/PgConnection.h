@@ -83,7 +83,10 @@ private:
 std::string uriDatabase(const std::string &uri);
 // True when `text` is a server URI (postgres:// or postgresql://).
 bool isServerUri(std::string_view text);
-// True when the URI carries a password (user:password@ or a password parameter).
+// True when libpq can read the URI. Its reason is never shown: it quotes the URI, password and all.
+bool isValidUri(const std::string &uri);
+// True when the URI carries a password (user:password@ or a password parameter), or may: a URI
+// libpq cannot read counts as one that does.
 bool uriHasPassword(const std::string &uri);
 
 } // namespace r08::db::postgres

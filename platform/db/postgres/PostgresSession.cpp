@@ -232,28 +232,10 @@ std::unique_ptr<DriverCursor> PostgresSession::execute(const std::string &sql, c
     return nullptr;
 }
 
-// SET ROLE … IDENTIFIED BY in one transaction: the server checks the key derived here from the
-// password (the password itself never leaves this process), grants the role, the session takes
-// it, and the grant is taken back before the commit, so the session never holds a membership.
+// SET ROLE … IDENTIFIED BY: the password never leaves this process and the session never holds a
+// membership (see enableRole); the server's refusals keep their Oracle wording.
 void PostgresSession::setRole(const std::string &role, const std::string &password) {
-    worded([&] {
-        const PgResult salt = connection_->exec("SELECT salt, ops_limit, mem_limit FROM r08.role_salt($1)", {role});
-        std::string key;
-        if (salt.rows() == 1 && !salt.isNull(0, 0) && !password.empty())
-            key = deriveRoleKey(password, byteaBytes(salt.value(0, 0)), std::stoull(salt.value(0, 1)),
-                                std::stoull(salt.value(0, 2)));
-        connection_->exec("BEGIN");
-        try {
-            connection_->exec("SELECT r08.enable_role($1, $2)",
-                              {role, key.empty() ? PgParam() : PgParam(byteaText(key))});
-            connection_->exec("SET ROLE " + connection_->quoteIdentifier(role));
-            connection_->exec("SELECT r08.end_enable_role($1)", {role});
-            connection_->exec("COMMIT");
-        } catch (...) {
-            connection_->exec("ROLLBACK");
-            throw;
-        }
-    });
+    worded([&] { enableRole(*connection_, role, password); });
 }
 
 } // namespace r08::db::postgres

@@ -83,6 +83,14 @@ TEST_F(PostgresSession, TheServerNameChoosesTheBackEnd) {
         EXPECT_THAT(message, HasSubstr("PASSWORD line")) << uri;
         EXPECT_THAT(message, Not(HasSubstr("s3cr3t")));
     }
+    // A URI libpq cannot read is refused before libpq's own message, which would quote it.
+    for (const char *uri : {"postgres://u:s3cr3t@[::1/r08", "postgres://u:s3cr%zz3t@db.plant/r08"}) {
+        const std::string message = errorOf([&] { db::serverKind(uri); });
+        EXPECT_EQ(message, "the server name is not a valid server URI") << uri;
+        auto c = pair_->connection(Backend::Server);
+        c->setDatabase(uri);
+        EXPECT_THAT(errorOf([&] { c->open(); }), Not(HasSubstr("s3cr"))) << uri;
+    }
     auto c = pair_->sessionConnection(Backend::Server);
     c->open();
     EXPECT_EQ(column(*c, "SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE ORDER BY SIGLA"),
