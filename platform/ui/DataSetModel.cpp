@@ -115,11 +115,15 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const {
             return cellText(index.row(), index.column()) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
         return {};
     }
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
         return {};
     const int field = fieldIndex(static_cast<std::size_t>(index.column()));
     if (field < 0 || !live())
         return {};
+    if (role == Qt::TextAlignmentRole) // numbers line up on their last digit
+        return db::isNumeric(live()->fields()[static_cast<std::size_t>(field)].dataType())
+                   ? int(Qt::AlignRight | Qt::AlignVCenter)
+                   : int(Qt::AlignLeft | Qt::AlignVCenter);
     return cellText(index.row(), index.column());
 }
 

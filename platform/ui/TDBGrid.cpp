@@ -38,7 +38,10 @@ public:
             QStyledItemDelegate::paint(painter, opt, index);
             return;
         }
+        // The box keeps the grid's own colours: under the selection colour the tick would be drawn in
+        // the selected text colour on the white box and could not be seen.
         QStyleOptionViewItem box = opt;
+        box.palette = grid_->palette();
         const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
         box.rect = QRect(QPoint(0, 0), indicator.size());
@@ -65,6 +68,30 @@ private:
     TDBGrid *grid_;
 };
 
+// The row indicator strip: an arrow at the current row, nothing at the others.
+class RowIndicator : public QHeaderView {
+public:
+    explicit RowIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override {
+        QStyleOptionHeader section;
+        initStyleOption(&section);
+        section.rect = rect;
+        style()->drawControl(QStyle::CE_HeaderSection, &section, painter, this);
+        const QAbstractItemView *view = qobject_cast<const QAbstractItemView *>(parentWidget());
+        if (!view || view->currentIndex().row() != logicalIndex)
+            return;
+        const QPoint c = rect.center();
+        const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::WindowText));
+        painter->drawPolygon(arrow);
+        painter->restore();
+    }
+};
+
 } // namespace
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(this)) {
@@ -72,6 +99,7 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalHeader(new RowIndicator(this));
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setFixedWidth(11); // the row indicator strip
     connect(model_, &DataSetModel::currentRowChanged, this, &TDBGrid::followDataSet);
@@ -122,6 +150,7 @@ void TDBGrid::setSelectedIndex(int column) {
 
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
+    verticalHeader()->viewport()->update(); // the indicator moves with the current row
     if (!current.isValid())
         return;
     selectedColumn_ = current.column();

@@ -3,6 +3,9 @@
 
 #include <memory>
 
+#include <QHeaderView>
+#include <QImage>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,6 +29,86 @@ struct Chambers {
 
 QString cell(const TDBGrid &grid, int row, int column) {
     return grid.model()->index(row, column).data().toString();
+}
+
+// Opens the dataset under the grid and shows the grid.
+void openShown(TDBGrid &grid, dataset::ClientDataSet &cds) {
+    cds.open();
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+}
+
+// Pixels of `area` darker than a mid grey: a tick or an arrow on a light ground.
+int darkPixels(const QImage &image, const QRect &area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += image.pixelColor(x, y).lightness() < 100;
+    return dark;
+}
+
+TEST(DataGrid, NumbersAlignRightAndTextLeft) {
+    Chambers data;
+    TDBGrid grid;
+    grid.setDataSource(&data.source);
+    data.chain.cds.open();
+    const auto alignment = [&](int column) { return grid.model()->index(0, column).data(Qt::TextAlignmentRole).toInt(); };
+    EXPECT_EQ(alignment(0), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(alignment(1), int(Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+TEST(DataGrid, TheRowIndicatorMarksTheCurrentRowOnly) {
+    Chambers data;
+    TDBGrid grid;
+    grid.setDataSource(&data.source);
+    openShown(grid, data.chain.cds);
+    QHeaderView *strip = grid.verticalHeader();
+    const auto marked = [&] {
+        const QImage image = strip->viewport()->grab().toImage();
+        std::vector<bool> rows;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            rows.push_back(darkPixels(image, QRect(0, strip->sectionViewportPosition(r), strip->width(),
+                                                   strip->sectionSize(r))) > 0);
+        return rows;
+    };
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false, false}));
+    data.chain.cds.last();
+    EXPECT_EQ(marked(), (std::vector<bool>{false, false, true}));
+}
+
+// The check box of every row must show its tick, also under the selection colour of the current row.
+TEST(DataGrid, TheTickContrastsWithItsBoxInEveryRow) {
+    FakeChain chain{{column("SEL", db::DataType::dtInt32), column("NOME", db::DataType::dtWideString)},
+                    {{integer(1), text("A")}, {integer(0), text("B")}, {integer(1), text("C")}, {integer(0), text("D")}}};
+    dataset::DataSource source{&chain.cds};
+    TDBGrid grid;
+    grid.setDataSource(&source);
+    grid.setColumns({{"SEL", "", 41, true, true}, {"NOME", "Nome"}});
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.OnCustomDrawCell = [](CustomDrawCell &cell) {
+        if (cell.selected) { // the pickers' current-row colours
+            cell.textColor = Qt::white;
+            cell.background = QColor(10, 36, 106);
+        }
+    };
+    openShown(grid, chain.cds);
+
+    struct Case {
+        int row;
+        bool current;
+        bool ticked;
+    };
+    for (const Case c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, true}, Case{3, false, false}}) {
+        chain.cds.setRecNo(c.current ? c.row + 1 : (c.row + 1) % 4 + 1);
+        const QImage image = grid.viewport()->grab().toImage();
+        const QStyle *style = grid.style();
+        QRect box(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
+        box.moveCenter(grid.visualRect(grid.model()->index(c.row, 0)).center());
+        const QRect inside = box.adjusted(3, 3, -3, -3); // the box's face, without its border
+        EXPECT_EQ(darkPixels(image, inside) > 0, c.ticked) << "row " << c.row << (c.current ? " (current)" : "");
+        EXPECT_GT(image.pixelColor(inside.topLeft()).lightness(), 200) << "row " << c.row; // a light face
+    }
 }
 
 TEST(DataGrid, ShowsTheVisibleRowsOfItsColumnsAndFollowsFilterAndClose) {
@@ -64,10 +147,7 @@ TEST(DataGrid, CurrentRowFollowsTheDataSetBothWays) {
     Chambers data;
     TDBGrid grid;
     grid.setDataSource(&data.source);
-    data.chain.cds.open();
-    grid.resize(300, 200);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    openShown(grid, data.chain.cds);
     EXPECT_EQ(grid.currentIndex().row(), 0);
 
     data.chain.cds.last();
@@ -98,10 +178,7 @@ TEST(DataGrid, CheckBoxColumnEditsTheRowInMemoryAndHiddenColumnsStayReadable) {
         drawn.emplace_back(cell.row, cell.selected);
         cell.textColor = Qt::red;
     };
-    chain.cds.open();
-    grid.resize(300, 200);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    openShown(grid, chain.cds);
 
     EXPECT_TRUE(grid.isColumnHidden(2));
     EXPECT_EQ(grid.dataModel()->cellText(1, 2), "0");
