@@ -74,6 +74,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     ui::TDBGrid *grid = cxGrid1DBTableView1;
     grid->setDataSource(&DataSource1);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide(); // this grid has no row indicator
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->OnCustomDrawCell = [this](ui::CustomDrawCell &cell) { cxGrid1DBTableView1CustomDrawCell(cell); };
@@ -315,8 +316,10 @@ void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
     cdsMain.close();
     query.setSql(std::move(lines));
     cdsMain.open();
-    sortColumn_ = -1;
-    cxGrid1DBTableView1->horizontalHeader()->setSortIndicatorShown(false);
+    // The user's header sort holds over every search.
+    if (sortColumn_ >= 0)
+        cdsMain.sortBy(cxGrid1DBTableView1->dataModel()->shownColumns()[static_cast<std::size_t>(sortColumn_)].fieldName,
+                       sortAscending_);
     if (!singleRowRule || cdsMain.recordCount() == 0)
         return;
     cdsMain.first();

@@ -89,7 +89,7 @@ TEST_F(MultiSelectDialog, TicksComeBackInTheStatementsOrderWhateverTheGridsSort)
         clickTitle(1);
         EXPECT_EQ(shown(1), (std::vector<std::string>{"BDA", "CHN", "EUA", "HLT", "SIF", "UE"}));
         EXPECT_EQ(shown(0), (std::vector<std::string>{"0", "0", "0", "1", "0", "1"}));
-        clickCell(2, 1); // EUA current, inactive rows in red
+        clickCell(3, 1); // HLT current, its tick seen under the selection colour; inactive rows in red
         testing::saveArtifact(dialog, "lookup_multi_select");
         QTest::keyClick(grid(), Qt::Key_Return);
     });
@@ -103,6 +103,7 @@ TEST_F(MultiSelectDialog, TicksComeBackInTheStatementsOrderWhateverTheGridsSort)
 TEST_F(MultiSelectDialog, TheColumnsOfTheGrid) {
     whenShown(&dialog, [&] {
         EXPECT_TRUE(dialog.pnlMultiplasSelecao->isVisible());
+        EXPECT_FALSE(grid()->verticalHeader()->isVisible()); // no strip left of the check boxes
         EXPECT_FALSE(grid()->isColumnHidden(0));
         EXPECT_EQ(grid()->model()->headerData(0, Qt::Horizontal).toString(), "");
         EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal).toString(), "Código");
@@ -210,6 +211,26 @@ TEST_F(MultiSelectDialog, EnterInTheSearchTextKeepsTheFocusWhenSeveralRowsAreFou
     });
     // Confirmed with nothing: an empty list, not "no list".
     EXPECT_EQ(open(kDestinos), std::vector<std::string>{});
+}
+
+TEST_F(MultiSelectDialog, TheHeaderSortHoldsOverTheActiveFilterAndSearches) {
+    whenShown(&dialog, [&] {
+        clickTitle(1);
+        clickTitle(1); // descending
+        EXPECT_EQ(shown(1), (std::vector<std::string>{"UE", "SIF", "HLT", "BDA"}));
+        dialog.chkInativos->setChecked(true);
+        EXPECT_EQ(shown(1), (std::vector<std::string>{"UE", "SIF", "HLT", "EUA", "CHN", "BDA"}));
+        dialog.Word_Search->setFocus();
+        QTest::keyClicks(dialog.Word_Search, "o");
+        QTest::keyClick(dialog.Word_Search, Qt::Key_Return);
+        EXPECT_EQ(shown(1), (std::vector<std::string>{"UE", "SIF", "HLT", "EUA", "BDA"}));
+        const QHeaderView *header = grid()->horizontalHeader();
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), 1);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QTest::keyClick(dialog.Word_Search, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(open(kDestinos).has_value());
 }
 
 TEST_F(MultiSelectDialog, TheActiveFilterAndItsMessage) {
