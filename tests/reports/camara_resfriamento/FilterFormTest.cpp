@@ -285,6 +285,35 @@ TEST_F(FilterForm, ADayWithoutChambersShowsTheMessageAndPreviewsNothing) {
     EXPECT_EQ(recorded.messages[0].text, "Nenhum Mapeamento Encontrado Nesta Data! ");
 }
 
+// A typed day that does not exist is named and undone, both when a picker reads it (its button
+// takes no focus) and when the run takes the focus away; the run reports the day shown.
+TEST_F(FilterForm, ADayThatDoesNotExistIsRefusedWithItsName) {
+    fixtureDay();
+    ui::TDateEdit *day = form->cxDateEditDataAbate;
+    day->setFocus();
+    day->selectAll();
+    QTest::keyClicks(day, "31022025");
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = dialog().isVisible();
+        dialog().reject();
+    });
+    QTest::mouseClick(form->btnCamara, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(recorded.messages.size(), 1u);
+    EXPECT_EQ(recorded.messages[0].text, "'31/02/2025' is not a valid date");
+    EXPECT_EQ(day->Date(), kFixtureDay);
+
+    day->selectAll();
+    QTest::keyClicks(day, "31022025");
+    run();
+    ASSERT_EQ(recorded.messages.size(), 2u);
+    EXPECT_EQ(recorded.messages[1].text, "'31/02/2025' is not a valid date");
+    EXPECT_EQ(day->Date(), kFixtureDay);
+    EXPECT_FALSE(chambers().empty());
+}
+
 TEST_F(FilterForm, TheLotPickerWantsADateFirst) {
     form->cxDateEditDataAbate->clear();
     QTest::mouseClick(form->btnLote, Qt::LeftButton);
