@@ -4,10 +4,17 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include <utility>
 
 #include "platform/core/FormatSettings.h"
 #include "platform/dataset/DateText.h"
+#include "platform/ui/MessageBoxes.h"
 
 namespace r08::ui {
 
@@ -21,6 +28,21 @@ core::FormatSettings settings() {
     return s;
 }
 
+// The style's own plain arrow (a combo box's drop-down arrow for PE_IndicatorArrowDown).
+QIcon styleArrow(const QWidget &field, QStyle::PrimitiveElement arrow) {
+    const int side = field.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &field);
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(&field);
+    option.rect = QRect(0, 0, side, side);
+    option.state |= QStyle::State_Enabled;
+    field.style()->drawPrimitive(arrow, &option, &painter, &field);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent) {
@@ -28,19 +50,48 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent) {
     // '\' escapes the separator in case it is a mask character itself.
     setInputMask(QStringLiteral("99\\%1") .arg(separator) + QStringLiteral("99\\%1").arg(separator) +
                  QStringLiteral("9999;_"));
-    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction *drop = addAction(styleArrow(*this, QStyle::PE_IndicatorArrowDown), QLineEdit::TrailingPosition);
     drop->setObjectName("DropDownButton");
     connect(drop, &QAction::triggered, this, &TDateEdit::DroppedDown);
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setWindowFlags(Qt::Popup);
     calendar_->setGridVisible(true);
+    // The month buttons get the same plain arrows as the field's button.
+    for (auto [name, arrow] : {std::pair{"qt_calendar_prevmonth", QStyle::PE_IndicatorArrowLeft},
+                               std::pair{"qt_calendar_nextmonth", QStyle::PE_IndicatorArrowRight}})
+        if (auto *button = calendar_->findChild<QToolButton *>(QLatin1String(name)))
+            button->setIcon(styleArrow(*this, arrow));
     calendar_->hide();
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate day) {
-        setDate(core::encodeDate(day.year(), day.month(), day.day()));
-        calendar_->hide();
-        setFocus();
-    });
+    connect(calendar_, &QCalendarWidget::clicked, this, &TDateEdit::choose);
+    // The calendar's keys reach its inner table view first; Enter there is otherwise ignored.
+    for (QWidget *inner : calendar_->findChildren<QWidget *>())
+        inner->installEventFilter(this);
+    calendar_->installEventFilter(this);
+}
+
+void TDateEdit::choose(QDate day) {
+    setDate(core::encodeDate(day.year(), day.month(), day.day()));
+    calendar_->hide();
+    setFocus();
+}
+
+bool TDateEdit::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && calendar_->isVisible()) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            choose(calendar_->selectedDate());
+            return true;
+        case Qt::Key_Escape:
+            calendar_->hide();
+            setFocus();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 core::TDateTime TDateEdit::Date() const {
@@ -48,12 +99,37 @@ core::TDateTime TDateEdit::Date() const {
 }
 
 void TDateEdit::setDate(core::TDateTime date) {
-    if (date <= 0) {
+    if (date <= 0)
         clear();
-        return;
+    else
+        setText(QString::fromStdString(
+            core::formatDateTime(kPattern, static_cast<double>(static_cast<long long>(date)), settings())));
+    accepted_ = text();
+}
+
+bool TDateEdit::ValidateEdit() {
+    const QString typed = Text();
+    if (typed.isEmpty() || Date() > 0) {
+        accepted_ = text();
+        return true;
     }
-    setText(QString::fromStdString(core::formatDateTime(kPattern, static_cast<double>(static_cast<long long>(date)),
-                                                        settings())));
+    setText(accepted_);
+    showMessage(QStringLiteral("'%1' is not a valid date").arg(typed), MessageIcon::Error, this);
+    return false;
+}
+
+void TDateEdit::focusInEvent(QFocusEvent *event) {
+    // Text set from outside (clear, setText) counts as accepted once it is a real day or empty.
+    if (Text().isEmpty() || Date() > 0)
+        accepted_ = text();
+    QLineEdit::focusInEvent(event);
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    // The drop-down calendar takes the focus as a popup: the field is not left.
+    if (event->reason() != Qt::PopupFocusReason)
+        ValidateEdit();
 }
 
 QString TDateEdit::Text() const {

@@ -67,6 +67,9 @@ void TF_RMapeamentoCamaraResfriamentoV6::b_pesquisaDestinoClick(QObject *) {
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::btnCamaraClick(QObject *) {
+    // The button takes no focus: a day typed but not yet checked is checked here.
+    if (!cxDateEditDataAbate->ValidateEdit())
+        return;
     data::ClearInClause(1);
     carregarNumeros(1, edtCamara);
     const core::TDateTime dia = static_cast<double>(static_cast<long long>(cxDateEditDataAbate->Date()));
@@ -94,6 +97,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::btnCamaraClick(QObject *) {
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::btnLoteClick(QObject *) {
+    if (!cxDateEditDataAbate->ValidateEdit())
+        return;
     if (!(cxDateEditDataAbate->Date() > 0)) {
         ui::showMessage(QString::fromUtf8("Atenção! Informe a Data do Abate antes de informar o Lote. "),
                         ui::MessageIcon::Warning, this);

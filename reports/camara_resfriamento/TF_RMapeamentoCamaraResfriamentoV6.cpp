@@ -309,7 +309,9 @@ std::string TF_RMapeamentoCamaraResfriamentoV6::MontarListaCamaras(const std::ve
         const std::string t = trimmed(line);
         if (t.empty())
             continue;
-        lista += (lista.empty() ? "" : ",") + t;
+        // The number as read, in decimal: "$65" is chamber 101, and typed text never reaches the
+        // statement (a line that is no whole number stops here with the conversion's error).
+        lista += (lista.empty() ? "" : ",") + core::intToStr(core::strToInt(t));
     }
     return lista;
 }

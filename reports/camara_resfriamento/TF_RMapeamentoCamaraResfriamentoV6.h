@@ -118,7 +118,8 @@ public:
     // whether the chamber query found rows.
     bool AbrirRelatorio(const ParametrosExecucao &parametros, const std::vector<std::string> &linhasCamara);
     void AbrirDadosRelatorio(const ParametrosExecucao &parametros, const std::vector<std::string> &linhasCamara);
-    // The trimmed non-blank chamber lines joined by ",".
+    // The non-blank chamber lines, each trimmed and read as a whole number, written in decimal and
+    // joined by ",". Throws ConvertError for a line that is no whole number.
     static std::string MontarListaCamaras(const std::vector<std::string> &linhasCamara);
     // Stages the codes of the summary under keys 5 (destinations), 6 (anomalies) and 7 (statuses).
     void CarregarLegendas();

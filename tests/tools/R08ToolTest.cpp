@@ -252,6 +252,22 @@ std::vector<std::vector<std::string>> pagesOf(const std::string &pdf) {
     return pages;
 }
 
+// A chamber typed in hexadecimal is the chamber of that number: the same report as in decimal.
+TEST(R08Tool, AChamberInHexadecimalPrintsTheReportOfItsNumber) {
+    testing::TestDatabase scratch;
+    const std::string demo = (scratch.folder() / "demo.db").string();
+    ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 500 --password-cost minimum").status, 0);
+    const std::string report = "report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --out ";
+    const std::string decimalPdf = (scratch.folder() / "decimal.pdf").string();
+    const std::string hexPdf = (scratch.folder() / "hex.pdf").string();
+    const Outcome decimal = run(report + decimalPdf + " --chamber 101");
+    ASSERT_EQ(decimal.status, 0) << decimal.output;
+    const Outcome hex = run(report + hexPdf + " --chamber '$65'");
+    ASSERT_EQ(hex.status, 0) << hex.output;
+    EXPECT_EQ(hex.output.substr(hex.output.find(':')), decimal.output.substr(decimal.output.find(':')));
+    EXPECT_EQ(pagesOf(hexPdf), pagesOf(decimalPdf));
+}
+
 // The same report from a database server made with db create --server and filled by db copy from
 // the demo file: the same pages with the same lines in the same order.
 TEST(R08Tool, ReportsFromAServerAsFromTheFile) {

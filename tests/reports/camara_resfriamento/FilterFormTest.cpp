@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -210,15 +211,46 @@ TEST_F(FilterForm, ADestinationWithATrailingBlankFindsNothing) {
     EXPECT_EQ(recorded.messages.size(), 1u);
 }
 
-TEST_F(FilterForm, ALotWithABlankAfterItStopsTheRunKeepingWhatWasStagedBefore) {
+// The lot and chamber boxes read their lines alike: a line that is no whole number stops the run
+// with the conversion's message, keeping what was staged before it.
+TEST_F(FilterForm, ANumberBoxLineWithABlankAfterItStopsTheRunKeepingWhatWasStagedBefore) {
+    struct Box {
+        QPlainTextEdit *Form::*box;
+        int key;
+    };
+    for (const Box b : {Box{&Form::edtLote, 4}, Box{&Form::edtCamara, 1}}) {
+        SCOPED_TRACE(b.key);
+        recorded.messages.clear();
+        fixtureDay();
+        type(form.get()->*b.box, " 1\n12 \n2");
+        run();
+        ASSERT_EQ(recorded.messages.size(), 1u);
+        EXPECT_EQ(recorded.messages[0].text, "'12 ' is not a valid integer value");
+        EXPECT_EQ(recorded.messages[0].icon, ui::MessageIcon::Error);
+        EXPECT_EQ(staged(b.key), (std::vector<std::string>{"1"}));
+        EXPECT_FALSE(form->botaoClicado());
+        (form.get()->*b.box)->clear();
+    }
+}
+
+// "$65" is read as 101; the summary statement gets the number, never the typed text.
+TEST_F(FilterForm, AChamberTypedInHexadecimalRunsAsItsNumber) {
     fixtureDay();
-    type(form->edtLote, " 1\n12 \n2");
+    type(form->edtCamara, "101");
     run();
-    ASSERT_EQ(recorded.messages.size(), 1u);
-    EXPECT_EQ(recorded.messages[0].text, "'12 ' is not a valid integer value");
-    EXPECT_EQ(recorded.messages[0].icon, ui::MessageIcon::Error);
-    EXPECT_EQ(staged(4), (std::vector<std::string>{"1"}));
-    EXPECT_FALSE(form->botaoClicado());
+    const std::vector<std::string> decimal = form->Q_Resumo.sql();
+    const int rows = form->cds_Resumo.recordCount();
+    ASSERT_GT(rows, 0);
+    ASSERT_TRUE(std::any_of(decimal.begin(), decimal.end(), [](const std::string &line) {
+        return line.find(" AND C.CODIGO_CAMARA IN ( 101 ) ") != std::string::npos;
+    }));
+
+    type(form->edtCamara, " $65");
+    run();
+    EXPECT_TRUE(recorded.messages.empty());
+    EXPECT_EQ(form->Q_Resumo.sql(), decimal);
+    EXPECT_EQ(form->cds_Resumo.recordCount(), rows);
+    EXPECT_EQ(staged(1), (std::vector<std::string>{"101"}));
 }
 
 TEST_F(FilterForm, ACodeTypedTwiceIsStagedTwiceAndReportedOnce) {
@@ -251,6 +283,35 @@ TEST_F(FilterForm, ADayWithoutChambersShowsTheMessageAndPreviewsNothing) {
     EXPECT_FALSE(previewed);
     ASSERT_EQ(recorded.messages.size(), 1u);
     EXPECT_EQ(recorded.messages[0].text, "Nenhum Mapeamento Encontrado Nesta Data! ");
+}
+
+// A typed day that does not exist is named and undone, both when a picker reads it (its button
+// takes no focus) and when the run takes the focus away; the run reports the day shown.
+TEST_F(FilterForm, ADayThatDoesNotExistIsRefusedWithItsName) {
+    fixtureDay();
+    ui::TDateEdit *day = form->cxDateEditDataAbate;
+    day->setFocus();
+    day->selectAll();
+    QTest::keyClicks(day, "31022025");
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = dialog().isVisible();
+        dialog().reject();
+    });
+    QTest::mouseClick(form->btnCamara, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(recorded.messages.size(), 1u);
+    EXPECT_EQ(recorded.messages[0].text, "'31/02/2025' is not a valid date");
+    EXPECT_EQ(day->Date(), kFixtureDay);
+
+    day->selectAll();
+    QTest::keyClicks(day, "31022025");
+    run();
+    ASSERT_EQ(recorded.messages.size(), 2u);
+    EXPECT_EQ(recorded.messages[1].text, "'31/02/2025' is not a valid date");
+    EXPECT_EQ(day->Date(), kFixtureDay);
+    EXPECT_FALSE(chambers().empty());
 }
 
 TEST_F(FilterForm, TheLotPickerWantsADateFirst) {
