@@ -1,5 +1,6 @@
 #include "forms/TCF_Preview7.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "forms/TNumEdit.h"
 #include "platform/core/IntConvert.h"
@@ -26,6 +28,7 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 constexpr int kPageKeyIncrements = 10; // Page Up and Page Down scroll by this many line increments
+constexpr int kLineEditInnerMargin = 2; // an edit box's own space between its frame and its text
 
 void setTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
     QPalette palette = widget->palette();
@@ -42,6 +45,14 @@ void setToolGlyphs(ui::TSpeedButton *button, const char *name) {
     const QIcon normal = glyph(name);
     button->setGlyphs(normal, QIcon(normal.pixmap(QSize(24, 24), QIcon::Disabled)));
     button->setIconSize(QSize(24, 24));
+}
+
+// As many digits as the box shows whole: the page field refuses a further one rather than scroll.
+int digitsThatFit(const QLineEdit &edit) {
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    const QMargins margins = edit.textMargins();
+    const int room = edit.width() - 2 * frame - 2 * kLineEditInnerMargin - margins.left() - margins.right();
+    return std::max(1, room / edit.fontMetrics().horizontalAdvance(QLatin1Char('0')));
 }
 
 void setPageGlyph(ui::TSpeedButton *button, const char *name) {
@@ -79,7 +90,7 @@ void TCF_Preview7::setUpLooks() {
     setFont(ui::designFont("MS Sans Serif", 11));
     for (ui::TSpeedButton *button : {B_Sair, B_Imprime}) {
         button->setFont(ui::designFont("MS Sans Serif", 11, true));
-        setTextColor(button, QPalette::ButtonText, kNavy);
+        button->setCaptionColor(kNavy);
     }
     setToolGlyphs(B_Sair, "preview_sair");
     setToolGlyphs(B_Imprime, "preview_imprime");
@@ -95,6 +106,7 @@ void TCF_Preview7::setUpLooks() {
     NumEdit1->setFont(ui::designFont("MS Sans Serif", 13, true));
     NumEdit1->setAlignment(TAlignment::taCenter);
     NumEdit1->setValue(1);
+    NumEdit1->setMaxLength(digitsThatFit(*NumEdit1));
 
     ToolBar1->installEventFilter(this); // draws its bottom border line
 }

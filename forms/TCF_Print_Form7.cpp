@@ -4,6 +4,7 @@
 #include <memory>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 
 #include "forms/TCF_Preview7.h"
@@ -21,11 +22,9 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent), ui
     B_Imprime = ui_->B_Imprime;
     Template_Separator2 = ui_->Template_Separator2;
     B_Sair = ui_->B_Sair;
-    QPalette navy = B_Visualiza->palette();
-    navy.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
     for (ui::TSpeedButton *b : {B_Visualiza, B_Imprime, B_Sair}) {
         b->setFont(ui::designFont("MS Sans Serif", 11, true));
-        b->setPalette(navy);
+        b->setCaptionColor(QColor(0x00, 0x00, 0x80));
         // No picture in the base: the caption stands alone.
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
@@ -83,9 +82,16 @@ void TCF_Print_Form7::B_VisualizaClickProtegido(QObject *Sender) { runGuarded(Ev
 void TCF_Print_Form7::B_ImprimeClickProtegido(QObject *Sender) { runGuarded(EventoImprimeFilho, Sender); }
 
 void TCF_Print_Form7::runGuarded(const ui::NotifyEvent &handler, QObject *Sender) {
-    // The control that has the focus loses it first, so its exit handling runs before the report.
-    if (QWidget *focused = focusWidget())
+    // The control that has the focus loses it first, so its exit handling runs before the report;
+    // it gets it back afterwards, so that the keyboard works again without a click.
+    const QPointer<QWidget> focused = focusWidget();
+    if (focused)
         focused->clearFocus();
+    struct GiveFocusBack {
+        TCF_Print_Form7 &form;
+        const QPointer<QWidget> &focused;
+        ~GiveFocusBack() { form.restoreFocus(focused); }
+    } giveFocusBack{*this, focused};
     if (BotaoClicado)
         ui::silentAbort();
     BotaoClicado = true;
@@ -97,6 +103,15 @@ void TCF_Print_Form7::runGuarded(const ui::NotifyEvent &handler, QObject *Sender
         throw;
     }
     BotaoClicado = false;
+}
+
+void TCF_Print_Form7::restoreFocus(QWidget *focused) {
+    if (BotaoClicado || !isVisible() || focusWidget())
+        return;
+    if (focused && focused->isVisible() && focused->isEnabled() && focused->window() == this)
+        focused->setFocus(Qt::OtherFocusReason);
+    else
+        focusNextPrevChild(true);
 }
 
 void TCF_Print_Form7::B_VisualizaClick(QObject *) {}

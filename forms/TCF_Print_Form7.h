@@ -69,6 +69,8 @@ private:
     void B_VisualizaClickProtegido(QObject *Sender);
     void B_ImprimeClickProtegido(QObject *Sender);
     void runGuarded(const ui::NotifyEvent &handler, QObject *Sender);
+    // After a run: the control that had the focus, or the first one, unless another took it.
+    void restoreFocus(QWidget *focused);
 
     Ui::TCF_Print_Form7 *ui_;
     bool BotaoClicado = false;

@@ -369,6 +369,8 @@ void TNumEdit::filterCharacter(QChar c) {
         cut();
     } else if (c == u'\b') {
         backspace();
+    } else if (text().size() >= maxLength() && !hasSelectedText()) {
+        ui::beep(); // a full box refuses more rather than scroll its digits out of sight
     } else {
         insert(QString(c));
     }

@@ -28,9 +28,7 @@ void styleSearchWindow(QDialog &dialog, std::initializer_list<QWidget *> whitePa
         w->setAutoFillBackground(true);
     }
     for (ui::TSpeedButton *b : toolBarButtons) {
-        QPalette navy = b->palette();
-        navy.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
-        b->setPalette(navy);
+        b->setCaptionColor(QColor(0x00, 0x00, 0x80));
         b->setFont(ui::designFont("MS Sans Serif", 11, true));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }

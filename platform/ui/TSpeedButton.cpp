@@ -27,4 +27,11 @@ void TSpeedButton::setGlyphs(const QIcon &normal, const QIcon &disabled) {
     setIcon(icon);
 }
 
+void TSpeedButton::setCaptionColor(const QColor &color) {
+    QPalette palette = this->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, color);
+    setPalette(palette);
+}
+
 } // namespace r08::ui

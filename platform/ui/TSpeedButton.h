@@ -23,6 +23,10 @@ public:
 
     // The two pictures of the design: normal and disabled.
     void setGlyphs(const QIcon &normal, const QIcon &disabled);
+
+    // The caption's colour while the button is enabled; a disabled button keeps the style's
+    // disabled text, so that it looks disabled.
+    void setCaptionColor(const QColor &color);
 };
 
 } // namespace r08::ui

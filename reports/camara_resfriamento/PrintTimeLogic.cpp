@@ -80,10 +80,11 @@ report::Document TF_RMapeamentoCamaraResfriamentoV6::GerarPdf(const QString &fil
 }
 
 bool TF_RMapeamentoCamaraResfriamentoV6::ImprimirRelatorio(report::PrinterDevice &printer) {
-    const report::Document document = GerarRelatorio();
-    if (!printer.setup(static_cast<int>(document.pages.size()), 1, this))
+    // The dialog comes first: a cancel costs no generation. The page count is not known yet, so
+    // any range may be chosen; the printer prints what exists of it.
+    if (!printer.setup(0, 1, this))
         return false;
-    printer.print(document, QString::fromStdString(ppRel->settings().printJobName));
+    printer.print(GerarRelatorio(), QString::fromStdString(ppRel->settings().printJobName));
     return true;
 }
 

@@ -151,8 +151,8 @@ public:
     report::Document GerarRelatorio();
     // Writes a generation to a PDF file named by the caller; the generation written.
     report::Document GerarPdf(const QString &fileName);
-    // Output device "Printer": a generation sent through the print dialog (page range, current page
-    // the first); false when the user cancels the dialog.
+    // Output device "Printer": the print dialog (page range, current page the first), then a
+    // generation for the printer; false, with nothing generated, when the user cancels the dialog.
     bool ImprimirRelatorio(report::PrinterDevice &printer);
 
     // Print-time handlers.

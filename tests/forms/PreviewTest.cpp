@@ -208,12 +208,17 @@ TEST_F(Preview, APageNumberAndEnterShowThePageAndKeepTheFocus) {
     press(Qt::Key_Tab); // leaving the field goes to its page as well
     EXPECT_EQ(viewer().currentPage(), 2);
 
+    // A digit that would not show whole is refused with a beep, not scrolled out of sight.
     press(Qt::Key_Backtab);
-    QTest::keyClicks(window.NumEdit1, "99999999999");
+    const int beeps = seams.beeps;
+    const QString typed = "99999999999";
+    QTest::keyClicks(window.NumEdit1, typed);
+    const QString kept = window.NumEdit1->text();
+    EXPECT_TRUE(typed.startsWith(kept) && !kept.isEmpty()) << kept.toStdString();
+    EXPECT_EQ(seams.beeps - beeps, typed.size() - kept.size());
+    EXPECT_LE(window.NumEdit1->fontMetrics().horizontalAdvance(kept), window.NumEdit1->contentsRect().width());
     press(Qt::Key_Return);
-    ASSERT_EQ(seams.messages.size(), 1u);
-    EXPECT_EQ(seams.messages[0], "'99999999999' is not a valid integer value");
-    EXPECT_EQ(viewer().currentPage(), 2);
+    EXPECT_TRUE(seams.messages.empty());
 }
 
 TEST_F(Preview, PageButtonsMoveAndTheFieldFollows) {

@@ -9,10 +9,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "forms/TCF_Preview7.h"
 #include "forms/TCF_Print_Form7.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/FormCreation.h"
 #include "platform/ui/TSpeedButton.h"
+#include "tests/support/CaptionColour.h"
 #include "tests/support/WindowTestSupport.h"
 
 namespace r08::forms {
@@ -150,7 +152,54 @@ TEST(PrintForm, TheControlBeingEditedIsLeftBeforeTheRunStarts) {
     ASSERT_TRUE(w.edtLote->hasFocus());
     QTest::mouseClick(w.B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(w.exitRanBeforeRun, (std::vector<bool>{true}));
-    EXPECT_FALSE(w.edtLote->hasFocus());
+}
+
+// Enter and the other keys work after a run without a click: the control that had the focus has
+// it back, whether the run ended, failed, or was refused while another ran; with none, the first.
+TEST(PrintForm, TheFocusComesBackAfterARun) {
+    Shown s;
+    ReportWindow &w = *s.window;
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        {"a run", [&] { QTest::mouseClick(w.B_Visualiza, Qt::LeftButton); }},
+        {"a failed run", [&] { w.failNext = true; QTest::mouseClick(w.B_Imprime, Qt::LeftButton); }},
+        {"a short cut", [&] { w.Visualiza1->trigger(); }},
+    };
+    for (const auto &c : cases) {
+        w.edtLote->setFocus();
+        c.run();
+        EXPECT_EQ(QApplication::focusWidget(), w.edtLote) << c.name;
+    }
+    w.during = [&] { EXPECT_EQ(QApplication::focusWidget(), nullptr); };
+    w.edtLote->clearFocus();
+    QTest::mouseClick(w.B_Visualiza, Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(w.runs.size(), 4u);
+}
+
+// A disabled tool button draws its caption in the style's disabled colour, not in the navy it
+// shows while enabled.
+TEST(PrintForm, ToolButtonsLookDisabledWhenDisabled) {
+    std::unique_ptr<TCF_Print_Form7> form(ui::createForm<TCF_Print_Form7>());
+    TCF_Preview7 preview;
+    const QColor navy(0, 0, 128);
+    const struct {
+        const char *name;
+        ui::TSpeedButton *button;
+    } cases[] = {{"Visualiza", form->B_Visualiza}, {"Imprime", form->B_Imprime}, {"Sair", form->B_Sair},
+                 {"preview Imprime", preview.B_Imprime}, {"preview Sair", preview.B_Sair}};
+    for (const auto &c : cases) {
+        c.button->setEnabled(true);
+        EXPECT_GT(testing::pixelsOfColour(*c.button, navy), 0) << c.name;
+        c.button->setEnabled(false);
+        EXPECT_EQ(testing::pixelsOfColour(*c.button, navy), 0) << c.name;
+    }
+    form->B_Visualiza->setEnabled(true);
+    form->B_Sair->setEnabled(true);
+    form->show();
+    testing::saveArtifact(*form, "print_form_imprime_disabled");
 }
 
 TEST(PrintForm, SairClosesTheWindow) {

@@ -10,6 +10,11 @@
 
 namespace r08::report {
 
+namespace {
+// The highest page a range may name before the document exists.
+constexpr int kUnknownPageCountMax = 9999;
+} // namespace
+
 PrinterDevice::PrinterDevice() : printer_(QPrinter::HighResolution) {
 }
 
@@ -20,7 +25,7 @@ bool PrinterDevice::setup(int pageCount, int currentPage, QWidget *parent) {
     QPrintDialog dialog(&printer_, parent);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
                       QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    dialog.setMinMax(1, std::max(pageCount, 1));
+    dialog.setMinMax(1, pageCount > 0 ? pageCount : kUnknownPageCountMax);
     return dialog.exec() == QDialog::Accepted;
 }
 

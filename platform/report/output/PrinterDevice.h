@@ -20,7 +20,8 @@ public:
     bool showDialog() const { return showDialog_; }
 
     // Shows the dialog for a document of `pageCount` pages with `currentPage` (1-based) on view;
-    // false when the user cancels. Without the dialog it only records the current page.
+    // false when the user cancels. Without the dialog it only records the current page. A
+    // `pageCount` of 0 (the document is made after the dialog) lets the range name any page.
     bool setup(int pageCount, int currentPage, QWidget *parent = nullptr);
 
     // Paints the pages the last setup chose. Throws core::Exception when the printer cannot start.

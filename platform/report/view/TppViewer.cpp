@@ -34,8 +34,8 @@ private:
 } // namespace
 
 TppViewer::TppViewer(QWidget *parent) : QAbstractScrollArea(parent) {
-    // An ever-present vertical bar keeps the viewport's width, and so the page-width zoom, steady.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The vertical bar is shown only when the page does not fit; updateLayout decides it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(kLineIncrement);
     horizontalScrollBar()->setSingleStep(kLineIncrement);
@@ -162,22 +162,32 @@ QSize TppViewer::contentSize() const {
 
 void TppViewer::updateLayout() {
     const QSizeF sheet = document_.pageSetup.size();
-    const double minimum = kMinPercentage / 100.0 * pixelsPerMmAt100();
-    const double byWidth = (viewport()->width() - 2 * kSurround) / sheet.width();
-    const double byHeight = (viewport()->height() - 2 * kSurround) / sheet.height();
-    switch (zoomSetting_) {
-    case zsPageWidth:
-        scale_ = byWidth;
-        break;
-    case zsWholePage:
-        scale_ = std::min(byWidth, byHeight);
-        break;
-    case zsPercentage:
-        scale_ = zoomPercentage_ / 100.0 * pixelsPerMmAt100();
-        break;
-    }
     // A viewer too small for the fitting zooms still shows a legible page.
-    scale_ = std::max(scale_, minimum);
+    const double minimum = kMinPercentage / 100.0 * pixelsPerMmAt100();
+    const double byHeight = (viewport()->height() - 2 * kSurround) / sheet.height();
+    const auto scaleFor = [&](int width) {
+        const double byWidth = (width - 2 * kSurround) / sheet.width();
+        switch (zoomSetting_) {
+        case zsPageWidth:
+            return std::max(byWidth, minimum);
+        case zsWholePage:
+            return std::max(std::min(byWidth, byHeight), minimum);
+        case zsPercentage:
+            break;
+        }
+        return std::max(zoomPercentage_ / 100.0 * pixelsPerMmAt100(), minimum);
+    };
+    // The bar is decided from the width without it, so that showing it (and narrowing a page-width
+    // page) cannot take it away again.
+    const int bar = verticalScrollBar()->sizeHint().width();
+    const bool barShown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    const int fullWidth = viewport()->width() + (barShown ? bar : 0);
+    scale_ = scaleFor(fullWidth);
+    const bool needsBar = contentSize().height() > viewport()->height();
+    if (needsBar)
+        scale_ = scaleFor(fullWidth - bar);
+    if (needsBar != barShown)
+        setVerticalScrollBarPolicy(needsBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 
     const QSize content = contentSize();
     const QSize view = viewport()->size();

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -175,6 +176,31 @@ TEST_F(Viewer, ScrollMaximumFollowsTheZoomAndPageMovesReturnToTheTop) {
     EXPECT_EQ(viewer.scrollPosition(), viewer.scrollMaximum());
     viewer.nextPage();
     EXPECT_EQ(viewer.scrollPosition(), 0);
+}
+
+// The vertical bar is there only while the page is taller than the view, and a page-width page
+// keeps its width with the bar.
+TEST_F(Viewer, TheVerticalBarShowsOnlyWhenThePageDoesNotFit) {
+    viewer.setDocument(numberedPages(1)); // A4 portrait in a 600 x 400 viewer
+    const struct {
+        const char *name;
+        std::function<void()> zoom;
+        bool bar;
+    } cases[] = {
+        {"whole page", [&] { viewer.setZoomSetting(TppViewer::zsWholePage); }, false},
+        {"page width", [&] { viewer.setZoomSetting(TppViewer::zsPageWidth); }, true},
+        {"25%", [&] { viewer.setZoomPercentage(25); }, false},
+        {"200%", [&] { viewer.setZoomPercentage(200); }, true},
+        {"whole page again", [&] { viewer.setZoomSetting(TppViewer::zsWholePage); }, false},
+    };
+    for (const auto &c : cases) {
+        c.zoom();
+        EXPECT_EQ(viewer.verticalScrollBar()->isVisible(), c.bar) << c.name;
+        EXPECT_EQ(view().width() < viewer.contentsRect().width(), c.bar) << c.name;
+        EXPECT_EQ(viewer.scrollMaximum() > 0, c.bar) << c.name;
+    }
+    viewer.setZoomSetting(TppViewer::zsPageWidth);
+    EXPECT_NEAR(viewer.scale() * 210 + 2 * TppViewer::kSurround, view().width(), 1e-6);
 }
 
 TEST_F(Viewer, DrawsTheCurrentPageWhiteAndCentredOnAGreySurround) {

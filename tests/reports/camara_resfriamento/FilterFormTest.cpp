@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
@@ -312,6 +313,41 @@ TEST_F(FilterForm, ADayThatDoesNotExistIsRefusedWithItsName) {
     EXPECT_EQ(recorded.messages[1].text, "'31/02/2025' is not a valid date");
     EXPECT_EQ(day->Date(), kFixtureDay);
     EXPECT_FALSE(chambers().empty());
+}
+
+// After a run the keyboard works at once: the box the user left has the focus back, and Enter
+// moves on from it.
+TEST_F(FilterForm, AfterARunTheFocusIsBackAndEnterMovesOn) {
+    fixtureDay();
+    type(form->edtCamara, "101");
+    run();
+    ASSERT_FALSE(form->ultimoDocumento().pages.empty());
+    ASSERT_EQ(QApplication::focusWidget(), form->edtCamara);
+    QTest::keyClick(form->edtCamara, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), form->edtCamara);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+}
+
+// "Imprime" asks the printer first: while the dialog shows nothing has been generated, and a cancel
+// generates nothing at all.
+TEST_F(FilterForm, ThePrintDialogComesBeforeTheGenerationAndACancelCostsNone) {
+    fixtureDay();
+    int generations = 0;
+    form->ppRel->setHandler("ppRelBeforePrint", [&](const report::EventSender &) { ++generations; });
+    int generationsAtTheDialog = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            generationsAtTheDialog = generations;
+            dialog->reject();
+        }
+    });
+    watch.start(0);
+    QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(generationsAtTheDialog, 0);
+    EXPECT_EQ(generations, 0);
+    EXPECT_TRUE(recorded.messages.empty());
 }
 
 TEST_F(FilterForm, TheLotPickerWantsADateFirst) {
