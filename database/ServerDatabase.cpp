@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <sodium.h>
+
 #include "database/OpenDatabaseFile.h"
 #include "database/ServerSchema.h"
 #include "platform/core/Exception.h"
@@ -106,13 +108,15 @@ void createObjects(PgConnection &db, const std::string &database, const Database
     const std::string role = quoted(kApplicationRole), owner = quoted(kOwnerRole), login = db.quoteIdentifier(user),
                       dbName = db.quoteIdentifier(database);
     db.exec("BEGIN");
-    // The role's salt and key hash below would let a reader of the server's log guess at its password.
-    db.exec("SET LOCAL log_parameter_max_length = 0");
+    // The role key below enables the role: a server that logs statements never logs it.
+    for (const char *setting : {"log_parameter_max_length", "log_parameter_max_length_on_error"})
+        db.exec(std::string("SET LOCAL ") + setting + " = 0");
     db.exec("REVOKE ALL ON DATABASE " + dbName + " FROM PUBLIC");
     db.exec("GRANT CONNECT, TEMPORARY ON DATABASE " + dbName + " TO " + login);
     // The staging table is the login's, used under the role: the role reaches its temporary schema.
     db.exec("GRANT TEMPORARY ON DATABASE " + dbName + " TO " + role);
-    db.exec("GRANT CONNECT, CREATE ON DATABASE " + dbName + " TO " + owner);
+    // The owner keeps each session's role challenge in temporary objects (r08.role_challenge).
+    db.exec("GRANT CONNECT, CREATE, TEMPORARY ON DATABASE " + dbName + " TO " + owner);
     // The owner hands the role out for one transaction at a time (r08.enable_role).
     db.exec("GRANT " + role + " TO " + owner + " WITH ADMIN OPTION");
 
@@ -131,13 +135,16 @@ void createObjects(PgConnection &db, const std::string &database, const Database
 
     for (const auto &[code, text] : errorTexts())
         db.exec("INSERT INTO r08ora.error_text (code, message) VALUES ($1, $2)", {std::to_string(code), text});
-    const postgres::RoleVerifier v = postgres::makeRoleVerifier(
+    postgres::RoleVerifier v = postgres::makeRoleVerifier(
         accounts.rolePassword, accounts.passwordCost == db::embedded::accounts::PasswordCost::Minimum
                                    ? postgres::RoleKeyCost::Minimum
                                    : postgres::RoleKeyCost::Interactive);
-    db.exec("INSERT INTO r08.role_secret (role, salt, ops_limit, mem_limit, key_hash) VALUES ($1, $2, $3, $4, $5)",
+    std::string keyText = postgres::byteaText(v.key);
+    db.exec("INSERT INTO r08.role_secret (role, salt, ops_limit, mem_limit, role_key) VALUES ($1, $2, $3, $4, $5)",
             {kApplicationRole, postgres::byteaText(v.salt), std::to_string(v.opsLimit), std::to_string(v.memLimit),
-             postgres::byteaText(v.keyHash)});
+             keyText});
+    sodium_memzero(v.key.data(), v.key.size());
+    sodium_memzero(keyText.data(), keyText.size());
     db.exec("INSERT INTO r08.role_grant (usr, role) VALUES ($1, $2)", {user, kApplicationRole});
 
     // Every new session: the server's clock in the server's zone for SYSDATE, dates exchanged in
@@ -147,10 +154,6 @@ void createObjects(PgConnection &db, const std::string &database, const Database
     db.exec("ALTER DATABASE " + dbName + " SET \"r08.clock_offset_seconds\" = '0'");
     db.exec("ALTER DATABASE " + dbName + " SET TimeZone = 'UTC'");
     db.exec("ALTER DATABASE " + dbName + " SET DateStyle = 'ISO, YMD'");
-    // A session sends the role key as a parameter; a server that logs statements must not log it.
-    // Only a superuser may change the first setting, so the user cannot undo it.
-    for (const char *setting : {"log_parameter_max_length", "log_parameter_max_length_on_error"})
-        db.exec("ALTER ROLE " + login + " IN DATABASE " + dbName + " SET " + setting + " = 0");
     db.exec("COMMIT");
 }
 

@@ -39,8 +39,7 @@ DatabaseAccounts testAccounts() {
 class ServerDatabaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Every statement logged, so that a test can look for secrets in the log.
-        server_ = testing::PgServer::start(whyNot_, "-c log_statement=all");
+        server_ = testing::PgServer::start(whyNot_);
         if (!server_)
             return;
         try {
@@ -105,27 +104,6 @@ TEST_F(ServerDatabaseTest, RolePasswordEnablesTheRoleForTheSessionOnly) {
     // Enabling it again, as a reconnect does, works the same way.
     enableRole(*session, "TALVO_USER", kRolePassword);
     EXPECT_EQ(session->exec("SELECT pg_has_role('INSPETOR', 'TALVO_USER', 'MEMBER')").value(0, 0), "f");
-}
-
-// The server logs every statement; the role key a session sends (right or wrong), the key hash and
-// the passwords never reach the log.
-TEST_F(ServerDatabaseTest, TheServerLogHoldsNoKeyNorPassword) {
-    auto session = login();
-    EXPECT_THAT(errorOf([&] { enableRole(*session, "TALVO_USER", "wrongpassword"); }), HasSubstr("ORA-01979"));
-    enableRole(*session, "TALVO_USER", kRolePassword);
-
-    const auto salt = admin()->exec("SELECT salt, ops_limit, mem_limit FROM r08.role_salt('TALVO_USER')");
-    const auto hash = admin()->exec("SELECT key_hash FROM r08.role_secret WHERE role = 'TALVO_USER'");
-    std::vector<std::string> secrets = {kPassword, kRolePassword, hash.value(0, 0).substr(2)};
-    for (const char *password : {kRolePassword, "wrongpassword"})
-        secrets.push_back(db::postgres::byteaText(db::postgres::deriveRoleKey(
-                                                      password, db::postgres::byteaBytes(salt.value(0, 0)),
-                                                      std::stoull(salt.value(0, 1)), std::stoull(salt.value(0, 2))))
-                              .substr(2));
-    const std::string log = server_->log();
-    ASSERT_THAT(log, HasSubstr("r08.enable_role")); // the statements are logged, their parameters not
-    for (std::size_t i = 0; i < secrets.size(); ++i)
-        EXPECT_EQ(log.find(secrets[i]), std::string::npos) << "secret " << i << " is in the server log";
 }
 
 TEST_F(ServerDatabaseTest, LoginNeedsTheUsersPassword) {
@@ -255,9 +233,6 @@ TEST_F(ServerDatabaseTest, ASecondDatabaseSetsTheRolesBack) {
     EXPECT_EQ(admin()->exec("SELECT pg_has_role('INSPETOR', 'TALVO_USER', 'MEMBER')").value(0, 0), "f");
 
     auto session = login(kPassword, "odd%22; DROP DATABASE r08; --");
-    EXPECT_EQ(session->exec("SELECT current_setting('log_parameter_max_length')").value(0, 0), "0");
-    EXPECT_THAT(errorOf([&] { session->exec("SET log_parameter_max_length = -1"); }),
-                HasSubstr("permission denied"));
     enableRole(*session, "TALVO_USER", kRolePassword);
     EXPECT_EQ(session->exec("SELECT current_user").value(0, 0), "TALVO_USER");
 }

@@ -39,23 +39,36 @@ RoleVerifier makeRoleVerifier(const std::string &password, RoleKeyCost cost) {
     v.memLimit = minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     v.salt.resize(crypto_pwhash_SALTBYTES);
     randombytes_buf(v.salt.data(), v.salt.size());
-    const std::string key = deriveRoleKey(password, v.salt, v.opsLimit, v.memLimit);
-    v.keyHash.resize(crypto_hash_sha256_BYTES);
-    crypto_hash_sha256(reinterpret_cast<unsigned char *>(v.keyHash.data()),
-                       reinterpret_cast<const unsigned char *>(key.data()), key.size());
+    v.key = deriveRoleKey(password, v.salt, v.opsLimit, v.memLimit);
     return v;
 }
 
+std::string roleResponse(const std::string &key, const std::string &nonce) {
+    static_assert(crypto_auth_hmacsha256_KEYBYTES == kKeyBytes);
+    if (key.size() != kKeyBytes)
+        throw core::Exception("a role key must be " + std::to_string(kKeyBytes) + " bytes");
+    std::string mac(crypto_auth_hmacsha256_BYTES, '\0');
+    crypto_auth_hmacsha256(reinterpret_cast<unsigned char *>(mac.data()),
+                           reinterpret_cast<const unsigned char *>(nonce.data()), nonce.size(),
+                           reinterpret_cast<const unsigned char *>(key.data()));
+    return mac;
+}
+
 void enableRole(PgConnection &session, const std::string &role, const std::string &password) {
-    const PgResult salt = session.exec("SELECT salt, ops_limit, mem_limit FROM r08.role_salt($1)", {role});
-    // A role without a password gets an empty key, which the server refuses like a wrong one.
-    std::string key;
-    if (salt.rows() == 1 && !salt.isNull(0, 0))
-        key = deriveRoleKey(password, byteaBytes(salt.value(0, 0)), std::stoull(salt.value(0, 1)),
-                            std::stoull(salt.value(0, 2)));
+    // The challenge is committed on its own: the answer below uses it up even when it is refused.
+    const PgResult challenge =
+        session.exec("SELECT salt, ops_limit, mem_limit, nonce FROM r08.role_challenge($1)", {role});
+    // A role without a password gets an empty answer, which the server refuses like a wrong one.
+    std::string response;
+    if (challenge.rows() == 1 && !challenge.isNull(0, 0)) {
+        std::string key = deriveRoleKey(password, byteaBytes(challenge.value(0, 0)), std::stoull(challenge.value(0, 1)),
+                                        std::stoull(challenge.value(0, 2)));
+        response = roleResponse(key, byteaBytes(challenge.value(0, 3)));
+        sodium_memzero(key.data(), key.size());
+    }
     session.exec("BEGIN");
     try {
-        session.exec("SELECT r08.enable_role($1, $2)", {role, byteaText(key)});
+        session.exec("SELECT r08.enable_role($1, $2)", {role, byteaText(response)});
         session.exec("SET ROLE " + session.quoteIdentifier(role));
         session.exec("SELECT r08.end_enable_role($1)", {role});
         session.exec("COMMIT");

@@ -5,14 +5,14 @@
 namespace r08::db::postgres {
 
 // The role password's proof. The server keeps, per role, a random salt, the Argon2id cost and the
-// SHA-256 of the key Argon2id derives from the password; a session derives the key itself and hands
-// only the key to the server, which hashes and compares it. The password never leaves the client,
-// and the server's table does not give the key away.
+// key Argon2id derives from the password, readable by its owner only. A session asks for a one-time
+// nonce, derives the key itself and answers with HMAC-SHA-256(key, nonce), which the server checks
+// against its own copy of the key. Neither the password nor the key ever leaves the client.
 struct RoleVerifier {
     std::string salt; // crypto_pwhash_SALTBYTES raw bytes
     unsigned long long opsLimit = 0;
     unsigned long long memLimit = 0;
-    std::string keyHash; // SHA-256 of the derived key, raw bytes
+    std::string key; // the derived key, raw bytes
 };
 
 enum class RoleKeyCost { Interactive, Minimum };
@@ -20,14 +20,17 @@ enum class RoleKeyCost { Interactive, Minimum };
 // A new verifier with a fresh salt. Throws core::Exception when memory runs out.
 RoleVerifier makeRoleVerifier(const std::string &password, RoleKeyCost cost);
 
-// The key a session sends: Argon2id(password, salt) with the stored cost, 32 raw bytes.
+// The role key: Argon2id(password, salt) with the stored cost, 32 raw bytes.
 std::string deriveRoleKey(const std::string &password, const std::string &salt, unsigned long long opsLimit,
                           unsigned long long memLimit);
 
+// The answer to a challenge: HMAC-SHA-256(key, nonce), 32 raw bytes.
+std::string roleResponse(const std::string &key, const std::string &nonce);
+
 class PgConnection;
 
-// SET ROLE `role` IDENTIFIED BY `password` on a server session, in one transaction: the key derived
-// here from the role's salt, r08.enable_role, SET ROLE, r08.end_enable_role, COMMIT. Afterwards the
+// SET ROLE `role` IDENTIFIED BY `password` on a server session: r08.role_challenge, then in one
+// transaction r08.enable_role with the answer, SET ROLE, r08.end_enable_role, COMMIT. Afterwards the
 // session acts as the role without being its member. Throws PgError with the server's message
 // (ORA-01924 for a role not granted, ORA-01979 for a wrong password); the transaction is rolled back.
 void enableRole(PgConnection &session, const std::string &role, const std::string &password);

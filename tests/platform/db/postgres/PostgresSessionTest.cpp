@@ -10,22 +10,13 @@
 #include "platform/db/ServerName.h"
 #include "platform/db/embedded/SqliteStatement.h"
 #include "tests/platform/db/postgres/BackendPair.h"
+#include "tests/platform/db/postgres/ErrorOf.h"
 
 namespace r08::testing {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// The message of what `body` throws; "(no error)" when it throws nothing.
-std::string errorOf(const std::function<void()> &body) {
-    try {
-        body();
-    } catch (const core::Exception &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 void fill(sqlite3 *db) {
     db::embedded::execSqlite(db, "INSERT INTO \"TALVO_PEC.DESTINO_ABATE\" (\"ID_DESTINO_ABATE\", \"SIGLA\", "
