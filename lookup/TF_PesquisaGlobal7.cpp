@@ -50,13 +50,11 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent), ui_(n
     query.setConnection(nullptr);
     cdsMain.setProvider(&dspMain);
 
-    const auto bind = [this](QObject *control, void (TF_PesquisaGlobal7::*handler)(QObject *)) {
-        return [this, control, handler] { ui::runHandler(this, [&] { (this->*handler)(control); }); };
-    };
     B_OK->OnClick = [this](QObject *s) { B_OKClick(s); };
     B_Cancela->OnClick = [this](QObject *s) { B_CancelaClick(s); };
     B_Localiza->OnClick = [this](QObject *s) { B_LocalizaClick(s); };
-    connect(Word_Search, &QLineEdit::textChanged, this, bind(Word_Search, &TF_PesquisaGlobal7::Word_SearchChange));
+    connect(Word_Search, &QLineEdit::textChanged, this,
+            ui::guardedHandler(this, Word_Search, &TF_PesquisaGlobal7::Word_SearchChange));
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::runHandler(this, [&] { DBGrid1TitleClick(column); }); });
     DBGrid1->viewport()->installEventFilter(this);
@@ -68,10 +66,13 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent), ui_(n
     Cancela1 = menus.Cancela1;
     PopupMenu2 = menus.PopupMenu2;
     Localizar1 = menus.Localizar1;
-    connect(Pesquisar1, &QAction::triggered, this, bind(Pesquisar1, &TF_PesquisaGlobal7::Pesquisar1Click));
-    connect(OK1, &QAction::triggered, this, bind(OK1, &TF_PesquisaGlobal7::OK1Click));
-    connect(Cancela1, &QAction::triggered, this, bind(Cancela1, &TF_PesquisaGlobal7::Cancela1Click));
-    connect(Localizar1, &QAction::triggered, this, bind(Localizar1, &TF_PesquisaGlobal7::Localizar1Click));
+    connect(Pesquisar1, &QAction::triggered, this,
+            ui::guardedHandler(this, Pesquisar1, &TF_PesquisaGlobal7::Pesquisar1Click));
+    connect(OK1, &QAction::triggered, this, ui::guardedHandler(this, OK1, &TF_PesquisaGlobal7::OK1Click));
+    connect(Cancela1, &QAction::triggered, this,
+            ui::guardedHandler(this, Cancela1, &TF_PesquisaGlobal7::Cancela1Click));
+    connect(Localizar1, &QAction::triggered, this,
+            ui::guardedHandler(this, Localizar1, &TF_PesquisaGlobal7::Localizar1Click));
     attachContextMenus(*this, PopupMenu1, {DBGrid1}, Word_Search, PopupMenu2);
     // The window's own keyboard map: it sees each key before the control that has the focus.
     qApp->installEventFilter(this);

@@ -82,18 +82,18 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     columns_[grdColunSelecionado].checkBox = true;
     columns_[grdColunSelecionado].width = 41;
 
-    const auto bind = [this](QObject *control, void (TF_PesquisaGlobal7Report::*handler)(QObject *)) {
-        return [this, control, handler] { ui::runHandler(this, [&] { (this->*handler)(control); }); };
-    };
     B_OK->OnClick = [this](QObject *s) { B_OKClick(s); };
     B_Cancela->OnClick = [this](QObject *s) { B_CancelaClick(s); };
     B_Localiza->OnClick = [this](QObject *s) { B_LocalizaClick(s); };
     b_SelecionarTodos->OnClick = [this](QObject *s) { b_SelecionarTodosClick(s); };
     b_DesmarcarTodos->OnClick = [this](QObject *s) { b_DesmarcarTodosClick(s); };
     b_InverterSelecao->OnClick = [this](QObject *s) { b_InverterSelecaoClick(s); };
-    connect(Word_Search, &QLineEdit::textChanged, this, bind(Word_Search, &TF_PesquisaGlobal7Report::Word_SearchChange));
-    connect(chkAtivos, &QCheckBox::toggled, this, bind(chkAtivos, &TF_PesquisaGlobal7Report::chkAtivosClick));
-    connect(chkInativos, &QCheckBox::toggled, this, bind(chkInativos, &TF_PesquisaGlobal7Report::chkInativosClick));
+    connect(Word_Search, &QLineEdit::textChanged, this,
+            ui::guardedHandler(this, Word_Search, &TF_PesquisaGlobal7Report::Word_SearchChange));
+    connect(chkAtivos, &QCheckBox::toggled, this,
+            ui::guardedHandler(this, chkAtivos, &TF_PesquisaGlobal7Report::chkAtivosClick));
+    connect(chkInativos, &QCheckBox::toggled, this,
+            ui::guardedHandler(this, chkInativos, &TF_PesquisaGlobal7Report::chkInativosClick));
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::runHandler(this, [&] { sortByTitle(column); }); });
     grid->viewport()->installEventFilter(this);
@@ -105,10 +105,14 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     Cancela1 = menus.Cancela1;
     PopupMenu2 = menus.PopupMenu2;
     Localizar1 = menus.Localizar1;
-    connect(Pesquisar1, &QAction::triggered, this, bind(Pesquisar1, &TF_PesquisaGlobal7Report::Pesquisar1Click));
-    connect(OK1, &QAction::triggered, this, bind(OK1, &TF_PesquisaGlobal7Report::OK1Click));
-    connect(Cancela1, &QAction::triggered, this, bind(Cancela1, &TF_PesquisaGlobal7Report::Cancela1Click));
-    connect(Localizar1, &QAction::triggered, this, bind(Localizar1, &TF_PesquisaGlobal7Report::Localizar1Click));
+    connect(Pesquisar1, &QAction::triggered, this,
+            ui::guardedHandler(this, Pesquisar1, &TF_PesquisaGlobal7Report::Pesquisar1Click));
+    connect(OK1, &QAction::triggered, this,
+            ui::guardedHandler(this, OK1, &TF_PesquisaGlobal7Report::OK1Click));
+    connect(Cancela1, &QAction::triggered, this,
+            ui::guardedHandler(this, Cancela1, &TF_PesquisaGlobal7Report::Cancela1Click));
+    connect(Localizar1, &QAction::triggered, this,
+            ui::guardedHandler(this, Localizar1, &TF_PesquisaGlobal7Report::Localizar1Click));
     attachContextMenus(*this, PopupMenu1, {grid}, Word_Search, PopupMenu2);
     // The window's own keyboard map: it sees each key before the control that has the focus.
     qApp->installEventFilter(this);
