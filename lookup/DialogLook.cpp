@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QRadioButton>
 
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/TSpeedButton.h"
 
 namespace r08::lookup {
@@ -67,6 +69,24 @@ void attachContextMenus(QDialog &dialog, QMenu *windowMenu, std::initializer_lis
     for (QWidget *w : others)
         attach(w, windowMenu);
     attach(searchText, searchTextMenu);
+}
+
+void installSearchKeys(QDialog &dialog, const SearchMenus &menus, QWidget *searchText) {
+    new ui::KeyPreview(&dialog, [menus, searchText](QWidget *target, QKeyEvent *event) {
+        const auto run = [](QAction *action) {
+            if (action->isEnabled())
+                action->trigger();
+            return true;
+        };
+        const int key = event->key();
+        if (key == Qt::Key_Escape)
+            return run(menus.Cancela1);
+        if (key == Qt::Key_F3)
+            return run(menus.Pesquisar1);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return run(target == searchText ? menus.Localizar1 : menus.OK1);
+        return false;
+    });
 }
 
 } // namespace r08::lookup

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the two search dialogs share of their look: the white tool-bar strip with flat bold navy
-// buttons, the design's fonts, and the two context menus.
+// buttons, the design's fonts, the two context menus and the keyboard map.
 
 #include <initializer_list>
 
@@ -36,5 +36,9 @@ SearchMenus createSearchMenus(QDialog &dialog);
 // The window's context menu on the window and `others`; the search text's own on the search text.
 void attachContextMenus(QDialog &dialog, QMenu *windowMenu, std::initializer_list<QWidget *> others,
                         QWidget *searchText, QMenu *searchTextMenu);
+
+// The dialog's keyboard map, seen before the control that has the focus: Esc cancels, F3 searches,
+// Enter finds in the search text and confirms elsewhere (each through its menu item, while enabled).
+void installSearchKeys(QDialog &dialog, const SearchMenus &menus, QWidget *searchText);
 
 } // namespace r08::lookup

@@ -1,9 +1,7 @@
 #include "lookup/TF_PesquisaGlobal7.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 
 #include "data/GlobalLibrary.h"
@@ -74,8 +72,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent), ui_(n
     connect(Localizar1, &QAction::triggered, this,
             ui::guardedHandler(this, Localizar1, &TF_PesquisaGlobal7::Localizar1Click));
     attachContextMenus(*this, PopupMenu1, {DBGrid1}, Word_Search, PopupMenu2);
-    // The window's own keyboard map: it sees each key before the control that has the focus.
-    qApp->installEventFilter(this);
+    installSearchKeys(*this, menus, Word_Search);
 }
 
 TF_PesquisaGlobal7::~TF_PesquisaGlobal7() {
@@ -236,21 +233,6 @@ bool TF_PesquisaGlobal7::eventFilter(QObject *watched, QEvent *event) {
     if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         ui::runHandler(this, [this] { DBGrid1DblClick(DBGrid1); });
         return true;
-    }
-    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const auto run = [this](QAction *action) {
-            if (action->isEnabled())
-                action->trigger();
-            return true;
-        };
-        if (key == Qt::Key_Escape)
-            return run(Cancela1);
-        if (key == Qt::Key_F3)
-            return run(Pesquisar1);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return run(watched == Word_Search ? Localizar1 : OK1);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,10 +1,8 @@
 #include "lookup/TF_PesquisaGlobal7Report.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 
 #include "data/GlobalLibrary.h"
@@ -114,8 +112,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     connect(Localizar1, &QAction::triggered, this,
             ui::guardedHandler(this, Localizar1, &TF_PesquisaGlobal7Report::Localizar1Click));
     attachContextMenus(*this, PopupMenu1, {grid}, Word_Search, PopupMenu2);
-    // The window's own keyboard map: it sees each key before the control that has the focus.
-    qApp->installEventFilter(this);
+    installSearchKeys(*this, menus, Word_Search);
 
     FormCreate(this);
 }
@@ -439,21 +436,6 @@ bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event) {
             swallowRelease_ = false;
             return true;
         }
-    }
-    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const auto run = [](QAction *action) {
-            if (action->isEnabled())
-                action->trigger();
-            return true;
-        };
-        if (key == Qt::Key_Escape)
-            return run(Cancela1);
-        if (key == Qt::Key_F3)
-            return run(Pesquisar1);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return run(watched == Word_Search ? Localizar1 : OK1);
     }
     return QDialog::eventFilter(watched, event);
 }
