@@ -10,6 +10,7 @@
 #include "lookup/DialogLook.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
+#include "platform/ui/BusyFlag.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TDBGrid.h"
@@ -21,13 +22,6 @@ namespace r08::lookup {
 namespace {
 
 enum SelMode { SelectAll, DeselectAll, Invert };
-
-// Resets the flag however the search ends.
-struct CheckBoxSearchFlag {
-    bool &flag;
-    explicit CheckBoxSearchFlag(bool &f) : flag(f) { flag = true; }
-    ~CheckBoxSearchFlag() { flag = false; }
-};
 
 } // namespace
 
@@ -357,7 +351,7 @@ void TF_PesquisaGlobal7Report::Word_SearchKeyDown(QObject *, int Key) {
 void TF_PesquisaGlobal7Report::Word_SearchChange(QObject *) { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
 
 void TF_PesquisaGlobal7Report::checkBoxSearch() {
-    CheckBoxSearchFlag flag(vAtualizandoCheck);
+    const ui::BusyFlag busy(vAtualizandoCheck); // given back however the search ends
     B_LocalizaClick(this);
 }
 
