@@ -23,16 +23,16 @@ TEST(LookupComboBox, AHandlerThrowingWhileTheListReloadsLeavesTheBoxMovingItsDat
     TDBLookupComboBox box;
     box.setListSource(&source, "CODIGO", "NOME");
     bool fail = true;
-    QObject::connect(&box, &QComboBox::currentIndexChanged, [&] {
-        if (std::exchange(fail, false))
+    QObject::connect(&box, &QComboBox::currentIndexChanged, [&](int index) {
+        if (index < 0 && std::exchange(fail, false))
             throw core::Exception("the line could not be shown");
     });
-    EXPECT_ANY_THROW(chain.cds.open()); // the first row added becomes current, and the handler throws
+    // The refilled list ends with nothing chosen, and the handler of that change throws.
+    EXPECT_ANY_THROW(chain.cds.open());
+    ASSERT_EQ(box.count(), 2);
 
-    chain.cds.last();
-    box.setCurrentIndex(-1);
-    box.setCurrentIndex(0);
-    EXPECT_EQ(chain.cds.recNo(), 1);
+    box.setCurrentIndex(1);
+    EXPECT_EQ(chain.cds.recNo(), 2);
 }
 
 } // namespace
