@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/GlobalLibrary.h"
+#include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
 
 namespace r08::tools {
@@ -25,6 +26,10 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
 
 // The value of an environment variable, empty when unset.
 std::string environment(const char *name);
+
+// The accounts of a new database from R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD, with the
+// password cost "interactive" or "minimum"; none, with a message, when a setting is missing or wrong.
+std::optional<database::DatabaseAccounts> newAccounts(const std::string &cost, std::ostream &err);
 
 // A date written DD/MM/YYYY.
 std::optional<core::TDateTime> parseDate(const std::string &text);

@@ -68,6 +68,22 @@ bool positiveInt(const std::string &text, int &out, const char *what, std::ostre
 
 } // namespace
 
+std::optional<database::DatabaseAccounts> newAccounts(const std::string &cost, std::ostream &err) {
+    database::DatabaseAccounts accounts{environment("R08_DB_USER"), environment("R08_DB_PASSWORD"),
+                                        environment("R08_ROLE_PASSWORD")};
+    if (accounts.user.empty() || accounts.password.empty() || accounts.rolePassword.empty()) {
+        err << "r08 db create: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+        return std::nullopt;
+    }
+    if (cost != "interactive" && cost != "minimum") {
+        err << "r08 db create: --password-cost is interactive or minimum, not '" << cost << "'\n";
+        return std::nullopt;
+    }
+    if (cost == "minimum")
+        accounts.passwordCost = db::embedded::accounts::PasswordCost::Minimum;
+    return accounts;
+}
+
 int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     Options o;
     if (!parseOptions(args, {"--seed", "--carcasses", "--days", "--rng-seed", "--password-cost"}, o, err, "r08 db create"))
@@ -89,22 +105,12 @@ int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostre
         (o.has("--rng-seed") && !positiveInt(o.get("--rng-seed"), rngSeed, "--rng-seed", err)))
         return 2;
     demo.rngSeed = static_cast<std::uint32_t>(rngSeed);
-    database::DatabaseAccounts accounts{environment("R08_DB_USER"), environment("R08_DB_PASSWORD"),
-                                        environment("R08_ROLE_PASSWORD")};
-    if (accounts.user.empty() || accounts.password.empty() || accounts.rolePassword.empty()) {
-        err << "r08 db create: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+    const std::optional<database::DatabaseAccounts> accounts = newAccounts(o.get("--password-cost", "interactive"), err);
+    if (!accounts)
         return 2;
-    }
-    const std::string cost = o.get("--password-cost", "interactive");
-    if (cost != "interactive" && cost != "minimum") {
-        err << "r08 db create: --password-cost is interactive or minimum, not '" << cost << "'\n";
-        return 2;
-    }
-    if (cost == "minimum")
-        accounts.passwordCost = db::embedded::accounts::PasswordCost::Minimum;
-    demo.demoUser = accounts.user;
+    demo.demoUser = accounts->user;
     try {
-        database::createEnterpriseDatabase(o.positional[0], accounts, [&](sqlite3 *db) {
+        database::createEnterpriseDatabase(o.positional[0], *accounts, [&](sqlite3 *db) {
             if (seed == "demo")
                 database::fillDemoData(db, demo);
         });

@@ -20,21 +20,11 @@ int dbCreateServer(const std::vector<std::string> &args, std::ostream &out, std:
         err << "r08 db create: --server URI takes no file path\n";
         return 2;
     }
-    database::DatabaseAccounts accounts{environment("R08_DB_USER"), environment("R08_DB_PASSWORD"),
-                                        environment("R08_ROLE_PASSWORD")};
-    if (accounts.user.empty() || accounts.password.empty() || accounts.rolePassword.empty()) {
-        err << "r08 db create: set R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD first\n";
+    const std::optional<database::DatabaseAccounts> accounts = newAccounts(o.get("--password-cost", "interactive"), err);
+    if (!accounts)
         return 2;
-    }
-    const std::string cost = o.get("--password-cost", "interactive");
-    if (cost != "interactive" && cost != "minimum") {
-        err << "r08 db create: --password-cost is interactive or minimum, not '" << cost << "'\n";
-        return 2;
-    }
-    if (cost == "minimum")
-        accounts.passwordCost = db::embedded::accounts::PasswordCost::Minimum;
     try {
-        database::createServerDatabase(o.get("--server"), accounts);
+        database::createServerDatabase(o.get("--server"), *accounts);
     } catch (const core::Exception &e) {
         err << "r08 db create: " << e.what() << "\n";
         return 1;
