@@ -8,6 +8,7 @@
 #include "ui_TCF_Global_Form7.h"
 #include "platform/dataset/ProviderFlagOps.h"
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/TDBGrid.h"
 
 namespace r08::forms {
@@ -41,7 +42,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QWidget(parent, Qt::Window
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setClientSize(615, 335);
     // Keyboard preview: the window sees each key before the control that has the focus.
-    qApp->installEventFilter(this);
+    new ui::KeyPreview(this, [this](QWidget *target, QKeyEvent *event) { return previewKey(target, event); });
 }
 
 TCF_Global_Form7::~TCF_Global_Form7() { delete ui_; }
@@ -80,15 +81,6 @@ void TCF_Global_Form7::SetFlagKey(dataset::ClientDataSet &DataSet, const std::ve
 void TCF_Global_Form7::SetFlagField(dataset::ClientDataSet &DataSet, const std::vector<std::string> &Field,
                                     dataset::TProviderFlags Flags) {
     dataset::setFlagField(DataSet, Field, Flags);
-}
-
-bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
-        auto *target = static_cast<QWidget *>(watched);
-        if (target->window() == this)
-            return previewKey(target, static_cast<QKeyEvent *>(event));
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool TCF_Global_Form7::previewKey(QWidget *target, QKeyEvent *event) {

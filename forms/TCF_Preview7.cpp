@@ -148,19 +148,18 @@ void TCF_Preview7::bindHandlers() {
     NumEdit1->OnKeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers shift) {
         NumEdit1KeyDown(sender, key, shift);
     };
-    auto guarded = [this](QObject *sender, void (TCF_Preview7::*handler)(QObject *)) {
-        return [this, sender, handler] { ui::runHandler(this, [&] { (this->*handler)(sender); }); };
-    };
     connect(AdrockComboBox1, &QComboBox::activated, this,
-            guarded(AdrockComboBox1, &TCF_Preview7::AdrockComboBox1Change));
+            ui::guardedHandler(this, AdrockComboBox1, &TCF_Preview7::AdrockComboBox1Change));
     connect(ppViewer1, &report::TppViewer::pageChanged, this,
-            guarded(ppViewer1, &TCF_Preview7::ppViewer1PageChange));
+            ui::guardedHandler(this, ppViewer1, &TCF_Preview7::ppViewer1PageChange));
     connect(ppViewer1, &report::TppViewer::statusChanged, this,
-            guarded(ppViewer1, &TCF_Preview7::ppViewer1StatusChange));
-    connect(Imprime1, &QAction::triggered, this, guarded(Imprime1, &TCF_Preview7::Imprime1Click));
-    connect(Irparapgina1, &QAction::triggered, this, guarded(Irparapgina1, &TCF_Preview7::Irparapgina1Click));
-    connect(Zoom1, &QAction::triggered, this, guarded(Zoom1, &TCF_Preview7::Zoom1Click));
-    connect(Sair1, &QAction::triggered, this, guarded(Sair1, &TCF_Preview7::Sair1Click));
+            ui::guardedHandler(this, ppViewer1, &TCF_Preview7::ppViewer1StatusChange));
+    connect(Imprime1, &QAction::triggered, this,
+            ui::guardedHandler(this, Imprime1, &TCF_Preview7::Imprime1Click));
+    connect(Irparapgina1, &QAction::triggered, this,
+            ui::guardedHandler(this, Irparapgina1, &TCF_Preview7::Irparapgina1Click));
+    connect(Zoom1, &QAction::triggered, this, ui::guardedHandler(this, Zoom1, &TCF_Preview7::Zoom1Click));
+    connect(Sair1, &QAction::triggered, this, ui::guardedHandler(this, Sair1, &TCF_Preview7::Sair1Click));
 }
 
 void TCF_Preview7::Execute(report::Report &Report) {

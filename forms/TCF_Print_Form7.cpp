@@ -42,8 +42,7 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent), ui
         QAction *action = Print_PopupMenu->addAction(caption);
         action->setObjectName(name);
         action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this,
-                [this, action, handler] { ui::runHandler(this, [&] { (this->*handler)(action); }); });
+        connect(action, &QAction::triggered, this, ui::guardedHandler(this, action, handler));
         return action;
     };
     Visualiza1 = item("Visualiza1", QStringLiteral("&Visualiza"), QKeySequence("Ctrl+I"),

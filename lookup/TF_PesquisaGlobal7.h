@@ -1,31 +1,13 @@
 #pragma once
 
-#include <QDialog>
-
 #include <string>
 
-#include "lookup/SearchStatement.h"
+#include "lookup/SearchDialog.h"
 #include "platform/core/Variant.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSource.h"
-#include "platform/dataset/Provider.h"
-#include "platform/db/Query.h"
-
-class QAction;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
 
 namespace Ui {
 class TF_PesquisaGlobal7;
 }
-
-namespace r08::ui {
-class TDBGrid;
-class TSpeedButton;
-} // namespace r08::ui
 
 namespace r08::lookup {
 
@@ -33,7 +15,7 @@ namespace r08::lookup {
 // by a search on one column and sort them by a column title, and returns one value of the row the
 // user picks. Its queries run on the module's shared connection. The search text and the case
 // option keep their state from one call to the next.
-class TF_PesquisaGlobal7 : public QDialog {
+class TF_PesquisaGlobal7 : public SearchDialog {
     Q_OBJECT
 
 public:
@@ -53,55 +35,21 @@ public:
     void Prepare(const std::string &SQL, int DefaultField, int DefaultOperator, pgStyle Style,
                  const std::string &OrderField);
 
-    std::string Predicado(const std::string &operador, const std::string &valor) const;
-
-    // Handlers, by the names the window's design binds.
-    void FormShow(QObject *Sender);
-    void B_OKClick(QObject *Sender);
-    void B_CancelaClick(QObject *Sender);
-    void B_LocalizaClick(QObject *Sender);
-    void Pesquisar1Click(QObject *Sender);
-    void OK1Click(QObject *Sender);
-    void Cancela1Click(QObject *Sender);
-    void Localizar1Click(QObject *Sender);
-    // Enter in the search text: the search, then the grid gets the focus.
-    void Word_SearchKeyDown(QObject *Sender, int Key);
-    void Word_SearchChange(QObject *Sender);
+    // Handlers of this dialog, by the names the window's design binds (the shared ones are
+    // SearchDialog's).
+    void FormShow(QObject *Sender) override;
+    void B_LocalizaClick(QObject *Sender) override;
     void DBGrid1DblClick(QObject *Sender);
     void DBGrid1TitleClick(int Column);
     void cdsMainAfterOpen();
 
-    QFrame *Panel_ToolBar;
-    ui::TSpeedButton *B_OK;
-    ui::TSpeedButton *B_Cancela;
-    ui::TSpeedButton *B_Localiza;
-    QFrame *Panel1;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
-    QLineEdit *Word_Search;
-    QRadioButton *RadioMaiuscula;
-    QRadioButton *RadioMinuscula;
-    QRadioButton *RadioIdentico;
     ui::TDBGrid *DBGrid1;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
-    QMenu *PopupMenu2;
-    QAction *Localizar1;
-
-    // The search statement's lines are the query's.
-    db::Query query;
-    dataset::Provider dspMain{&query};
-    dataset::ClientDataSet cdsMain;
-    dataset::DataSource DataSource1{&cdsMain};
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void titleClick(int column) override;
+    void gridDoubleClick() override;
 
 private:
-    CaseOption caseOption() const;
     void openResult();
 
     Ui::TF_PesquisaGlobal7 *ui_;

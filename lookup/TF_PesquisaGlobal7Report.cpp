@@ -1,17 +1,16 @@
 #include "lookup/TF_PesquisaGlobal7Report.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
+#include <QLineEdit>
 
-#include "data/GlobalLibrary.h"
 #include "lookup/BusyCursor.h"
-#include "lookup/DialogLook.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
+#include "platform/ui/BusyFlag.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TDBGrid.h"
@@ -24,44 +23,22 @@ namespace {
 
 enum SelMode { SelectAll, DeselectAll, Invert };
 
-// Resets the flag however the search ends.
-struct CheckBoxSearchFlag {
-    bool &flag;
-    explicit CheckBoxSearchFlag(bool &f) : flag(f) { flag = true; }
-    ~CheckBoxSearchFlag() { flag = false; }
-};
-
 } // namespace
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
-    : QDialog(parent), ui_(new Ui::TF_PesquisaGlobal7Report) {
+    : SearchDialog(parent), ui_(new Ui::TF_PesquisaGlobal7Report) {
     ui_->setupUi(this);
-    Panel_ToolBar = ui_->Panel_ToolBar;
-    B_OK = ui_->B_OK;
-    B_Cancela = ui_->B_Cancela;
-    B_Localiza = ui_->B_Localiza;
-    Panel1 = ui_->Panel1;
-    ComboBox1 = ui_->ComboBox1;
-    ComboBox2 = ui_->ComboBox2;
-    Word_Search = ui_->Word_Search;
     pnlAtivo = ui_->pnlAtivo;
     chkAtivos = ui_->chkAtivos;
     chkInativos = ui_->chkInativos;
-    RadioMaiuscula = ui_->RadioMaiuscula;
-    RadioMinuscula = ui_->RadioMinuscula;
-    RadioIdentico = ui_->RadioIdentico;
     cxGrid1DBTableView1 = ui_->cxGrid1DBTableView1;
     pnlMultiplasSelecao = ui_->pnlMultiplasSelecao;
     b_SelecionarTodos = ui_->b_SelecionarTodos;
     b_DesmarcarTodos = ui_->b_DesmarcarTodos;
     b_InverterSelecao = ui_->b_InverterSelecao;
-
-    styleSearchWindow(*this, {Panel_ToolBar, ui_->Panel_TopToolBar, ui_->ToolBar1}, {B_OK, B_Cancela, B_Localiza},
-                      {RadioMaiuscula, RadioMinuscula, RadioIdentico});
+    setUpSearchWindow(*ui_, cxGrid1DBTableView1);
     setFixedSize(526, 380);
-    for (const std::string &item : operatorItems())
-        ComboBox2->addItem(QString::fromStdString(item));
-    B_Localiza->setEnabled(false);
+
     const std::pair<ui::TSpeedButton *, const char *> pictures[] = {{b_SelecionarTodos, ":/lookup/glyphs/selecionar_todos.png"},
                                                                     {b_DesmarcarTodos, ":/lookup/glyphs/desmarcar_todos.png"},
                                                                     {b_InverterSelecao, ":/lookup/glyphs/inverter_selecao.png"}};
@@ -72,62 +49,28 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     }
 
     ui::TDBGrid *grid = cxGrid1DBTableView1;
-    grid->setDataSource(&DataSource1);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide(); // this grid has no row indicator
-    grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->OnCustomDrawCell = [this](ui::CustomDrawCell &cell) { cxGrid1DBTableView1CustomDrawCell(cell); };
-    cdsMain.setProvider(&dspMain);
     columns_[grdColunSelecionado].checkBox = true;
     columns_[grdColunSelecionado].width = 41;
 
-    const auto bind = [this](QObject *control, void (TF_PesquisaGlobal7Report::*handler)(QObject *)) {
-        return [this, control, handler] { ui::runHandler(this, [&] { (this->*handler)(control); }); };
-    };
-    B_OK->OnClick = [this](QObject *s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](QObject *s) { B_CancelaClick(s); };
-    B_Localiza->OnClick = [this](QObject *s) { B_LocalizaClick(s); };
     b_SelecionarTodos->OnClick = [this](QObject *s) { b_SelecionarTodosClick(s); };
     b_DesmarcarTodos->OnClick = [this](QObject *s) { b_DesmarcarTodosClick(s); };
     b_InverterSelecao->OnClick = [this](QObject *s) { b_InverterSelecaoClick(s); };
-    connect(Word_Search, &QLineEdit::textChanged, this, bind(Word_Search, &TF_PesquisaGlobal7Report::Word_SearchChange));
-    connect(chkAtivos, &QCheckBox::toggled, this, bind(chkAtivos, &TF_PesquisaGlobal7Report::chkAtivosClick));
-    connect(chkInativos, &QCheckBox::toggled, this, bind(chkInativos, &TF_PesquisaGlobal7Report::chkInativosClick));
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { ui::runHandler(this, [&] { sortByTitle(column); }); });
-    grid->viewport()->installEventFilter(this);
-
-    const SearchMenus menus = createSearchMenus(*this);
-    PopupMenu1 = menus.PopupMenu1;
-    Pesquisar1 = menus.Pesquisar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Localizar1 = menus.Localizar1;
-    connect(Pesquisar1, &QAction::triggered, this, bind(Pesquisar1, &TF_PesquisaGlobal7Report::Pesquisar1Click));
-    connect(OK1, &QAction::triggered, this, bind(OK1, &TF_PesquisaGlobal7Report::OK1Click));
-    connect(Cancela1, &QAction::triggered, this, bind(Cancela1, &TF_PesquisaGlobal7Report::Cancela1Click));
-    connect(Localizar1, &QAction::triggered, this, bind(Localizar1, &TF_PesquisaGlobal7Report::Localizar1Click));
-    attachContextMenus(*this, PopupMenu1, {grid}, Word_Search, PopupMenu2);
-    // The window's own keyboard map: it sees each key before the control that has the focus.
-    qApp->installEventFilter(this);
+    connect(chkAtivos, &QCheckBox::toggled, this,
+            ui::guardedHandler(this, chkAtivos, &TF_PesquisaGlobal7Report::chkAtivosClick));
+    connect(chkInativos, &QCheckBox::toggled, this,
+            ui::guardedHandler(this, chkInativos, &TF_PesquisaGlobal7Report::chkInativosClick));
 
     FormCreate(this);
 }
 
-TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() {
-    cxGrid1DBTableView1->viewport()->removeEventFilter(this);
-    delete ui_;
-}
+TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() { delete ui_; }
 
 void TF_PesquisaGlobal7Report::FormCreate(QObject *) { InicializarParametros(); }
 
 void TF_PesquisaGlobal7Report::InicializarParametros() { parametrosPesquisa = TParametrosPesquisa(); }
-
-std::string TF_PesquisaGlobal7Report::Predicado(const std::string &operador, const std::string &valor) const {
-    return lookup::Predicado(operador, valor);
-}
 
 std::vector<std::string> TF_PesquisaGlobal7Report::baseLines() const {
     return {"SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ", std::string(kWhereMarker),
@@ -135,9 +78,7 @@ std::vector<std::string> TF_PesquisaGlobal7Report::baseLines() const {
 }
 
 void TF_PesquisaGlobal7Report::MontarConsultaBase() {
-    if (!data::Global_Library)
-        throw core::Exception("The shared data module does not exist");
-    query.setConnection(&data::Global_Library->DBXConnection);
+    useSharedConnection();
     cdsMain.close();
     query.setSql(baseLines());
     cdsMain.open();
@@ -269,11 +210,6 @@ void TF_PesquisaGlobal7Report::done(int result) {
     QDialog::done(result);
 }
 
-void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    ui::runHandler(this, [this] { FormShow(this); });
-}
-
 void TF_PesquisaGlobal7Report::FormShow(QObject *) {
     vAtualizandoCheck = false;
     chkAtivos->setChecked(true);
@@ -282,14 +218,6 @@ void TF_PesquisaGlobal7Report::FormShow(QObject *) {
     Word_Search->selectAll();
     // The first search lists the rows; it never closes the window.
     search(false);
-}
-
-CaseOption TF_PesquisaGlobal7Report::caseOption() const {
-    if (RadioMinuscula->isChecked())
-        return CaseOption::Minusculas;
-    if (RadioIdentico->isChecked())
-        return CaseOption::Identico;
-    return CaseOption::Maiusculas;
 }
 
 void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
@@ -301,8 +229,7 @@ void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
     }
     BusyCursor busy;
     std::vector<std::string> lines = baseLines();
-    putCondition(lines, conditionLine(ComboBox1->currentText().toStdString(), ComboBox2->currentText().toStdString(),
-                                      Word_Search->text().toStdString(), caseOption()));
+    putCondition(lines, searchCondition());
     if (ativoOffered) {
         // After the ORDER BY marker (a comment) the line continues the WHERE condition.
         const std::string &ativo = parametrosPesquisa.nomeCampoAtivo;
@@ -320,43 +247,14 @@ void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
     if (sortColumn_ >= 0)
         cdsMain.sortBy(cxGrid1DBTableView1->dataModel()->shownColumns()[static_cast<std::size_t>(sortColumn_)].fieldName,
                        sortAscending_);
-    if (!singleRowRule || cdsMain.recordCount() == 0)
-        return;
-    cdsMain.first();
-    if (cdsMain.recordCount() == 1) {
-        B_OKClick(this);
-        return;
-    }
-    cdsMain.first();
-    ui::silentAbort();
+    if (singleRowRule)
+        applySingleRowRule();
 }
-
-void TF_PesquisaGlobal7Report::B_OKClick(QObject *) { accept(); }
-
-void TF_PesquisaGlobal7Report::B_CancelaClick(QObject *) { reject(); }
 
 void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *) { search(!vAtualizandoCheck); }
 
-void TF_PesquisaGlobal7Report::Pesquisar1Click(QObject *) { B_Localiza->OnClick(B_Localiza); }
-
-void TF_PesquisaGlobal7Report::OK1Click(QObject *) { B_OK->OnClick(B_OK); }
-
-void TF_PesquisaGlobal7Report::Cancela1Click(QObject *) { B_Cancela->OnClick(B_Cancela); }
-
-void TF_PesquisaGlobal7Report::Localizar1Click(QObject *Sender) { Word_SearchKeyDown(Sender, Qt::Key_Return); }
-
-void TF_PesquisaGlobal7Report::Word_SearchKeyDown(QObject *, int Key) {
-    if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
-        return;
-    B_Localiza->OnClick(B_Localiza);
-    if (isVisible())
-        cxGrid1DBTableView1->setFocus();
-}
-
-void TF_PesquisaGlobal7Report::Word_SearchChange(QObject *) { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
-
 void TF_PesquisaGlobal7Report::checkBoxSearch() {
-    CheckBoxSearchFlag flag(vAtualizandoCheck);
+    const ui::BusyFlag busy(vAtualizandoCheck); // given back however the search ends
     B_LocalizaClick(this);
 }
 
@@ -374,6 +272,8 @@ void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick(QObject *) {
     }
     B_OK->OnClick(B_OK);
 }
+
+void TF_PesquisaGlobal7Report::gridDoubleClick() { cxGrid1DBTableView1DblClick(cxGrid1DBTableView1); }
 
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1CustomDrawCell(ui::CustomDrawCell &Cell) {
     if (Cell.selected) {
@@ -407,7 +307,7 @@ void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick(QObject *) { setEverySel(De
 
 void TF_PesquisaGlobal7Report::b_InverterSelecaoClick(QObject *) { setEverySel(Invert); }
 
-void TF_PesquisaGlobal7Report::sortByTitle(int column) {
+void TF_PesquisaGlobal7Report::titleClick(int column) {
     const auto &shown = cxGrid1DBTableView1->dataModel()->shownColumns();
     if (!cdsMain.active() || column < 0 || column >= static_cast<int>(shown.size()) || column == grdColunSelecionado ||
         shown[static_cast<std::size_t>(column)].fieldName.empty())
@@ -419,39 +319,6 @@ void TF_PesquisaGlobal7Report::sortByTitle(int column) {
     QHeaderView *header = cxGrid1DBTableView1->horizontalHeader();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
-}
-
-bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == cxGrid1DBTableView1->viewport()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            // The release that ends the double click must not toggle the tick back.
-            swallowRelease_ = true;
-            ui::runHandler(this, [this] { cxGrid1DBTableView1DblClick(cxGrid1DBTableView1); });
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonPress)
-            swallowRelease_ = false;
-        if (event->type() == QEvent::MouseButtonRelease && swallowRelease_) {
-            swallowRelease_ = false;
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const auto run = [](QAction *action) {
-            if (action->isEnabled())
-                action->trigger();
-            return true;
-        };
-        if (key == Qt::Key_Escape)
-            return run(Cancela1);
-        if (key == Qt::Key_F3)
-            return run(Pesquisar1);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return run(watched == Word_Search ? Localizar1 : OK1);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace r08::lookup

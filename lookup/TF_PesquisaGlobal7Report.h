@@ -1,35 +1,21 @@
 #pragma once
 
-#include <QDialog>
-
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "lookup/SearchStatement.h"
+#include "lookup/SearchDialog.h"
 #include "platform/core/Variant.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSource.h"
-#include "platform/dataset/Provider.h"
-#include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
 
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
 
 namespace Ui {
 class TF_PesquisaGlobal7Report;
 }
 
 namespace r08::ui {
-class TDBGrid;
-class TSpeedButton;
 struct CustomDrawCell;
 } // namespace r08::ui
 
@@ -55,7 +41,7 @@ struct TParametrosPesquisa {
 // and the active/inactive filter, and returns the key values of the rows the user ticks (or of the
 // current row, in single-choice mode) as texts. The module keeps one instance; a caller fills
 // `parametrosPesquisa` and calls Open.
-class TF_PesquisaGlobal7Report : public QDialog {
+class TF_PesquisaGlobal7Report : public SearchDialog {
     Q_OBJECT
 
 public:
@@ -74,7 +60,6 @@ public:
     // every way out.
     std::optional<std::vector<std::string>> Open();
 
-    std::string Predicado(const std::string &operador, const std::string &valor) const;
     // Replaces the statement by the caller's statement wrapped with the two markers, and opens it.
     void MontarConsultaBase();
     void InicializarParametros();
@@ -85,18 +70,11 @@ public:
     // A search runs because an active/inactive box changed: the single-row rule is off.
     bool vAtualizandoCheck = false;
 
-    // Handlers, by the names the window's design binds.
+    // Handlers of this dialog, by the names the window's design binds (the shared ones are
+    // SearchDialog's).
     void FormCreate(QObject *Sender);
-    void FormShow(QObject *Sender);
-    void B_OKClick(QObject *Sender);
-    void B_CancelaClick(QObject *Sender);
-    void B_LocalizaClick(QObject *Sender);
-    void Pesquisar1Click(QObject *Sender);
-    void OK1Click(QObject *Sender);
-    void Cancela1Click(QObject *Sender);
-    void Localizar1Click(QObject *Sender);
-    void Word_SearchKeyDown(QObject *Sender, int Key);
-    void Word_SearchChange(QObject *Sender);
+    void FormShow(QObject *Sender) override;
+    void B_LocalizaClick(QObject *Sender) override;
     void chkAtivosClick(QObject *Sender);
     void chkInativosClick(QObject *Sender);
     void cxGrid1DBTableView1DblClick(QObject *Sender);
@@ -105,40 +83,19 @@ public:
     void b_DesmarcarTodosClick(QObject *Sender);
     void b_InverterSelecaoClick(QObject *Sender);
 
-    QFrame *Panel_ToolBar;
-    ui::TSpeedButton *B_OK;
-    ui::TSpeedButton *B_Cancela;
-    ui::TSpeedButton *B_Localiza;
-    QFrame *Panel1;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
-    QLineEdit *Word_Search;
     QFrame *pnlAtivo;
     QCheckBox *chkAtivos;
     QCheckBox *chkInativos;
-    QRadioButton *RadioMaiuscula;
-    QRadioButton *RadioMinuscula;
-    QRadioButton *RadioIdentico;
     ui::TDBGrid *cxGrid1DBTableView1;
     QFrame *pnlMultiplasSelecao;
     ui::TSpeedButton *b_SelecionarTodos;
     ui::TSpeedButton *b_DesmarcarTodos;
     ui::TSpeedButton *b_InverterSelecao;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
-    QMenu *PopupMenu2;
-    QAction *Localizar1;
-
-    db::Query query;
-    dataset::Provider dspMain{&query};
-    dataset::ClientDataSet cdsMain;
-    dataset::DataSource DataSource1{&cdsMain};
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    // A title click sorts the grid in memory, not the statement.
+    void titleClick(int column) override;
+    void gridDoubleClick() override;
     // Closing in any way but OK resets the parameters.
     void done(int result) override;
 
@@ -147,16 +104,13 @@ private:
     void collect(std::vector<std::string> &list);
     void search(bool singleRowRule);
     void checkBoxSearch();
-    CaseOption caseOption() const;
     std::vector<std::string> baseLines() const;
     void setEverySel(int mode);
-    void sortByTitle(int column);
 
     Ui::TF_PesquisaGlobal7Report *ui_;
     std::array<ui::GridColumn, kGridColumns> columns_;
     int sortColumn_ = -1;
     bool sortAscending_ = true;
-    bool swallowRelease_ = false;
 };
 
 // The module's instance, made at load and released at unload.

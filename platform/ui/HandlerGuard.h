@@ -27,4 +27,12 @@ public:
 // Returns whether the handler ran to its end.
 bool runHandler(QWidget *parent, const std::function<void()> &handler);
 
+// A slot for a Qt signal that runs the window's handler, reached by name, with `sender` as its
+// sender, through runHandler. The member pointer keeps virtual dispatch, so a derived window's
+// override is the one that runs.
+template <class Window, class Owner>
+auto guardedHandler(Window *window, QObject *sender, void (Owner::*handler)(QObject *Sender)) {
+    return [window, sender, handler] { runHandler(window, [&] { (window->*handler)(sender); }); };
+}
+
 } // namespace r08::ui

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/BusyFlag.h"
 #include "platform/ui/HandlerGuard.h"
 
 namespace r08::ui {
@@ -158,21 +159,19 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         return;
     dataset::ClientDataSet *ds = model_->dataSet();
     if (ds && ds->active() && ds->recNo() != current.row() + 1) {
-        syncing_ = true;
+        const BusyFlag busy(syncing_);
         ds->setRecNo(current.row() + 1);
-        syncing_ = false;
     }
 }
 
 void TDBGrid::followDataSet(int row) {
     if (syncing_)
         return;
-    syncing_ = true;
+    const BusyFlag busy(syncing_);
     if (row < 0 || row >= model_->rowCount())
         setCurrentIndex(QModelIndex());
     else
         setCurrentIndex(model_->index(row, shownColumn(std::min(selectedColumn_, std::max(0, model_->columnCount() - 1)))));
-    syncing_ = false;
 }
 
 int TDBGrid::shownColumn(int column) const {

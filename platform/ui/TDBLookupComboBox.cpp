@@ -5,6 +5,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/db/Field.h"
+#include "platform/ui/BusyFlag.h"
 
 namespace r08::ui {
 
@@ -50,7 +51,13 @@ void TDBLookupComboBox::setListSource(dataset::DataSource *source, std::string k
 
 void TDBLookupComboBox::reload() {
     const core::Variant chosen = KeyValue();
-    reloading_ = true;
+    fillList();
+    if (!chosen.isNull())
+        setKeyValue(chosen);
+}
+
+void TDBLookupComboBox::fillList() {
+    const BusyFlag busy(reloading_); // the dataset does not move while the list is rebuilt
     clear();
     keys_.clear();
     dataset::ClientDataSet *ds = source_->dataSet();
@@ -64,9 +71,6 @@ void TDBLookupComboBox::reload() {
         }
     }
     setCurrentIndex(-1);
-    reloading_ = false;
-    if (!chosen.isNull())
-        setKeyValue(chosen);
 }
 
 core::Variant TDBLookupComboBox::KeyValue() const {

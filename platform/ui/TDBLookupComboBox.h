@@ -46,6 +46,7 @@ signals:
 
 private:
     void reload();
+    void fillList();
     void onIndexChanged(int index);
 
     dataset::DataSource *source_ = nullptr;

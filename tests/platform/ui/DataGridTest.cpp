@@ -2,6 +2,7 @@
 // both ways.
 
 #include <memory>
+#include <utility>
 
 #include <QHeaderView>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/core/Exception.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/ui/TDBGrid.h"
 #include "tests/platform/dataset/FakeChain.h"
@@ -163,6 +165,22 @@ TEST(DataGrid, CurrentRowFollowsTheDataSetBothWays) {
     data.chain.cds.sortBy("CODIGO", false);
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(cell(grid, 0, 0), "205");
+}
+
+TEST(DataGrid, AHandlerThrowingWhileTheGridMovesTheDataSetLeavesTheGridFollowingIt) {
+    Chambers data;
+    TDBGrid grid;
+    grid.setDataSource(&data.source);
+    openShown(grid, data.chain.cds);
+    bool fail = true;
+    data.chain.cds.setOnChange([&] {
+        if (std::exchange(fail, false))
+            throw core::Exception("the row could not be read");
+    });
+    EXPECT_ANY_THROW(grid.setCurrentIndex(grid.model()->index(1, 0)));
+
+    data.chain.cds.last();
+    EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
 TEST(DataGrid, CheckBoxColumnEditsTheRowInMemoryAndHiddenColumnsStayReadable) {
