@@ -1,14 +1,28 @@
-// The data phase of a report run on the demo day's busiest line (5,000 carcasses), through the
-// report form as the module runs it, on a database server holding the same rows (a throw-away
-// server, db create --server and db copy of the demo file), against the same run on the embedded
-// database file measured in the same process. Skipped when no server can be started.
+// The data phase of a report run on the demo day's busiest line (5,000 carcasses) on a database
+// server holding the same rows (a throw-away server, db create --server and db copy of the demo
+// file), against the same run on the embedded database file, in the same process:
+// - ServerDataPhase_Interleaved: through the report form as the module runs it, the two back ends
+//   taking turns (file, server, file, server, …); the ratio is the median of each pair's ratio, so
+//   that a change of the machine's load between runs weighs on both sides of a pair alike.
+// - Server_Desks/<back end>/N: N desks at once, each on its own thread with its own connection
+//   made as the module connects, each running the window's data phase; runs per second, median and
+//   95th-percentile latency of a data phase, median connect time, the machine's load average.
+// Skipped when no server can be started.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/DemoDay.h"
+#include "bench/DeskDataPhase.h"
 #include "bench/FormOnDemoDay.h"
 #include "database/ServerDatabase.h"
 #include "platform/core/Exception.h"
@@ -17,10 +31,12 @@
 namespace {
 
 using namespace r08;
+using Clock = std::chrono::steady_clock;
 
 struct ServerDay {
     std::unique_ptr<bench::DemoDay> day;
     std::unique_ptr<testing::PgServer> server;
+    std::string uri;
     std::unique_ptr<bench::FormOnDemoDay> onFile, onServer;
     std::string error;
 
@@ -30,7 +46,7 @@ struct ServerDay {
             server = testing::PgServer::start(error);
             if (!server)
                 return;
-            const std::string uri = server->uri("r08");
+            uri = server->uri("r08");
             database::createServerDatabase(uri, bench::kAccounts);
             database::copyToServer(day->path(), uri);
             onFile = std::make_unique<bench::FormOnDemoDay>(day->path());
@@ -53,20 +69,109 @@ ServerDay &serverDay() {
     return d;
 }
 
-void run(benchmark::State &state, std::unique_ptr<bench::FormOnDemoDay> ServerDay::*side) {
-    ServerDay &d = serverDay();
-    if (!d.error.empty() || !(d.*side)) {
-        state.SkipWithError(d.error.empty() ? "no database server" : d.error.c_str());
-        return;
-    }
-    for (auto _ : state)
-        (d.*side)->run();
+bool ready(benchmark::State &state, const ServerDay &d) {
+    if (d.error.empty() && d.onServer)
+        return true;
+    state.SkipWithError(d.error.empty() ? "no database server" : d.error.c_str());
+    return false;
 }
 
-void ServerDataPhase_Floor_Embedded(benchmark::State &state) { run(state, &ServerDay::onFile); }
-BENCHMARK(ServerDataPhase_Floor_Embedded)->Unit(benchmark::kMillisecond);
+double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void ServerDataPhase_OnTheServer(benchmark::State &state) { run(state, &ServerDay::onServer); }
-BENCHMARK(ServerDataPhase_OnTheServer)->Unit(benchmark::kMillisecond);
+// The value below which `share` of the values lie (nearest rank).
+double percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(rank, values.size() - 1)];
+}
+
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
+void ServerDataPhase_Interleaved(benchmark::State &state) {
+    ServerDay &d = serverDay();
+    if (!ready(state, d))
+        return;
+    std::vector<double> file, server, ratios;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        d.onFile->run();
+        file.push_back(seconds(start));
+        start = Clock::now();
+        d.onServer->run();
+        server.push_back(seconds(start));
+        ratios.push_back(server.back() / file.back());
+        state.SetIterationTime(file.back() + server.back());
+    }
+    state.counters["embedded_ms"] = percentile(file, 0.5) * 1e3;
+    state.counters["server_ms"] = percentile(server, 0.5) * 1e3;
+    state.counters["ratio"] = percentile(ratios, 0.5);
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(ServerDataPhase_Interleaved)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+// N desks at once; each connects, then runs the data phase enough times for the whole round to hold
+// at least 16 runs.
+void Server_Desks(benchmark::State &state, bool onServer) {
+    ServerDay &d = serverDay();
+    if (!ready(state, d))
+        return;
+    const int desks = static_cast<int>(state.range(0));
+    const int runsPerDesk = std::max(2, 16 / desks);
+    const std::string database = onServer ? d.uri : d.day->path();
+    const double line = d.onFile->line();
+    std::vector<double> latencies, connects;
+    std::mutex mutex;
+    std::atomic<int> failures = 0;
+    std::string failure;
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int i = 0; i < desks; ++i)
+            threads.emplace_back([&] {
+                try {
+                    bench::DeskDataPhase desk(database);
+                    const double connect = desk.connect();
+                    std::vector<double> mine;
+                    for (int r = 0; r < runsPerDesk; ++r) {
+                        const auto run = Clock::now();
+                        desk.run(line);
+                        mine.push_back(seconds(run));
+                    }
+                    std::lock_guard lock(mutex);
+                    connects.push_back(connect);
+                    latencies.insert(latencies.end(), mine.begin(), mine.end());
+                } catch (const std::exception &e) {
+                    std::lock_guard lock(mutex);
+                    ++failures;
+                    failure = e.what();
+                }
+            });
+        for (auto &t : threads)
+            t.join();
+        wall += seconds(start);
+    }
+    if (failures > 0) {
+        state.SkipWithError((std::to_string(failures.load()) + " desk(s) failed: " + failure).c_str());
+        return;
+    }
+    state.counters["runs_per_s"] = static_cast<double>(latencies.size()) / wall;
+    state.counters["p50_ms"] = percentile(latencies, 0.5) * 1e3;
+    state.counters["p95_ms"] = percentile(latencies, 0.95) * 1e3;
+    state.counters["connect_ms"] = percentile(connects, 0.5) * 1e3;
+    state.counters["runs"] = static_cast<double>(latencies.size());
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK_CAPTURE(Server_Desks, embedded, false)
+    ->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(Server_Desks, server, true)
+    ->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -68,11 +68,13 @@ $$ SELECT CASE WHEN char_length(t) > p_length
 
 -- Where a position starts: 0 is the first character, a negative one counts from the end; NULL
 -- past either end.
+-- One expression without FROM, so that the planner inlines it: a function it cannot inline is
+-- planned again at every call of the function that calls it (SUBSTR of a routine's result).
 CREATE FUNCTION r08ora.substr_start(s text, p numeric) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT CASE WHEN x < 1 OR x > char_length(s) THEN NULL ELSE x::bigint END
-   FROM (SELECT CASE WHEN trunc(p) = 0 THEN 1
-                     WHEN trunc(p) < 0 THEN greatest(trunc(p), -1e15) + char_length(s) + 1
-                     ELSE least(trunc(p), 1e15) END AS x) AS start $$;
+$$ SELECT CASE WHEN trunc(p) = 0 THEN CASE WHEN char_length(s) >= 1 THEN 1 END
+               WHEN trunc(p) < 0 THEN CASE WHEN greatest(trunc(p), -1e15) + char_length(s) + 1 >= 1
+                                           THEN (greatest(trunc(p), -1e15) + char_length(s) + 1)::bigint END
+               WHEN trunc(p) <= char_length(s) THEN least(trunc(p), 1e15)::bigint END $$;
 
 CREATE FUNCTION r08ora.substr(s text, p numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT nullif(substr(s, r08ora.substr_start(s, p)::int), '') $$;

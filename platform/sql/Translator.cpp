@@ -5,6 +5,7 @@
 #include "platform/sql/OuterJoins.h"
 #include "platform/sql/Parser.h"
 #include "platform/sql/PostgresPrinter.h"
+#include "platform/sql/PrunePass.h"
 #include "platform/sql/SqlitePrinter.h"
 
 namespace r08::sql {
@@ -19,9 +20,11 @@ Translation translateStatement(std::string_view oracleSql, const Catalog &catalo
         t.rolePassword = std::move(st.rolePassword);
         return t;
     }
-    // The passes in order: names and types, the grouping rules, then "(+)" marks to LEFT JOINs.
+    // The passes in order: names and types, the grouping rules, unread columns of sub-selects
+    // dropped, then "(+)" marks to LEFT JOINs.
     bind(st, catalog, oracleSql, types);
     checkGrouping(st);
+    pruneUnreadColumns(st);
     rewriteOuterJoins(st);
     const bool sqlite = dialect == Dialect::Sqlite;
     switch (st.kind) {

@@ -176,8 +176,7 @@ PgResult PostgresSession::run(const std::string &text, const std::vector<std::st
         if (!values[i].empty())
             pointers[i] = values[i].c_str();
     }
-    PGresult *result = PQexecParams(connection_->handle(), text.c_str(), static_cast<int>(names.size()), types.data(),
-                                    pointers.data(), nullptr, nullptr, 0);
+    PGresult *result = statements_.run(connection_->handle(), text, types, pointers);
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         if (rowsAffected)

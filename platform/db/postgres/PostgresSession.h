@@ -7,6 +7,7 @@
 #include "platform/db/Driver.h"
 #include "platform/db/postgres/PgConnection.h"
 #include "platform/db/postgres/PostgresCatalog.h"
+#include "platform/db/postgres/PreparedStatements.h"
 #include "platform/sql/Translator.h"
 
 namespace r08::db::postgres {
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<PgConnection> connection_;
     std::unique_ptr<PostgresCatalog> catalog_;
     std::unique_ptr<sql::Translator> translator_;
+    PreparedStatements statements_;
 };
 
 } // namespace r08::db::postgres
