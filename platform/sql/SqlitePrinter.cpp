@@ -97,7 +97,15 @@ private:
         analyticClause(e);
     }
 
-    std::string_view aggregateName(const BuiltinFunction &f) const override { return f.sqliteName; }
+    std::string_view functionName(const BuiltinFunction &f) const override { return f.sqliteName; }
+    std::string_view dateArithmeticFunction(bool difference) const override {
+        return difference ? "ora_date_diff" : "ora_date_add";
+    }
+    void rowCountParameter(const Expr &e) override {
+        out_ += "max(CAST(";
+        bind(e);
+        out_ += " AS INTEGER), 0)";
+    }
 
     // DECODE matches NULL with NULL, which IS does and = does not. A light value is repeated in
     // each WHEN; a heavy one (a nested DECODE, say) would make the text grow with every level, so
