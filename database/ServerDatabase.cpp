@@ -94,7 +94,7 @@ std::vector<std::pair<int, std::string>> errorTexts() {
           e::kYearOutOfRange, e::kNotValidMonth, e::kNotValidWeekday, e::kDayOfMonthOutOfRange, e::kHour12OutOfRange,
           e::kHour24OutOfRange, e::kMinutesOutOfRange, e::kSecondsOutOfRange, e::kMeridianRequired,
           e::kNonNumericCharacter, e::kLiteralDoesNotMatchFormat, e::kInvalidNumberFormat,
-          e::kTooManyPrecisionSpecifiers, e::kTrimSetOneCharacter})
+          e::kTooManyPrecisionSpecifiers, e::kTrimSetOneCharacter, e::kJulianDateOutOfRange})
         out.emplace_back(error.code, sql::databaseMessage(error));
     out.emplace_back(e::kValueTooLarge.code, sql::databaseMessage(e::kValueTooLarge) + " %s (actual: %s, maximum: %s)");
     out.emplace_back(1428, sql::argumentOutOfRange("%s"));

@@ -221,9 +221,14 @@ $$ SELECT date_trunc('second', (statement_timestamp() AT TIME ZONE
             + make_interval(secs => coalesce(nullif(current_setting('r08.clock_offset_seconds', true), ''), '0')::float8
                                     + 1e-6))::timestamp(0) $$;
 
+-- A DATE holds the years 1 to 9999 (ORA-01841 past them).
+CREATE FUNCTION r08ora.checked_date(d timestamp) RETURNS timestamp(0) LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN d < TIMESTAMP '0001-01-01 00:00:00' OR d >= TIMESTAMP '10000-01-01 00:00:00'
+               THEN r08ora.fail(1841)::timestamp ELSE d END $$;
+
 -- Date arithmetic, to the second as a DATE keeps it.
-CREATE FUNCTION r08ora.date_add(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT (d + make_interval(secs => round(n * 86400)::float8))::timestamp(0) $$;
+CREATE FUNCTION r08ora.date_add(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT r08ora.checked_date((d + make_interval(secs => round(greatest(least(n, 1e7), -1e7) * 86400)::float8))::timestamp(0)) $$;
 
 -- DATE - DATE: the days between, with the fraction of a day.
 CREATE FUNCTION r08ora.date_diff(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
@@ -238,9 +243,10 @@ $$ SELECT (date_trunc('month', d) + interval '1 month' - interval '1 day' + (d -
 
 -- Whole months; from the last day of a month to the last day of the target month, else a day the
 -- target month lacks gives its last day (as PostgreSQL's interval arithmetic does).
-CREATE FUNCTION r08ora.add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT CASE WHEN r08ora.is_last_day(d) THEN r08ora.last_day(d + make_interval(months => trunc(n)::int))
-               ELSE (d + make_interval(months => trunc(n)::int))::timestamp(0) END $$;
+CREATE FUNCTION r08ora.add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT r08ora.checked_date(CASE WHEN r08ora.is_last_day(d) THEN r08ora.last_day(d + make_interval(months => m))
+                                   ELSE (d + make_interval(months => m))::timestamp(0) END)
+   FROM (SELECT trunc(greatest(least(n, 1e6), -1e6))::int AS m) AS months $$;
 
 -- Whole months when both dates fall on the same day of the month or both on the last day of their
 -- months, else the months plus the difference of days and times over 31 days.
@@ -302,7 +308,7 @@ BEGIN
   ELSE
     PERFORM r08ora.fail(1898);
   END IF;
-  RETURN CASE WHEN round_up AND up THEN start + step ELSE start END;
+  RETURN r08ora.checked_date(CASE WHEN round_up AND up THEN start + step ELSE start END);
 END $$;
 
 CREATE FUNCTION r08ora.trunc_date(d timestamp, unit text DEFAULT 'DD') RETURNS timestamp(0) LANGUAGE sql STABLE PARALLEL SAFE AS
@@ -315,14 +321,14 @@ $$ SELECT r08ora.date_unit(d, unit, true) $$;
 -- its letters are written ('U' MON, 'C' Mon, 'L' mon) and, for punctuation and quoted text, the text.
 CREATE TYPE r08ora.date_element AS (kind text, letters text, literal text);
 
--- The elements DD D DY DAY MM MON MONTH YYYY YY RR RRRR HH HH12 HH24 MI SS AM PM FM, punctuation
+-- The elements DD D DY DAY MM MON MONTH YYYY YY RR RRRR HH HH12 HH24 MI SS AM PM A.M. P.M. J FM, punctuation
 -- (- / , . ; : blank) and "quoted text"; anything else is ORA-01821.
 CREATE FUNCTION r08ora.date_elements(fmt text) RETURNS r08ora.date_element[]
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
   -- Longest first, so that MONTH wins over MON and MM, HH24 over HH.
-  keywords constant text[] := ARRAY['MONTH', 'HH24', 'HH12', 'YYYY', 'RRRR', 'DDD', 'DAY', 'MON', 'DY', 'DD',
-                                    'MM', 'YY', 'RR', 'HH', 'MI', 'SS', 'AM', 'PM', 'FM', 'D'];
+  keywords constant text[] := ARRAY['MONTH', 'A.M.', 'P.M.', 'HH24', 'HH12', 'YYYY', 'RRRR', 'DDD', 'DAY', 'MON',
+                                    'DY', 'DD', 'MM', 'YY', 'RR', 'HH', 'MI', 'SS', 'AM', 'PM', 'FM', 'D', 'J'];
   out r08ora.date_element[] := '{}';
   i integer := 1;
   n integer := char_length(fmt);
@@ -359,7 +365,8 @@ BEGIN
     IF found IS NULL OR found = 'DDD' THEN PERFORM r08ora.fail(1821); END IF;
     letters := CASE WHEN substr(rest, 1, 1) ~ '[a-z]' THEN 'L'
                     WHEN char_length(found) > 1 AND substr(rest, 2, 1) ~ '[a-z]' THEN 'C' ELSE 'U' END;
-    out := out || ROW(CASE WHEN found IN ('HH', 'HH12') THEN 'HH12' WHEN found = 'PM' THEN 'AM' ELSE found END,
+    out := out || ROW(CASE WHEN found IN ('HH', 'HH12') THEN 'HH12' WHEN found = 'PM' THEN 'AM'
+                           WHEN found = 'P.M.' THEN 'A.M.' ELSE found END,
                       letters, NULL)::r08ora.date_element;
     i := i + char_length(found);
   END LOOP;
@@ -384,6 +391,7 @@ BEGIN
       WHEN e.kind = ANY (names) AND e.letters = 'L' THEN lower(e.kind)
       WHEN e.kind = ANY (names) AND e.letters = 'C' THEN substr(e.kind, 1, 1) || lower(substr(e.kind, 2))
       WHEN e.kind = 'AM' AND e.letters = 'L' THEN 'am'
+      WHEN e.kind = 'A.M.' AND e.letters = 'L' THEN 'a.m.'
       WHEN e.kind = 'RR' THEN 'YY'
       WHEN e.kind = 'RRRR' THEN 'YYYY'
       ELSE e.kind END;
@@ -407,7 +415,7 @@ DECLARE
   months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST',
                                   'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'];
   days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY'];
-  date_kinds constant text[] := ARRAY['DD', 'D', 'DY', 'DAY', 'MM', 'MON', 'MONTH', 'YYYY', 'YY', 'RR', 'RRRR'];
+  date_kinds constant text[] := ARRAY['DD', 'D', 'DY', 'DAY', 'MM', 'MON', 'MONTH', 'YYYY', 'YY', 'RR', 'RRRR', 'J'];
   e r08ora.date_element;
   n integer := char_length(t);
   pos integer := 1;
@@ -448,7 +456,7 @@ BEGIN
       pos := pos + char_length(e.literal);
       CONTINUE;
     END IF;
-    IF e.kind = 'AM' THEN
+    IF e.kind IN ('AM', 'A.M.') THEN
       marker := NULL;
       FOREACH marker IN ARRAY ARRAY['A.M.', 'P.M.', 'AM', 'PM'] LOOP
         EXIT WHEN upper(substr(t, pos, char_length(marker))) = marker;
@@ -483,7 +491,7 @@ BEGIN
     run := char_length(substring(substr(t, pos) FROM '^[0-9]*'));
     width := CASE WHEN e.kind IN ('YYYY', 'RRRR') THEN 4
                   WHEN e.kind IN ('YY', 'RR') THEN CASE WHEN run IN (3, 4) THEN run ELSE 2 END
-                  WHEN e.kind = 'D' THEN 1 ELSE 2 END;
+                  WHEN e.kind = 'D' THEN 1 WHEN e.kind = 'J' THEN 7 ELSE 2 END;
     digits := least(run, width);
     IF digits = 0 THEN PERFORM r08ora.fail(1858); END IF;
     v := substr(t, pos, digits)::integer;
@@ -496,6 +504,10 @@ BEGIN
       WHEN 'HH24' THEN IF v NOT BETWEEN 0 AND 23 THEN PERFORM r08ora.fail(1850); END IF; hh := v;
       WHEN 'MI' THEN IF v NOT BETWEEN 0 AND 59 THEN PERFORM r08ora.fail(1851); END IF; mi := v;
       WHEN 'SS' THEN IF v NOT BETWEEN 0 AND 59 THEN PERFORM r08ora.fail(1852); END IF; ss := v;
+      WHEN 'J' THEN
+        IF v NOT BETWEEN 1 AND 5373484 THEN PERFORM r08ora.fail(1854); END IF;
+        y := extract(year FROM to_date(v::text, 'J')); mo := extract(month FROM to_date(v::text, 'J'));
+        dd := extract(day FROM to_date(v::text, 'J'));
       ELSE
         y := v;
         IF digits <= 2 AND e.kind IN ('RR', 'RRRR') THEN

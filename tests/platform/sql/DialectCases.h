@@ -33,6 +33,11 @@ inline const DialectCase kDialectCases[] = {
      "2025-02-28 00:00:00 | 2025-03-02 12:00:00 | 2024-02-29 00:00:00 | 2 | 0.75 | 2025-12-14 01:00:00"},
     {"SYSDATE - 1", "SELECT CASE WHEN SYSDATE - 1 < SYSDATE THEN 'earlier' END, SYSDATE - (SYSDATE - 1.5) FROM DUAL",
      "earlier | 1.5"},
+    {"date arithmetic before 1899-12-30, the day a day count starts from",
+     "SELECT DATE '1899-12-29' + 0.25, DATE '1899-12-30' - 0.25, DATE '1800-01-02' - DATE '1800-01-01' FROM DUAL",
+     "1899-12-29 06:00:00 | 1899-12-29 18:00:00 | 1"},
+    {"a date past the year 9999", "SELECT DATE '9999-12-31' + 1 FROM DUAL", "ORA-01841"},
+    {"ADD_MONTHS past the year 9999", "SELECT ADD_MONTHS(DATE '9999-12-01', 1) FROM DUAL", "ORA-01841"},
     {"DATE + DATE", "SELECT DATE '2025-03-01' + DATE '2025-03-01' FROM DUAL", "ORA-00975: date + date not allowed"},
     {"n - DATE", "SELECT 1 - DATE '2025-03-01' FROM DUAL", "ORA-00932"},
     {"TRUNC of a date, by day, month, year and quarter",
@@ -126,6 +131,10 @@ inline const DialectCase kDialectCases[] = {
      "TO_CHAR(DATE '2025-03-10', 'DD/MM/RR'), TO_CHAR(DATE '2025-03-10', 'fmDay, DD Month YYYY'), "
      "TO_CHAR(TO_DATE('14/12/2025 18:05', 'DD/MM/YYYY HH24:MI'), 'DY HH:MI PM') FROM DUAL",
      "2049 | 1950 | 10/03/25 | Monday, 10 March 2025 | SUN 06:05 PM"},
+    {"the Julian day and A.M./P.M.",
+     "SELECT TO_CHAR(DATE '2025-03-10', 'J'), TO_CHAR(TO_DATE('14/12/2025 18:05', 'DD/MM/YYYY HH24:MI'), "
+     "'HH12:MI A.M.'), TO_DATE('2460745', 'J'), TO_DATE('10/03/2025 06:05 P.M.', 'DD/MM/YYYY HH:MI A.M.') FROM DUAL",
+     "2460745 | 06:05 P.M. | 2025-03-10 00:00:00 | 2025-03-10 18:05:00"},
     {"a format element outside the whitelist", "SELECT TO_CHAR(DATE '2025-03-10', 'Q') FROM DUAL",
      "ORA-01821: date format not recognized"},
     {"an unknown element reading a date", "SELECT TO_DATE('10/03/2025', 'DD/MM/YYYY XX') FROM DUAL",
