@@ -121,6 +121,10 @@ inline const DialectCase kDialectCases[] = {
      "(SELECT COUNT(*) FROM (SELECT N FROM T WHERE ROWNUM = 1 AND N > 1)), "
      "(SELECT COUNT(*) FROM (SELECT N FROM T WHERE 2 >= ROWNUM)) FROM DUAL",
      "2 | 1 | 2"},
+    {"the first row as a scalar sub-select",
+     R08_THREE_ROWS "SELECT (SELECT N FROM (SELECT N FROM T ORDER BY N DESC) WHERE ROWNUM = 1), "
+     "(SELECT N FROM T ORDER BY N FETCH FIRST 1 ROW ONLY) FROM DUAL",
+     "3 | 1"},
     {"ROWNUM = 2 finds no first row", R08_THREE_ROWS "SELECT N FROM T WHERE ROWNUM = 2", ""},
     {"ROWNUM > n", R08_THREE_ROWS "SELECT N FROM T WHERE ROWNUM > 1", "not supported"},
     {"ROWNUM <= n beside ORDER BY", R08_THREE_ROWS "SELECT N FROM T WHERE ROWNUM <= 2 ORDER BY N", "not supported"},
