@@ -201,7 +201,8 @@ void typeBuiltinCall(Expr &e) {
     const int argc = static_cast<int>(args.size());
     switch (e.builtin->result) {
     case ResultRule::Text:
-        toText(*args[0]);
+        for (auto &a : args) // the text, and a trim set
+            toText(*a);
         e.type = args[0]->type.kind == Kind::Clob ? ColumnType::clob() : ColumnType::varchar2(textLength(args[0]->type));
         break;
     case ResultRule::Substring: {

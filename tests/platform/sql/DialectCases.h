@@ -86,8 +86,9 @@ inline const DialectCase kDialectCases[] = {
      "abcxy | <=5.8 | a | null"},
     {"TRIM(LEADING | TRAILING | BOTH c FROM s)",
      "SELECT TRIM(LEADING '0' FROM '00120'), TRIM(TRAILING '0' FROM '00120'), TRIM(BOTH 'x' FROM 'xaxx'), "
-     "TRIM('x' FROM 'xx'), TRIM(BOTH FROM '  a  '), TRIM(LEADING FROM '  a ') FROM DUAL",
-     "120 | 0012 | a | null | a | a "},
+     "TRIM('x' FROM 'xx'), TRIM(BOTH FROM '  a  '), TRIM(LEADING FROM '  a '), TRIM(TRAILING 0 FROM 1200), "
+     "RTRIM(1200, 0) FROM DUAL",
+     "120 | 0012 | a | null | a | a  | 12 | 12"},
     {"TRIM of more than one character", "SELECT TRIM(LEADING 'ab' FROM 'abc') FROM DUAL",
      "ORA-30001: trim set should have only one character"},
     {"TO_NUMBER with a format, under the session's decimal comma",
