@@ -95,9 +95,11 @@ std::vector<std::pair<int, std::string>> errorTexts() {
           e::kFormatEndsBeforeInput, e::kWeekdayConflictsWithDate, e::kDateNotValidForMonth, e::kInputTooShortForFormat,
           e::kYearOutOfRange, e::kNotValidMonth, e::kNotValidWeekday, e::kDayOfMonthOutOfRange, e::kHour12OutOfRange,
           e::kHour24OutOfRange, e::kMinutesOutOfRange, e::kSecondsOutOfRange, e::kMeridianRequired,
-          e::kNonNumericCharacter, e::kLiteralDoesNotMatchFormat})
+          e::kNonNumericCharacter, e::kLiteralDoesNotMatchFormat, e::kInvalidNumberFormat,
+          e::kTooManyPrecisionSpecifiers, e::kTrimSetOneCharacter, e::kJulianDateOutOfRange})
         out.emplace_back(error.code, sql::databaseMessage(error));
     out.emplace_back(e::kValueTooLarge.code, sql::databaseMessage(e::kValueTooLarge) + " %s (actual: %s, maximum: %s)");
+    out.emplace_back(1428, sql::argumentOutOfRange("%s"));
     out.emplace_back(1924, sql::roleNotGranted("%s"));
     out.emplace_back(1979, sql::missingRolePassword("%s"));
     return out;

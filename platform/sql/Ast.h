@@ -56,6 +56,7 @@ enum class Pseudo {
     None,
     Sysdate,     // SYSDATE
     User,        // USER
+    Rownum,      // ROWNUM in a select list: the row's number among the select's rows
     OutputColumn // ORDER BY naming an output column of its select by its alias
 };
 
@@ -91,7 +92,8 @@ struct Expr {
         Bind,     // text: the parameter name in upper case
         Unary,    // op: Minus, Plus or Not; args[0]
         Binary,   // op; args[0], args[1]
-        Function, // text: the dotted name in upper case; args; distinct; over
+        Function, // text: the dotted name in upper case; args; distinct; over. CAST(x AS t): the
+                  // parser sets `type` to t
         Case,     // args: [operand if hasOperand], when1, then1, ..., [else if hasElse]
         In,       // args[0] IN (args[1..]) or IN (subquery); negated
         Exists,   // subquery; negated
@@ -148,8 +150,10 @@ struct SelectItem {
     std::vector<Output> outputs;
 };
 
+struct CommonTable;
+
 struct FromItem {
-    std::string schema, table; // a named table or view
+    std::string schema, table; // a named table or view, or a common table of a WITH clause
     QueryPtr subquery;         // or a sub-select
     std::string alias;         // as written (upper-cased unless quoted); empty when none
     enum class Join { Comma, Inner, Left, Cross } join = Join::Comma;
@@ -158,6 +162,7 @@ struct FromItem {
 
     // resolved
     const TableInfo *info = nullptr;
+    const CommonTable *commonTable = nullptr; // a name of a WITH clause
     std::string printedAlias; // unique among the sources it could be confused with, ignoring case
     std::vector<ColumnInfo> columns;
 
@@ -174,6 +179,8 @@ struct Select {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     Position pos;
+    // WHERE ... ROWNUM <= n (taken out of the condition by the binder): the select's first n rows.
+    ExprPtr rownumLimit;
 
     // resolved: GROUP BY or group functions (without GROUP BY: exactly one row)
     bool grouped = false;
@@ -181,10 +188,20 @@ struct Select {
     bool nestedAggregates = false;
 };
 
+// One name of a WITH clause: name [(columns)] AS (query).
+struct CommonTable {
+    std::string name;
+    std::vector<std::string> columns; // empty when the query's own names are kept
+    QueryPtr query;
+    Position pos;
+};
+
 struct Query {
+    std::vector<CommonTable> with;
     std::vector<Select> selects;
     std::vector<SetOperator> setOperators; // between selects
     std::vector<OrderItem> orderBy;
+    ExprPtr fetchFirst; // FETCH FIRST n ROWS ONLY
     Position pos;
 
     // resolved: the result columns (names from the first select)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "platform/core/Text.h"
 #include "platform/sql/BuiltinFunctions.h"
@@ -94,6 +97,14 @@ private:
     }
 
     void resolveTable(FromItem &item) {
+        // A name of a WITH clause hides a table of the same name, the innermost first.
+        if (item.schema.empty())
+            for (auto it = commonTables_.rbegin(); it != commonTables_.rend(); ++it)
+                if ((*it)->name == item.table) {
+                    item.commonTable = *it;
+                    item.columns = (*it)->query->columns;
+                    return;
+                }
         if (item.schema.empty() && item.table == "DUAL") {
             item.columns = {{"DUMMY", ColumnType::varchar2(1)}};
             return;
@@ -118,8 +129,25 @@ private:
 
     // ---------------------------------------------------------------- queries
     void query(Query &q, Scope *outer) {
+        const std::size_t enclosingTables = commonTables_.size();
+        for (auto &t : q.with) {
+            query(*t.query, outer); // sees the names before it, not itself
+            if (!t.columns.empty()) {
+                if (t.columns.size() != t.query->columns.size())
+                    oraError(errors::kWithColumnCount, t.pos);
+                for (std::size_t i = 0; i < t.columns.size(); ++i)
+                    t.query->columns[i].name = t.columns[i];
+            }
+            commonTables_.push_back(&t);
+        }
         for (auto &s : q.selects)
             select(s, outer, q.selects.size() == 1 ? &q : nullptr);
+        if (q.fetchFirst) {
+            if (q.selects.size() == 1 && q.selects[0].rownumLimit)
+                unsupported("ROWNUM and FETCH FIRST in one query", q.fetchFirst->pos);
+            rowCount(*q.fetchFirst);
+        }
+        commonTables_.resize(enclosingTables);
         const auto &first = q.selects.front();
         q.columns.clear();
         for (const auto &item : first.items)
@@ -166,20 +194,29 @@ private:
     }
 
     void select(Select &s, Scope *outer, Query *single) {
+        const bool enclosingRownum = std::exchange(rownumInList_, false);
         Scope scope{&s, &s.from, outer, nullptr};
         for (auto &item : s.from)
             source(item, s.from, outer);
         for (auto &item : s.from)
             if (item.on)
                 expr(*item.on, scope);
+        rownumLimit(s, single);
         if (s.where)
             expr(*s.where, scope);
         for (auto &g : s.groupBy)
             expr(*g, scope);
         if (s.having)
             expr(*s.having, scope);
+        // ROWNUM numbers the rows before any grouping: in a select list only where rows are not grouped.
+        rownumInList_ = s.groupBy.empty() && !s.having && !s.distinct;
         for (auto &item : s.items)
             selectItem(item, scope);
+        rownumInList_ = enclosingRownum;
+        if ((s.rownumLimit || rownumUsed_) &&
+            std::any_of(s.items.begin(), s.items.end(), [](const SelectItem &i) { return holdsAggregate(*i.expr); }))
+            unsupported("ROWNUM in a select of group functions", s.pos);
+        rownumUsed_ = false;
         if (single) {
             Scope orderScope = scope;
             orderScope.outputs = &s.items;
@@ -191,6 +228,100 @@ private:
                 expr(*o.expr, orderScope);
             }
         }
+    }
+
+    // WHERE … AND ROWNUM <= n (or < n, = 1, n >= ROWNUM): the first n rows the select finds, taken out
+    // of the condition and printed as a LIMIT. Where Oracle would count rows before a sort, a
+    // grouping or another branch, the construct is refused rather than given another meaning.
+    void rownumLimit(Select &s, Query *single) {
+        if (!s.where)
+            return;
+        std::vector<ExprPtr> conjuncts, kept;
+        splitAnd(std::move(s.where), conjuncts);
+        for (auto &c : conjuncts) {
+            const int side = rownumSide(*c);
+            if (side < 0) {
+                kept.push_back(std::move(c));
+                continue;
+            }
+            if (s.rownumLimit)
+                unsupported("ROWNUM compared twice", c->pos);
+            if (!single)
+                unsupported("ROWNUM <= n in a branch of a compound query", c->pos);
+            if (!single->orderBy.empty())
+                unsupported("ROWNUM <= n beside ORDER BY (sort in a sub-select, limit outside it)", c->pos);
+            if (s.distinct || !s.groupBy.empty() || s.having)
+                unsupported("ROWNUM <= n in a grouped or DISTINCT select", c->pos);
+            Operator op = c->op;
+            if (side == 1) // n >= ROWNUM
+                op = op == Operator::GreaterOrEqual ? Operator::LessOrEqual
+                     : op == Operator::Greater      ? Operator::Less
+                                                    : op;
+            ExprPtr bound = std::move(c->args[1 - side]);
+            if (bound->kind == Expr::Kind::Bind && op == Operator::LessOrEqual) {
+                rowCount(*bound);
+                s.rownumLimit = std::move(bound);
+                continue;
+            }
+            if (bound->kind != Expr::Kind::Number)
+                unsupported("ROWNUM compared with other than a number (or <= a parameter)", c->pos);
+            const double n = std::strtod(bound->text.c_str(), nullptr);
+            double rows = 0;
+            switch (op) {
+            case Operator::LessOrEqual: rows = std::floor(n); break;
+            case Operator::Less: rows = std::ceil(n) - 1; break;
+            case Operator::Equal: rows = n == 1 ? 1 : 0; break; // ROWNUM = 2 finds no first row
+            default: unsupported("ROWNUM compared with " + std::string(operatorText(op)), c->pos);
+            }
+            bound->text = std::to_string(static_cast<long long>(std::clamp(rows, 0.0, 1e15)));
+            bound->type = ColumnType::number();
+            s.rownumLimit = std::move(bound);
+        }
+        for (auto &c : kept)
+            s.where = s.where ? binaryAnd(std::move(s.where), std::move(c)) : std::move(c);
+    }
+
+    static void splitAnd(ExprPtr e, std::vector<ExprPtr> &out) {
+        if (e->kind == Expr::Kind::Binary && e->op == Operator::And) {
+            splitAnd(std::move(e->args[0]), out);
+            splitAnd(std::move(e->args[1]), out);
+            return;
+        }
+        out.push_back(std::move(e));
+    }
+
+    static ExprPtr binaryAnd(ExprPtr a, ExprPtr b) {
+        auto e = std::make_unique<Expr>(Expr::Kind::Binary);
+        e->op = Operator::And;
+        e->pos = a->pos;
+        e->args.push_back(std::move(a));
+        e->args.push_back(std::move(b));
+        return e;
+    }
+
+    // 0 when `e` compares ROWNUM on the left, 1 on the right, -1 when it is no such comparison.
+    static int rownumSide(const Expr &e) {
+        if (e.kind != Expr::Kind::Binary || e.op == Operator::And || e.op == Operator::Or)
+            return -1;
+        const auto isRownum = [](const Expr &x) {
+            return x.kind == Expr::Kind::Column && x.names.size() == 1 && x.names[0] == "ROWNUM";
+        };
+        return isRownum(*e.args[0]) ? 0 : isRownum(*e.args[1]) ? 1 : -1;
+    }
+
+    // A number of rows: a whole literal, or a parameter read as a NUMBER.
+    static void rowCount(Expr &e) {
+        if (e.kind == Expr::Kind::Bind && e.type.kind == Kind::Unknown)
+            e.type = ColumnType::number();
+        if (e.kind == Expr::Kind::Number)
+            e.text = std::to_string(static_cast<long long>(std::clamp(std::floor(std::strtod(e.text.c_str(), nullptr)), 0.0, 1e15)));
+        else if (e.type.kind != Kind::Number)
+            oraError(inconsistentDatatypes("NUMBER", e.type.toString()), e.pos);
+        e.type = ColumnType::number();
+    }
+
+    static bool holdsAggregate(const Expr &e) {
+        return e.aggregate || std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return holdsAggregate(*a); });
     }
 
     // ORDER BY NAME, where NAME is an output column, sorts by that column.
@@ -380,6 +511,11 @@ private:
         }
         case Operator::Plus:
         case Operator::Minus:
+            if (e.args[0]->type.kind == Kind::Date || e.args[1]->type.kind == Kind::Date) {
+                dateArithmetic(e);
+                return;
+            }
+            [[fallthrough]];
         case Operator::Times:
         case Operator::Divide:
             toNumber(*e.args[0], "date arithmetic");
@@ -389,6 +525,24 @@ private:
         default:
             compare(*e.args[0], *e.args[1]);
         }
+    }
+
+    // DATE ± days is a DATE, DATE - DATE the days between (with the fraction of a day); the days
+    // may be a text read as a number.
+    static void dateArithmetic(Expr &e) {
+        Expr &a = *e.args[0];
+        Expr &b = *e.args[1];
+        const bool aDate = a.type.kind == Kind::Date, bDate = b.type.kind == Kind::Date;
+        if (aDate && bDate) {
+            if (e.op == Operator::Plus)
+                oraError(errors::kDateAddDate, e.pos);
+            e.type = ColumnType::number();
+            return;
+        }
+        if (!aDate && e.op == Operator::Minus)
+            oraError(inconsistentDatatypes("NUMBER", "DATE"), e.pos);
+        toNumber(aDate ? b : a, "date arithmetic");
+        e.type = ColumnType::date();
     }
 
     void column(Expr &e, Scope &scope) {
@@ -431,6 +585,14 @@ private:
             }
             if (hits == 1)
                 return;
+        }
+        if (names.size() == 1 && names[0] == "ROWNUM") {
+            if (!rownumInList_ || e.outerJoin)
+                unsupported("ROWNUM here (it is read in a select list, and in WHERE as ROWNUM <= n)", e.pos);
+            e.pseudo = Pseudo::Rownum;
+            e.type = ColumnType::number();
+            rownumUsed_ = true;
+            return;
         }
         if (names.size() == 1 && (names[0] == "SYSDATE" || names[0] == "USER")) {
             e.pseudo = names[0] == "SYSDATE" ? Pseudo::Sysdate : Pseudo::User;
@@ -617,6 +779,9 @@ private:
     std::string_view sqlText_;
     const std::vector<std::pair<std::string, ColumnType>> &parameterTypes_;
     int generated_ = 0;
+    std::vector<const CommonTable *> commonTables_; // the WITH names in scope, innermost last
+    bool rownumInList_ = false; // binding a select list where ROWNUM may be read
+    bool rownumUsed_ = false;   // … and it was
 };
 
 } // namespace

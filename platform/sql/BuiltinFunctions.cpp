@@ -25,9 +25,17 @@ constexpr std::array kBuiltins = {
                     "lower", "", PostgresForm::Call},
     BuiltinFunction{"TRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_trim", "",
                     "btrim", "", PostgresForm::EmptyIsNull},
-    BuiltinFunction{"LTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_ltrim", "",
+    // TRIM(LEADING c FROM s) and its kin as the parser names them: (s[, c]), c one character.
+    BuiltinFunction{"TRIM LEADING", 1, 2, false, Window::Never, false, ResultRule::Text, "ora_trim_leading", "",
+                    "r08ora.trim_leading", "", PostgresForm::Call},
+    BuiltinFunction{"TRIM TRAILING", 1, 2, false, Window::Never, false, ResultRule::Text, "ora_trim_trailing", "",
+                    "r08ora.trim_trailing", "", PostgresForm::Call},
+    BuiltinFunction{"TRIM BOTH", 1, 2, false, Window::Never, false, ResultRule::Text, "ora_trim_both", "",
+                    "r08ora.trim_both", "", PostgresForm::Call},
+    // LTRIM(s[, set]), RTRIM(s[, set]): the characters of the set, blanks without one.
+    BuiltinFunction{"LTRIM", 1, 2, false, Window::Never, false, ResultRule::Text, "ora_ltrim", "",
                     "ltrim", "", PostgresForm::EmptyIsNull},
-    BuiltinFunction{"RTRIM", 1, 1, false, Window::Never, false, ResultRule::Text, "ora_rtrim", "",
+    BuiltinFunction{"RTRIM", 1, 2, false, Window::Never, false, ResultRule::Text, "ora_rtrim", "",
                     "rtrim", "", PostgresForm::EmptyIsNull},
     BuiltinFunction{"SUBSTR", 2, 3, false, Window::Never, false, ResultRule::Substring, "ora_substr", "",
                     "r08ora.substr", "", PostgresForm::Call},
@@ -39,7 +47,7 @@ constexpr std::array kBuiltins = {
                     "ora_date_to_char", "r08ora.to_char", "r08ora.date_to_char", PostgresForm::Conversion},
     BuiltinFunction{"TO_DATE", 1, 2, false, Window::Never, false, ResultRule::Date, "ora_to_date", "",
                     "r08ora.to_date", "", PostgresForm::Conversion},
-    BuiltinFunction{"TO_NUMBER", 1, 1, false, Window::Never, false, ResultRule::Number, "ora_to_number", "",
+    BuiltinFunction{"TO_NUMBER", 1, 2, false, Window::Never, false, ResultRule::Number, "ora_to_number", "",
                     "r08ora.to_number", "", PostgresForm::Conversion},
     BuiltinFunction{"NVL", 2, 2, false, Window::Never, false, ResultRule::FirstKnown, "ora_nvl", "",
                     "coalesce", "", PostgresForm::Call},
@@ -49,11 +57,24 @@ constexpr std::array kBuiltins = {
                     "", "", PostgresForm::Call},
     BuiltinFunction{"ABS", 1, 1, false, Window::Never, false, ResultRule::Arithmetic, "abs", "",
                     "abs", "", PostgresForm::Call},
-    BuiltinFunction{"ROUND", 1, 2, false, Window::Never, false, ResultRule::Arithmetic, "ora_round", "",
-                    "round", "", PostgresForm::Round},
+    BuiltinFunction{"ROUND", 1, 2, false, Window::Never, false, ResultRule::NumberOrDate, "ora_round",
+                    "ora_round_date", "round", "r08ora.round_date", PostgresForm::Round},
+    BuiltinFunction{"TRUNC", 1, 2, false, Window::Never, false, ResultRule::NumberOrDate, "ora_trunc",
+                    "ora_trunc_date", "trunc", "r08ora.trunc_date", PostgresForm::Round},
+    BuiltinFunction{"ADD_MONTHS", 2, 2, false, Window::Never, false, ResultRule::Calendar, "ora_add_months", "",
+                    "r08ora.add_months", "", PostgresForm::Call},
+    BuiltinFunction{"LAST_DAY", 1, 1, false, Window::Never, false, ResultRule::Calendar, "ora_last_day", "",
+                    "r08ora.last_day", "", PostgresForm::Call},
+    BuiltinFunction{"NEXT_DAY", 2, 2, false, Window::Never, false, ResultRule::Calendar, "ora_next_day", "",
+                    "r08ora.next_day", "", PostgresForm::Call},
+    BuiltinFunction{"MONTHS_BETWEEN", 2, 2, false, Window::Never, false, ResultRule::MonthsBetween,
+                    "ora_months_between", "", "r08ora.months_between", "", PostgresForm::Call},
+    // Printed by the statement printer itself from its type.
+    BuiltinFunction{"CAST", 1, 1, false, Window::Never, false, ResultRule::Cast, "", "", "", "", PostgresForm::Call},
     BuiltinFunction{"LENGTH", 1, 1, false, Window::Never, false, ResultRule::TextPosition, "length", "",
                     "length", "", PostgresForm::Call},
-    BuiltinFunction{"INSTR", 2, 2, false, Window::Never, false, ResultRule::TextPosition, "instr", "",
+    // INSTR(s, sub[, position[, occurrence]]); SQLite's instr takes two, the runtime's three and four.
+    BuiltinFunction{"INSTR", 2, 4, false, Window::Never, false, ResultRule::TextPosition, "instr", "",
                     "r08ora.instr", "", PostgresForm::Call},
     BuiltinFunction{"COUNT", 1, 1, true, Window::Allowed, true, ResultRule::Number, "count", "",
                     "count", "", PostgresForm::Call},
@@ -74,14 +95,14 @@ constexpr std::array kBuiltins = {
 // The database's other built-in functions: a call of one is a construct this platform does not
 // support, never the user's unknown name. Sorted, for the binary search.
 constexpr auto kUnsupportedBuiltins = std::to_array<std::string_view>({
-    "ACOS", "ADD_MONTHS", "APPROX_COUNT_DISTINCT", "ASCII", "ASCIISTR", "ASIN", "ATAN", "ATAN2",
+    "ACOS", "APPROX_COUNT_DISTINCT", "ASCII", "ASCIISTR", "ASIN", "ATAN", "ATAN2",
     "BFILENAME", "BIN_TO_NUM", "BITAND", "CARDINALITY", "CEIL", "CHARTOROWID", "CHR", "COLLECT", "CONCAT",
     "CONVERT", "CORR", "COS", "COSH", "COVAR_POP", "COVAR_SAMP", "CUME_DIST", "CURRENT_DATE",
     "CURRENT_TIMESTAMP", "DBTIMEZONE", "DECOMPOSE", "DENSE_RANK", "DUMP", "EMPTY_BLOB", "EMPTY_CLOB", "EXP",
     "FIRST_VALUE", "FLOOR", "FROM_TZ", "GREATEST", "GROUPING", "GROUPING_ID", "GROUP_ID", "HEXTORAW",
-    "INITCAP", "INSTRB", "INSTRC", "LAG", "LAST_DAY", "LAST_VALUE", "LEAD", "LEAST", "LENGTHB", "LENGTHC",
-    "LISTAGG", "LN", "LNNVL", "LOCALTIMESTAMP", "LOG", "MEDIAN", "MOD", "MONTHS_BETWEEN", "NANVL", "NCHR",
-    "NEW_TIME", "NEXT_DAY", "NLSSORT", "NLS_INITCAP", "NLS_LOWER", "NLS_UPPER", "NTH_VALUE", "NTILE",
+    "INITCAP", "INSTRB", "INSTRC", "LAG", "LAST_VALUE", "LEAD", "LEAST", "LENGTHB", "LENGTHC",
+    "LISTAGG", "LN", "LNNVL", "LOCALTIMESTAMP", "LOG", "MEDIAN", "MOD", "NANVL", "NCHR",
+    "NEW_TIME", "NLSSORT", "NLS_INITCAP", "NLS_LOWER", "NLS_UPPER", "NTH_VALUE", "NTILE",
     "NULLIF", "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "NVL2", "ORA_HASH", "PERCENTILE_CONT",
     "PERCENTILE_DISC", "PERCENT_RANK", "POWER", "RANK", "RATIO_TO_REPORT", "RAWTOHEX", "REGEXP_COUNT",
     "REGEXP_INSTR", "REGEXP_LIKE", "REGEXP_REPLACE", "REGEXP_SUBSTR", "REGR_AVGX", "REGR_AVGY",
@@ -91,7 +112,7 @@ constexpr auto kUnsupportedBuiltins = std::to_array<std::string_view>({
     "SYSTIMESTAMP", "SYS_CONNECT_BY_PATH", "SYS_CONTEXT", "SYS_EXTRACT_UTC", "SYS_GUID", "TAN", "TANH",
     "TO_BINARY_DOUBLE", "TO_BINARY_FLOAT", "TO_BLOB", "TO_CLOB", "TO_DSINTERVAL", "TO_LOB", "TO_MULTI_BYTE",
     "TO_NCHAR", "TO_NCLOB", "TO_SINGLE_BYTE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "TO_YMINTERVAL",
-    "TRANSLATE", "TRUNC", "TZ_OFFSET", "UID", "UNISTR", "USERENV", "VARIANCE", "VAR_POP", "VAR_SAMP",
+    "TRANSLATE", "TZ_OFFSET", "UID", "UNISTR", "USERENV", "VARIANCE", "VAR_POP", "VAR_SAMP",
     "VSIZE", "WIDTH_BUCKET",
 });
 static_assert(std::ranges::is_sorted(kUnsupportedBuiltins));
@@ -180,7 +201,8 @@ void typeBuiltinCall(Expr &e) {
     const int argc = static_cast<int>(args.size());
     switch (e.builtin->result) {
     case ResultRule::Text:
-        toText(*args[0]);
+        for (auto &a : args) // the text, and a trim set
+            toText(*a);
         e.type = args[0]->type.kind == Kind::Clob ? ColumnType::clob() : ColumnType::varchar2(textLength(args[0]->type));
         break;
     case ResultRule::Substring: {
@@ -202,6 +224,8 @@ void typeBuiltinCall(Expr &e) {
         e.type = ColumnType::date();
         break;
     case ResultRule::Number:
+        if (argc > 1) // TO_NUMBER(text, format)
+            toText(*args[1]);
         e.type = ColumnType::number();
         break;
     case ResultRule::FirstKnown:
@@ -218,10 +242,47 @@ void typeBuiltinCall(Expr &e) {
         e.type = decode(args);
         break;
     case ResultRule::TextPosition:
-        for (auto &a : args)
-            readAsText(*a);
+        for (int i = 0; i < argc; ++i)
+            if (i < 2)
+                readAsText(*args[i]);
+            else
+                toNumber(*args[i], "INSTR of a DATE position");
         e.type = ColumnType::number();
         break;
+    case ResultRule::NumberOrDate:
+        if (args[0]->type.kind != Kind::Date) {
+            for (auto &a : args)
+                toNumber(*a, std::string(e.builtin->name) + " of a DATE");
+            e.type = ColumnType::number();
+            break;
+        }
+        if (argc > 1)
+            toText(*args[1]);
+        e.type = ColumnType::date();
+        break;
+    case ResultRule::Calendar:
+        convertTo(*args[0], ColumnType::date());
+        if (argc > 1 && e.builtin->name == "ADD_MONTHS")
+            toNumber(*args[1], "ADD_MONTHS by a DATE");
+        else if (argc > 1)
+            toText(*args[1]);
+        e.type = ColumnType::date();
+        break;
+    case ResultRule::MonthsBetween:
+        convertTo(*args[0], ColumnType::date());
+        convertTo(*args[1], ColumnType::date());
+        e.type = ColumnType::number();
+        break;
+    case ResultRule::Cast: {
+        // The type the parser read; the value converted as the database converts it.
+        const ColumnType target = e.type;
+        if (target.kind == Kind::Number || target.kind == Kind::Date)
+            convertTo(*args[0], target);
+        else
+            toText(*args[0]);
+        e.type = target;
+        break;
+    }
     case ResultRule::Arithmetic:
         for (auto &a : args)
             toNumber(*a, std::string(e.builtin->name) + " of a DATE");

@@ -18,7 +18,12 @@ enum class ResultRule {
     FirstKnown,     // NVL, COALESCE: the first argument's type (the second's when unknown); the others fit it
     Decode,         // DECODE(value, search1, result1, …, [default])
     TextPosition,   // LENGTH, INSTR: a NUMBER; numbers and dates read as the database writes them
-    Arithmetic,     // SUM, AVG, ABS, ROUND: a NUMBER; texts read as numbers, a DATE refused
+    Arithmetic,     // SUM, AVG, ABS: a NUMBER; texts read as numbers, a DATE refused
+    NumberOrDate,   // ROUND, TRUNC: of a DATE a DATE (the format a text), else as Arithmetic
+    Calendar,       // ADD_MONTHS(d, n), LAST_DAY(d), NEXT_DAY(d, day): a DATE; d a DATE (a text read
+                    // under the date format), n a NUMBER, day a text
+    MonthsBetween,  // MONTHS_BETWEEN(d1, d2): a NUMBER of two DATEs
+    Cast,           // CAST(x AS type): the type the parser set; x converted to it
     SameAsArgument, // MIN, MAX
     Concatenation,  // WM_CONCAT: a CLOB of the texts
 };
@@ -28,7 +33,8 @@ enum class PostgresForm {
     Call,           // postgresName(arguments)
     EmptyIsNull,    // NULLIF(postgresName(arguments), ''): Oracle never yields an empty text
     Conversion,     // postgresName(argument, …), or the argument alone when it already has the result's kind
-    Round,          // round(x::numeric[, trunc(n)::int]): numeric rounds half away from zero as Oracle does
+    Round,          // round(x::numeric[, trunc(n)::int]) (trunc for TRUNC): numeric rounds half away
+                    // from zero as Oracle does; of a DATE, postgresNameForDate(arguments)
     CommaSeparated, // postgresName(text, ','): WM_CONCAT
 };
 

@@ -23,6 +23,10 @@ std::string wrongFunctionArguments(std::string_view function) {
     return databaseMessage(6553, "PLS-306: wrong number or types of arguments in call to '" + std::string(function) + "'");
 }
 
+std::string argumentOutOfRange(std::string_view value) {
+    return databaseMessage(1428, "argument '" + std::string(value) + "' is out of range");
+}
+
 std::string undeclaredProcedure(std::string_view procedure) {
     return databaseMessage(6550, "PLS-00201: identifier '" + std::string(procedure) + "' must be declared");
 }

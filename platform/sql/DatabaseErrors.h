@@ -49,6 +49,7 @@ inline constexpr DatabaseError kReadOnly{16000, "database open for read-only acc
 inline constexpr DatabaseError kAnsiWithOldOuterJoin{25156, "old style outer join (+) cannot be used with ANSI joins"};
 inline constexpr DatabaseError kDistinctNotAllowed{30482, "DISTINCT option not allowed for this function"};
 inline constexpr DatabaseError kMissingWindow{30484, "missing window specification for this function"};
+inline constexpr DatabaseError kWithColumnCount{32038, "number of WITH clause column names does not match number of elements in select list"};
 
 // Conversions and functions
 inline constexpr DatabaseError kMissingEscapedCharacter{1424, "missing or illegal character following the escape character"};
@@ -58,11 +59,14 @@ inline constexpr DatabaseError kPrecisionExceeded{1438, "value larger than speci
 inline constexpr DatabaseError kDivisorIsZero{1476, "divisor is equal to zero"};
 inline constexpr DatabaseError kInvalidNumberFormat{1481, "invalid number format model"};
 inline constexpr DatabaseError kInvalidNumber{1722, "invalid number"};
+inline constexpr DatabaseError kTrimSetOneCharacter{30001, "trim set should have only one character"};
 // Followed by the column and the lengths: "value too large for column "T"."C" (actual: 5, maximum: 4)"
 inline constexpr DatabaseError kValueTooLarge{12899, "value too large for column"};
 
 // Dates and literals
 inline constexpr DatabaseError kDateFormatNotRecognized{1821, "date format not recognized"};
+inline constexpr DatabaseError kTooManyPrecisionSpecifiers{1898, "too many precision specifiers"};
+inline constexpr DatabaseError kDateAddDate{975, "date + date not allowed"};
 inline constexpr DatabaseError kFormatEndsBeforeInput{1830, "date format picture ends before converting entire input string"};
 inline constexpr DatabaseError kYearConflictsWithJulianDate{1831, "year conflicts with Julian date"};
 inline constexpr DatabaseError kMonthConflictsWithJulianDate{1833, "month conflicts with Julian date"};
@@ -102,6 +106,7 @@ std::string cannotInsertNull(std::string_view column);         // ORA-01400: can
 std::string cannotUpdateToNull(std::string_view column);       // ORA-01407: cannot update (col) to NULL
 // ORA-06550: line 1, column 7:\nPLS-00201: identifier 'P' must be declared (a call the session refuses)
 std::string undeclaredInBlock(std::string_view routine);
+std::string argumentOutOfRange(std::string_view value);       // ORA-01428: argument '0' is out of range
 std::string roleNotGranted(std::string_view role);             // ORA-01924: role 'R' not granted or ...
 std::string missingRolePassword(std::string_view role);        // ORA-01979: missing or invalid password ...
 

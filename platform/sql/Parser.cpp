@@ -40,7 +40,7 @@ public:
     Statement statement() {
         Statement st;
         const Token &first = peek();
-        if (first.is("SELECT") || first.is("(")) {
+        if (first.is("SELECT") || first.is("(") || first.is("WITH")) {
             st.kind = Statement::Kind::Select;
             st.query = query();
         } else if (first.is("INSERT")) {
@@ -51,8 +51,6 @@ public:
             remove(st);
         } else if (first.is("BEGIN")) {
             block(st);
-        } else if (first.is("WITH")) {
-            unsupported(first, "WITH clause");
         } else if (first.kind == Token::Kind::End) {
             syntax(first, "empty statement");
         } else {
@@ -149,10 +147,14 @@ private:
     }
 
     // ---- queries
+    bool atQuery() const { return peek().is("SELECT") || peek().is("WITH"); }
+
     QueryPtr query() {
         Nesting nesting(*this);
         auto q = std::make_unique<Query>();
         q->pos = positionOf(peek());
+        if (accept("WITH"))
+            withClause(*q);
         for (;;) {
             if (peek().is("("))
                 unsupported(peek(), "query branch in parentheses");
@@ -173,10 +175,59 @@ private:
             expect("BY");
             q->orderBy = orderList();
         }
+        if (peek().is("OFFSET"))
+            unsupported(peek(), "OFFSET");
+        if (peek().is("FETCH"))
+            fetchFirst(*q);
         if (peek().is("FOR"))
             unsupported(peek(), "FOR UPDATE");
         finish(q->pos);
         return q;
+    }
+
+    // WITH name [(column, …)] AS (query), …: names the later ones and the query may read.
+    void withClause(Query &q) {
+        if (peek().is("RECURSIVE") || peek().is("FUNCTION") || peek().is("PROCEDURE"))
+            unsupported(peek(), "WITH " + peek().text);
+        do {
+            CommonTable t;
+            t.pos = positionOf(peek());
+            t.name = name("query name");
+            if (accept("(")) {
+                do
+                    t.columns.push_back(name("column name"));
+                while (accept(","));
+                expect(")");
+            }
+            expect("AS");
+            expect("(");
+            if (!peek().is("SELECT"))
+                syntax(peek(), "expected SELECT but found " + shown(peek()));
+            t.query = query();
+            expect(")");
+            if (peek().is("SEARCH") || peek().is("CYCLE"))
+                unsupported(peek(), peek().text + " clause");
+            q.with.push_back(std::move(t));
+        } while (accept(","));
+        if (!peek().is("SELECT"))
+            syntax(peek(), "expected SELECT but found " + shown(peek()));
+    }
+
+    // FETCH {FIRST | NEXT} n {ROW | ROWS} ONLY, n a number or a parameter.
+    void fetchFirst(Query &q) {
+        next();
+        if (!accept("FIRST") && !accept("NEXT"))
+            syntax(peek(), "expected FIRST or NEXT after FETCH");
+        if (peek().kind != Token::Kind::Number && peek().kind != Token::Kind::Bind)
+            unsupported(peek(), "FETCH FIRST without a number of rows");
+        q.fetchFirst = primary();
+        if (peek().is("PERCENT"))
+            unsupported(peek(), "FETCH FIRST … PERCENT");
+        if (!accept("ROWS") && !accept("ROW"))
+            syntax(peek(), "expected ROWS after the number of rows");
+        if (peek().is("WITH"))
+            unsupported(peek(), "FETCH FIRST … WITH TIES");
+        expect("ONLY");
     }
 
     std::vector<OrderItem> orderList() {
@@ -308,7 +359,7 @@ private:
         FromItem item;
         item.pos = positionOf(peek());
         if (accept("(")) {
-            if (!peek().is("SELECT"))
+            if (!atQuery())
                 unsupported(peek(), "parenthesised join");
             item.subquery = query();
             expect(")");
@@ -327,7 +378,9 @@ private:
         }
         if (peek().is("AS"))
             syntax(peek(), "'AS' is not allowed before a table alias");
-        if (isName(peek()))
+        const bool rowLimit = (peek().is("FETCH") && (peek(1).is("FIRST") || peek(1).is("NEXT"))) ||
+                              (peek().is("OFFSET") && peek(1).kind != Token::Kind::Identifier);
+        if (isName(peek()) && !rowLimit)
             item.alias = next().text;
         finish(item.pos);
         return item;
@@ -415,7 +468,7 @@ private:
             e->negated = negated;
             e->args.push_back(std::move(left));
             expect("(");
-            if (peek().is("SELECT")) {
+            if (atQuery()) {
                 e->subquery = query();
             } else {
                 do
@@ -541,7 +594,7 @@ private:
         if (t.is("(")) {
             next();
             ExprPtr e;
-            if (peek().is("SELECT")) {
+            if (atQuery()) {
                 e = std::make_unique<Expr>(Expr::Kind::Subquery);
                 e->subquery = query();
             } else {
@@ -664,8 +717,12 @@ private:
         const std::string &last = names.back();
         if (!quoted.back() && (last == "NEXTVAL" || last == "CURRVAL"))
             unsupported(tokens_[pos_ - 1], "sequence " + last);
-        if (names.size() == 1 && !quoted[0] && (last == "ROWNUM" || last == "LEVEL" || last == "ROWID"))
+        if (names.size() == 1 && !quoted[0] && (last == "LEVEL" || last == "ROWID"))
             unsupported(tokens_[pos_ - 1], last);
+        if (names.size() == 1 && !quoted[0] && last == "CAST" && peek().is("("))
+            return cast(p);
+        if (names.size() == 1 && !quoted[0] && last == "TRIM" && peek().is("("))
+            return trim(p);
         if (peek().is("(") && !(peek(1).is("+") && peek(2).is(")"))) {
             auto e = std::make_unique<Expr>(Expr::Kind::Function);
             e->pos = p;
@@ -703,6 +760,75 @@ private:
             next();
             e->outerJoin = true;
         }
+        finish(e->pos);
+        return e;
+    }
+
+    // A call of a built-in function written with keywords inside its parentheses; '(' is read.
+    ExprPtr keywordCall(const Position &p, std::string name) {
+        auto e = std::make_unique<Expr>(Expr::Kind::Function);
+        e->pos = p;
+        e->text = std::move(name);
+        expect("(");
+        return e;
+    }
+
+    // CAST(x AS type): a call of CAST whose type is the target, for the binder to check.
+    ExprPtr cast(const Position &p) {
+        auto e = keywordCall(p, "CAST");
+        if (peek().is("MULTISET"))
+            unsupported(peek(), "CAST of MULTISET");
+        e->args.push_back(expr());
+        expect("AS");
+        const Token &typeName = peek();
+        std::string type = name("type name");
+        if (accept("(")) {
+            type += "(";
+            do {
+                if (peek().kind != Token::Kind::Number)
+                    syntax(peek(), "expected a number but found " + shown(peek()));
+                type += next().text;
+                if (peek().is(","))
+                    type += ",";
+            } while (accept(","));
+            type += ")";
+            expect(")");
+        }
+        if (!typeName.is("NUMBER") && !typeName.is("INTEGER") && !typeName.is("INT") && !typeName.is("DATE") &&
+            !typeName.is("VARCHAR2") && !typeName.is("VARCHAR"))
+            unsupported(typeName, "CAST AS " + typeName.text);
+        e->type = ColumnType::parse(typeName.is("INT") ? "INTEGER" : type);
+        if (e->type.kind == ColumnType::Kind::Unknown || (e->type.isText() && e->type.length <= 0))
+            syntax(typeName, "invalid type " + type);
+        e->names = {e->text};
+        expect(")");
+        finish(e->pos);
+        return e;
+    }
+
+    // TRIM([[LEADING | TRAILING | BOTH] [c] FROM] s): TRIM(s) or a call of the internal
+    // "TRIM LEADING", "TRIM TRAILING" or "TRIM BOTH" (s, c), whose names no statement can write.
+    ExprPtr trim(const Position &p) {
+        auto e = keywordCall(p, "TRIM");
+        std::string side;
+        if (peek().is("LEADING") || peek().is("TRAILING") || peek().is("BOTH"))
+            side = next().text;
+        ExprPtr character;
+        if (!peek().is("FROM"))
+            character = expr();
+        if (accept("FROM")) {
+            e->args.push_back(expr());
+            if (character)
+                e->args.push_back(std::move(character));
+            if (!side.empty() || e->args.size() > 1)
+                e->text = "TRIM " + (side.empty() ? std::string("BOTH") : side);
+        } else if (side.empty() && character) {
+            e->args.push_back(std::move(character));
+        } else {
+            syntax(peek(), "expected FROM but found " + shown(peek()));
+        }
+        e->names = {e->text};
+        expect(")");
         finish(e->pos);
         return e;
     }

@@ -185,14 +185,20 @@ private:
             out_ += ", '')";
             return;
         case PostgresForm::Conversion:
-            if (e.args.size() == 1 && sameKind(e.args[0]->type, f.result)) {
+            // TO_NUMBER of a NUMBER is the number, with a format too.
+            if ((e.args.size() == 1 || f.result == ResultRule::Number) && sameKind(e.args[0]->type, f.result)) {
                 expr(*e.args[0]);
                 return;
             }
             call(function, e.args);
             return;
         case PostgresForm::Round:
-            out_ += "round(";
+            if (e.args[0]->type.kind == Kind::Date) {
+                call(function, e.args);
+                return;
+            }
+            out_ += function;
+            out_ += "(";
             numeric(*e.args[0]);
             if (e.args.size() > 1) {
                 out_ += ", trunc(";
@@ -210,7 +216,15 @@ private:
         }
     }
 
-    std::string_view aggregateName(const BuiltinFunction &f) const override { return f.postgresName; }
+    std::string_view functionName(const BuiltinFunction &f) const override { return f.postgresName; }
+    std::string_view dateArithmeticFunction(bool difference) const override {
+        return difference ? "r08ora.date_diff" : "r08ora.date_add";
+    }
+    void rowCountParameter(const Expr &e) override {
+        out_ += "greatest(trunc(";
+        bind(e);
+        out_ += "), 0)::bigint";
+    }
     bool keepsEmbeddedRowOrder() const override { return true; }
 
     // DECODE matches NULL with NULL. A literal search is never NULL and compares with =; any other

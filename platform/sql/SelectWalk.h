@@ -7,9 +7,10 @@
 namespace r08::sql {
 
 // Calls visit(select, orderBy) for every select of a bound statement, sub-selects before the
-// select that holds them (FROM, then conditions and values, as the statement reads). `orderBy` is the
-// ORDER BY of the select's query when the select is that query's only one, else null. The passes
-// after the binder (grouping, the "(+)" rewrite) run through it.
+// select that holds them (a WITH clause's queries first, FROM, then conditions and values, as the
+// statement reads). `orderBy` is the ORDER BY of the select's query when the select is that
+// query's only one, else null. The passes after the binder (grouping, the "(+)" rewrite) run
+// through it.
 template <typename Visit> class SelectWalk {
 public:
     explicit SelectWalk(Visit &visit) : visit_(visit) {}
@@ -27,6 +28,8 @@ public:
     }
 
     void query(ast::Query &q) {
+        for (auto &t : q.with)
+            query(*t.query);
         for (auto &s : q.selects)
             select(s, q.selects.size() == 1 ? &q.orderBy : nullptr);
         if (q.selects.size() != 1)

@@ -73,13 +73,15 @@ private:
         call("ora_like", e.args);
     }
 
-    // SQLite would take the first row; a second one is an error (ORA-01427).
+    // SQLite would take the first row; a second one is an error (ORA-01427). A query with its own
+    // LIMIT is read as a sub-select, as a second LIMIT may not follow it.
     void scalarSubquery(const Query &q) override {
         out_ += "(SELECT ora_one_row(count(*), min(";
         name(q.columns[0].name);
-        out_ += ")) FROM (\n";
+        const bool limited = q.fetchFirst || (q.selects.size() == 1 && q.selects[0].rownumLimit);
+        out_ += limited ? ")) FROM (SELECT * FROM (\n" : ")) FROM (\n";
         query(q);
-        out_ += "\nLIMIT 2))";
+        out_ += limited ? "\n) LIMIT 2))" : "\nLIMIT 2))";
     }
 
     void routineCall(const Expr &e) override {
@@ -97,7 +99,15 @@ private:
         analyticClause(e);
     }
 
-    std::string_view aggregateName(const BuiltinFunction &f) const override { return f.sqliteName; }
+    std::string_view functionName(const BuiltinFunction &f) const override { return f.sqliteName; }
+    std::string_view dateArithmeticFunction(bool difference) const override {
+        return difference ? "ora_date_diff" : "ora_date_add";
+    }
+    void rowCountParameter(const Expr &e) override {
+        out_ += "max(CAST(";
+        bind(e);
+        out_ += " AS INTEGER), 0)";
+    }
 
     // DECODE matches NULL with NULL, which IS does and = does not. A light value is repeated in
     // each WHEN; a heavy one (a nested DECODE, say) would make the text grow with every level, so

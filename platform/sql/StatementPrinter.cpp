@@ -26,6 +26,12 @@ std::string_view setOperatorText(SetOperator op) {
 // kilobytes; a text past this is refused before it is built further.
 constexpr std::size_t kMaxTranslatedBytes = 4 * 1024 * 1024;
 
+// DATE ± n or DATE - DATE.
+bool isDateArithmetic(const Expr &e) {
+    return e.kind == Expr::Kind::Binary && (e.op == Operator::Plus || e.op == Operator::Minus) &&
+           (e.args[0]->type.kind == ColumnType::Kind::Date || e.args[1]->type.kind == ColumnType::Kind::Date);
+}
+
 bool isAndOr(const Expr &e, Operator op) {
     return e.kind == Expr::Kind::Binary && e.op == op && e.conversion == Conversion::None;
 }
@@ -152,8 +158,9 @@ void StatementPrinter::name(const std::string &n, bool mayShorten) {
     out_ += '"';
 }
 
-// A prefix cut where a character starts, then "#" and the hash of the whole name in hex.
-std::string StatementPrinter::shortenedName(const std::string &n) const {
+// A prefix cut where a character starts, then "#" and the hash of the whole name in hex. Two names
+// of one statement that would shorten alike are refused rather than made one.
+std::string StatementPrinter::shortenedName(const std::string &n) {
     std::size_t cut = maxNameBytes_ - 9;
     while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80)
         --cut;
@@ -162,6 +169,10 @@ std::string StatementPrinter::shortenedName(const std::string &n) const {
     const std::uint32_t h = fnv1a(n);
     for (int shift = 28; shift >= 0; shift -= 4)
         out += kHex[(h >> shift) & 0xF];
+    const auto [it, added] = shortened_.emplace(out, n);
+    if (!added && it->second != n)
+        throw TranslateError("SQL construct not supported: the names \"" + it->second + "\" and \"" + n +
+                             "\" are the same in their first " + std::to_string(maxNameBytes_) + " bytes once shortened");
     return out;
 }
 
@@ -197,6 +208,7 @@ void StatementPrinter::where(const ExprPtr &condition) {
 }
 
 void StatementPrinter::query(const Query &q, Store store) {
+    commonTables(q);
     if (keepsEmbeddedRowOrder() && q.selects.size() == 1 && q.orderBy.empty()) {
         const Select &s = q.selects[0];
         distinctInOrder_ = s.distinct && s.groupBy.empty() && !s.having && !s.grouped && !s.nestedAggregates &&
@@ -217,6 +229,44 @@ void StatementPrinter::query(const Query &q, Store store) {
         if (q.selects.size() == 1 && keepsEmbeddedRowOrder())
             groupTies(q.selects[0], q.orderBy);
     }
+    rowLimit(q);
+}
+
+void StatementPrinter::commonTables(const Query &q) {
+    if (q.with.empty())
+        return;
+    out_ += "WITH ";
+    for (std::size_t i = 0; i < q.with.size(); ++i) {
+        const CommonTable &t = q.with[i];
+        out_ += i ? ",\n" : "";
+        name(t.name);
+        if (!t.columns.empty()) {
+            out_ += " (";
+            for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                out_ += c ? ", " : "";
+                name(t.columns[c]);
+            }
+            out_ += ")";
+        }
+        out_ += " AS (\n";
+        query(*t.query);
+        out_ += "\n)";
+    }
+    out_ += "\n";
+}
+
+// FETCH FIRST n ROWS ONLY, or a select's WHERE ROWNUM <= n, as a LIMIT both dialects read.
+void StatementPrinter::rowLimit(const Query &q) {
+    const Expr *rows = q.fetchFirst ? q.fetchFirst.get()
+                       : q.selects.size() == 1 ? q.selects[0].rownumLimit.get()
+                                               : nullptr;
+    if (!rows)
+        return;
+    out_ += "\nLIMIT ";
+    if (rows->kind == Expr::Kind::Bind)
+        rowCountParameter(*rows);
+    else
+        out_ += rows->text; // the binder made it a whole number
 }
 
 void StatementPrinter::groupTies(const Select &s, const std::vector<OrderItem> &items) {
@@ -343,6 +393,10 @@ void StatementPrinter::selectBody(const Select &s, bool distinctInOrder) {
             query(*f.subquery);
             out_ += "\n) AS ";
             name(f.printedAlias);
+        } else if (f.commonTable) {
+            name(f.commonTable->name);
+            out_ += " AS ";
+            name(f.printedAlias);
         } else if (!f.info) {
             out_ += "(SELECT 'X' AS \"DUMMY\") AS ";
             name(f.printedAlias);
@@ -446,6 +500,8 @@ void StatementPrinter::bare(const Expr &e) {
     case Expr::Kind::Column:
         if (e.pseudo == Pseudo::Sysdate || e.pseudo == Pseudo::User) {
             pseudoColumn(e.pseudo);
+        } else if (e.pseudo == Pseudo::Rownum) {
+            out_ += "row_number() OVER ()"; // the rows in the order the select finds them
         } else if (e.pseudo == Pseudo::OutputColumn) {
             name(e.columnName);
         } else {
@@ -558,6 +614,10 @@ void StatementPrinter::binary(const Expr &e) {
         division(e);
         return;
     }
+    if (isDateArithmetic(e)) {
+        dateArithmetic(e);
+        return;
+    }
     if (e.op == Operator::And || e.op == Operator::Or) {
         std::vector<const Expr *> operands;
         logicalOperands(e, e.op, operands);
@@ -575,7 +635,7 @@ void StatementPrinter::binary(const Expr &e) {
     }
     // Left to right: the left operand of the same precedence is written without parentheses.
     const auto sameLevel = [&](const Expr &x) {
-        if (x.kind != Expr::Kind::Binary || x.conversion != Conversion::None)
+        if (x.kind != Expr::Kind::Binary || x.conversion != Conversion::None || isDateArithmetic(x))
             return false;
         if (e.op == Operator::Plus || e.op == Operator::Minus)
             return x.op == Operator::Plus || x.op == Operator::Minus;
@@ -593,6 +653,38 @@ void StatementPrinter::binary(const Expr &e) {
         expr(*(*it)->args[1]);
     }
     out_ += ")";
+}
+
+// DATE + n, n + DATE and DATE - n as the DATE moved by n days; DATE - DATE as the days between.
+void StatementPrinter::dateArithmetic(const Expr &e) {
+    const Expr &a = *e.args[0];
+    const Expr &b = *e.args[1];
+    const bool aDate = a.type.kind == ColumnType::Kind::Date;
+    const bool difference = aDate && b.type.kind == ColumnType::Kind::Date;
+    out_ += dateArithmeticFunction(difference);
+    out_ += "(";
+    expr(aDate ? a : b);
+    out_ += e.op == Operator::Minus && !difference ? ", -" : ", ";
+    expr(aDate ? b : a);
+    out_ += ")";
+}
+
+// CAST(x AS type): x converted by the binder's marks; a sized NUMBER rounds to its scale and refuses
+// more digits as a column would, a text type cuts the text to its length.
+void StatementPrinter::cast(const Expr &e) {
+    const Expr &value = *e.args[0];
+    if (e.type.kind == ColumnType::Kind::Number && e.type.precision > 0) {
+        fitNumber(e.type, "", [&] { expr(value); });
+        return;
+    }
+    if (e.type.isText()) {
+        out_ += functionName(*findBuiltin("SUBSTR"));
+        out_ += "(";
+        expr(value);
+        out_ += ", 1, " + std::to_string(e.type.length) + ")";
+        return;
+    }
+    expr(value);
 }
 
 void StatementPrinter::nestedCalls(std::string_view open, const std::vector<const Expr *> &operands) {
@@ -620,9 +712,13 @@ void StatementPrinter::function(const Expr &e) {
         decode(e);
         return;
     }
+    if (f.result == ResultRule::Cast) {
+        cast(e);
+        return;
+    }
     if (e.groupsGroups && groupValues_) {
         groupValues_->push_back(e.args[0].get());
-        out_ += aggregateName(f);
+        out_ += functionName(f);
         out_ += e.distinct ? "(DISTINCT " : "(";
         name("%g" + std::to_string(groupValues_->size()));
         out_ += ")";
@@ -669,7 +765,7 @@ bool StatementPrinter::readsNoRow(const Expr &e) {
 }
 
 bool StatementPrinter::holdsGroupFunction(const Expr &e) {
-    if (e.aggregate || e.analytic)
+    if (e.aggregate || e.analytic || e.pseudo == Pseudo::Rownum)
         return true;
     return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return holdsGroupFunction(*a); });
 }

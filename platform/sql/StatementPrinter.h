@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,14 @@ protected:
     virtual void routineCall(const ast::Expr &e) = 0;
     virtual void builtinCall(const ast::Expr &e, const BuiltinFunction &f) = 0; // DECODE excepted
     virtual void decode(const ast::Expr &e) = 0;
-    // The function name a group function over the groups of MAX(COUNT(*)) is written with.
-    virtual std::string_view aggregateName(const BuiltinFunction &f) const = 0;
+    // The function a built-in function is written with (its name for a first argument that is not
+    // a DATE): a group function over the groups of MAX(COUNT(*)), the SUBSTR that cuts a CAST.
+    virtual std::string_view functionName(const BuiltinFunction &f) const = 0;
+    // The function of date arithmetic: DATE + days (`difference` false) or DATE - DATE.
+    virtual std::string_view dateArithmeticFunction(bool difference) const = 0;
+    // A number of rows bound as a parameter (ROWNUM <= :N, FETCH FIRST :N ROWS), as LIMIT takes it:
+    // a whole number, never negative.
+    virtual void rowCountParameter(const ast::Expr &e) = 0;
     // Whether the statement spells out the row order the embedded database gives where Oracle SQL
     // leaves it open, so that a report printed from a server lists its rows the same way: rows a
     // grouped select's ORDER BY leaves tied come sorted by its other group columns (ascending, NULL
@@ -129,10 +136,15 @@ private:
     void binary(const ast::Expr &e);
     void function(const ast::Expr &e);
     void checkSize() const;
-    std::string shortenedName(const std::string &n) const;
+    std::string shortenedName(const std::string &n);
+    void commonTables(const ast::Query &q);
+    void rowLimit(const ast::Query &q);
+    void dateArithmetic(const ast::Expr &e);
+    void cast(const ast::Expr &e);
     std::size_t weight(const ast::Expr &e, std::size_t limit) const;
 
     std::vector<const ast::Expr *> *groupValues_ = nullptr; // the inner select's values of a MAX(COUNT(*)) select
+    std::map<std::string, std::string> shortened_;         // shortened name -> the name it stands for
 };
 
 } // namespace r08::sql

@@ -24,7 +24,7 @@ TEST(EmbeddedTranslationError, KeepsItsMessageLineAndColumn) {
         {"select id_camara\n  from talvo_mat.camara c\n where c.nada = 1", "ORA-00904: \"C\".\"NADA\": invalid identifier",
          3, 8},
         {"select 1\n  from talvo.nada", "ORA-00942: table or view does not exist", 2, 8},
-        {"select 1 from dual\n where sysdate + 1 > sysdate",
+        {"select 1 from dual\n where sysdate * 2 > 1",
          "SQL construct not supported at line 2, column 8: date arithmetic", 2, 8},
         {"select from dual", "SQL syntax error at line 1, column 8: expected an expression but found 'FROM'", 1, 8},
     };

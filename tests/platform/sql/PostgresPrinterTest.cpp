@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "database/EnterpriseCatalog.h"
+#include "platform/sql/TranslateError.h"
 #include "platform/sql/Translator.h"
 
 namespace r08::sql {
@@ -159,7 +160,24 @@ INSTANTIATE_TEST_SUITE_P(
                "INSERT INTO \"pg_temp\".\"CLAUSULA_IN\" (\"CHAVE\", \"CARACTER\") VALUES (r08ora.fit_number(1, 10, 0, "
                "'\"T\".\"CLAUSULA_IN\".\"CHAVE\"'), r08ora.fit_text('abc', 200, '\"T\".\"CLAUSULA_IN\".\"CARACTER\"'))"},
         Golden{"an empty text is NULL", "select nvl('', 'x') v from dual",
-               "SELECT coalesce(NULL, 'x') AS \"V\"\nFROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\""}));
+               "SELECT coalesce(NULL, 'x') AS \"V\"\nFROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\""},
+        Golden{"DATE - n and DATE - DATE", "select r.abate - 1 a, r.abate - sysdate d from s.registro r",
+               "SELECT r08ora.date_add(\"R\".\"ABATE\", -1) AS \"A\", r08ora.date_diff(\"R\".\"ABATE\", r08ora.sysdate()) "
+               "AS \"D\"\nFROM \"S\".\"REGISTRO\" AS \"R\""},
+        Golden{"TRUNC of a date and of a number", "select trunc(r.abate, 'MM') m, trunc(r.id / 3) t from s.registro r",
+               "SELECT r08ora.trunc_date(\"R\".\"ABATE\", 'MM') AS \"M\", trunc((\"R\".\"ID\"::numeric / 3)::numeric) AS "
+               "\"T\"\nFROM \"S\".\"REGISTRO\" AS \"R\""},
+        Golden{"ROWNUM in the select list and ROWNUM <= :n as a LIMIT",
+               "select rownum n, r.id from s.registro r where rownum <= :n",
+               "SELECT row_number() OVER () AS \"N\", \"R\".\"ID\" AS \"ID\"\nFROM \"S\".\"REGISTRO\" AS \"R\"\n"
+               "LIMIT greatest(trunc($1::numeric), 0)::bigint"},
+        Golden{"WITH and FETCH FIRST", "with x as (select id from s.registro) select id from x order by id fetch first 5 rows only",
+               "WITH \"X\" AS (\nSELECT \"REGISTRO\".\"ID\" AS \"ID\"\nFROM \"S\".\"REGISTRO\" AS \"REGISTRO\"\n)\n"
+               "SELECT \"X\".\"ID\" AS \"ID\"\nFROM \"X\" AS \"X\"\nORDER BY \"X\".\"ID\" ASC NULLS LAST\nLIMIT 5"},
+        Golden{"CAST to a sized NUMBER, TRIM(LEADING c FROM s)",
+               "select cast(r.nome as number(5,1)) n, trim(leading '0' from r.nome) t from s.registro r",
+               "SELECT r08ora.fit_number(r08ora.to_number(\"R\".\"NOME\"), 5, 1, '') AS \"N\", "
+               "r08ora.trim_leading(\"R\".\"NOME\", '0') AS \"T\"\nFROM \"S\".\"REGISTRO\" AS \"R\""}));
 
 // Each name is one $n, cast to the type it is bound with, and the translation lists the names in
 // that order so the driver binds by position; a name given no type is left to the server.
@@ -242,6 +260,19 @@ TEST(PostgresPrinter, NamesPastSixtyThreeBytesAreShortenedTheSameEverywhere) {
     }
     // The translation keeps the Oracle names: the driver names the columns from it.
     EXPECT_EQ(t.columns.at(0).name, longA);
+}
+
+TEST(PostgresPrinter, TwoLongNamesThatWouldShortenAlikeAreRefused) {
+    // Two names of one prefix whose 32-bit hashes are equal.
+    const std::string a = std::string(60, 'C') + "0001688F";
+    const std::string b = std::string(60, 'C') + "000519B0";
+    try {
+        postgres("select 1 \"" + a + "\", 2 \"" + b + "\" from dual");
+        FAIL() << "accepted";
+    } catch (const TranslateError &e) {
+        EXPECT_NE(std::string(e.what()).find("once shortened"), std::string::npos) << e.what();
+    }
+    EXPECT_NO_THROW(postgres("select 1 \"" + a + "\", 2 \"" + a + "\" from dual"));
 }
 
 // ---------------------------------------------------------------- every statement of the module

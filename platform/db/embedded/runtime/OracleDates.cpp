@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -618,6 +619,233 @@ std::string formatOracleDate(TDateTime value, std::string_view format) {
 TDateTime parseOracleDate(std::string_view text, std::string_view format) {
     const std::vector<Element> elements = parseFormat(format);
     return assemble(DateReader(text).read(elements));
+}
+
+} // namespace r08::sql
+
+namespace r08::sql {
+
+namespace {
+
+using core::DateParts;
+using core::TDateTime;
+
+constexpr long long kSecondsPerDay = 86400;
+
+// A date as seconds counted from 1899-12-30 00:00:00, negative before it: unlike a TDateTime,
+// whose fraction is the time of day on either side of day 0, it adds and subtracts linearly.
+long long linearSeconds(TDateTime value) {
+    const DateParts p = decodeToSecond(value);
+    const auto day = static_cast<long long>(core::encodeDate(p.year, p.month, p.day));
+    return day * kSecondsPerDay + p.hour * 3600LL + p.minute * 60LL + p.second;
+}
+
+TDateTime fromLinearSeconds(long long seconds) {
+    long long day = seconds / kSecondsPerDay;
+    long long rest = seconds % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --day;
+    }
+    static const auto firstDay = static_cast<long long>(core::encodeDate(1, 1, 1));
+    static const auto lastDay = static_cast<long long>(core::encodeDate(9999, 12, 31));
+    if (day < firstDay || day > lastDay)
+        yearOutOfRange();
+    DateParts p = core::decodeDateTime(static_cast<double>(day));
+    p.hour = static_cast<int>(rest / 3600);
+    p.minute = static_cast<int>(rest / 60 % 60);
+    p.second = static_cast<int>(rest % 60);
+    p.millisecond = 0;
+    return core::encodeDateTime(p);
+}
+
+int daysInMonth(int year, int month) {
+    int day = 31;
+    while (!core::isValidDate(year, month, day))
+        --day;
+    return day;
+}
+
+TDateTime encodeParts(const DateParts &p) {
+    if (p.year < 1 || p.year > 9999)
+        yearOutOfRange();
+    return core::encodeDateTime(p);
+}
+
+// A date's day at midnight, moved by whole days.
+TDateTime dayOf(const DateParts &p, long long days = 0) {
+    const auto day = static_cast<long long>(core::encodeDate(p.year, p.month, p.day));
+    return fromLinearSeconds((day + days) * kSecondsPerDay);
+}
+
+DateParts firstOfMonth(int year, int month) {
+    DateParts p;
+    p.year = year;
+    p.month = month;
+    p.day = 1;
+    return p;
+}
+
+// The start of a century or year past 9999.
+const TDateTime kNoDate = std::numeric_limits<double>::quiet_NaN();
+
+// The units of TRUNC and ROUND.
+enum class Unit { Century, Year, Quarter, Month, WeekOfYear, IsoWeek, WeekOfMonth, Day, Week, Hour, Minute };
+
+Unit unitOf(std::string_view text) {
+    std::string u;
+    for (char c : text)
+        if (c != ' ')
+            u += upper(c);
+    static const std::pair<std::string_view, Unit> kUnits[] = {
+        {"CC", Unit::Century},   {"SCC", Unit::Century},  {"SYYYY", Unit::Year},      {"YYYY", Unit::Year},
+        {"YEAR", Unit::Year},    {"SYEAR", Unit::Year},   {"YYY", Unit::Year},        {"YY", Unit::Year},
+        {"Y", Unit::Year},       {"Q", Unit::Quarter},    {"MONTH", Unit::Month},     {"MON", Unit::Month},
+        {"MM", Unit::Month},     {"RM", Unit::Month},     {"WW", Unit::WeekOfYear},   {"IW", Unit::IsoWeek},
+        {"W", Unit::WeekOfMonth}, {"DDD", Unit::Day},     {"DD", Unit::Day},          {"J", Unit::Day},
+        {"DAY", Unit::Week},     {"DY", Unit::Week},      {"D", Unit::Week},          {"HH", Unit::Hour},
+        {"HH12", Unit::Hour},    {"HH24", Unit::Hour},    {"MI", Unit::Minute},
+    };
+    for (const auto &[name, unit] : kUnits)
+        if (u == name)
+            return unit;
+    throw OracleError(errors::kTooManyPrecisionSpecifiers);
+}
+
+// Where the unit holding `p` starts, and where the next one starts.
+std::pair<TDateTime, TDateTime> unitBounds(const DateParts &p, Unit unit) {
+    switch (unit) {
+    case Unit::Century: {
+        const int first = (p.year - 1) / 100 * 100 + 1;
+        return {encodeParts(firstOfMonth(first, 1)),
+                first + 100 > 9999 ? kNoDate : encodeParts(firstOfMonth(first + 100, 1))};
+    }
+    case Unit::Year:
+        return {encodeParts(firstOfMonth(p.year, 1)),
+                p.year == 9999 ? kNoDate : encodeParts(firstOfMonth(p.year + 1, 1))};
+    case Unit::Quarter: {
+        const int first = (p.month - 1) / 3 * 3 + 1;
+        const TDateTime start = encodeParts(firstOfMonth(p.year, first));
+        return {start, addMonths(start, 3)};
+    }
+    case Unit::Month: {
+        const TDateTime start = encodeParts(firstOfMonth(p.year, p.month));
+        return {start, addMonths(start, 1)};
+    }
+    case Unit::WeekOfYear:
+    case Unit::WeekOfMonth: {
+        // Weeks that start on the weekday of the year's (the month's) first day.
+        const DateParts first = firstOfMonth(p.year, unit == Unit::WeekOfYear ? 1 : p.month);
+        const auto since = static_cast<long long>(core::encodeDate(p.year, p.month, p.day) -
+                                                  core::encodeDate(first.year, first.month, first.day));
+        return {dayOf(first, since / 7 * 7), dayOf(first, since / 7 * 7 + 7)};
+    }
+    case Unit::IsoWeek:
+    case Unit::Week: {
+        // From Monday (ISO) or from Sunday.
+        const int back = unit == Unit::IsoWeek ? (weekday(p) + 5) % 7 : weekday(p) - 1;
+        return {dayOf(p, -back), dayOf(p, 7 - back)};
+    }
+    case Unit::Day:
+        return {dayOf(p), dayOf(p, 1)};
+    case Unit::Hour:
+    case Unit::Minute: {
+        DateParts start = p;
+        start.second = 0;
+        if (unit == Unit::Hour)
+            start.minute = 0;
+        const TDateTime s = encodeParts(start);
+        return {s, fromLinearSeconds(linearSeconds(s) + (unit == Unit::Hour ? 3600 : 60))};
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+TDateTime addDays(TDateTime date, double days) {
+    const double seconds = std::round(std::clamp(days, -1e7, 1e7) * static_cast<double>(kSecondsPerDay));
+    return fromLinearSeconds(linearSeconds(date) + static_cast<long long>(seconds));
+}
+
+double daysBetween(TDateTime a, TDateTime b) {
+    return static_cast<double>(linearSeconds(a) - linearSeconds(b)) / static_cast<double>(kSecondsPerDay);
+}
+
+TDateTime addMonths(TDateTime date, double months) {
+    DateParts p = decodeToSecond(date);
+    const long long total = p.year * 12LL + (p.month - 1) + static_cast<long long>(std::trunc(std::clamp(months, -1e6, 1e6)));
+    const long long year = total >= 0 ? total / 12 : (total - 11) / 12;
+    if (year < 1 || year > 9999)
+        yearOutOfRange();
+    const int month = static_cast<int>(total - year * 12) + 1;
+    const int last = daysInMonth(static_cast<int>(year), month);
+    p.day = p.day == daysInMonth(p.year, p.month) ? last : std::min(p.day, last);
+    p.year = static_cast<int>(year);
+    p.month = month;
+    return encodeParts(p);
+}
+
+TDateTime lastDayOfMonth(TDateTime date) {
+    DateParts p = decodeToSecond(date);
+    p.day = daysInMonth(p.year, p.month);
+    return encodeParts(p);
+}
+
+double monthsBetween(TDateTime a, TDateTime b) {
+    const DateParts pa = decodeToSecond(a), pb = decodeToSecond(b);
+    const int months = (pa.year - pb.year) * 12 + pa.month - pb.month;
+    const bool bothLast = pa.day == daysInMonth(pa.year, pa.month) && pb.day == daysInMonth(pb.year, pb.month);
+    if (pa.day == pb.day || bothLast)
+        return months;
+    const int secondsA = pa.hour * 3600 + pa.minute * 60 + pa.second;
+    const int secondsB = pb.hour * 3600 + pb.minute * 60 + pb.second;
+    return months + ((pa.day - pb.day) * static_cast<double>(kSecondsPerDay) + (secondsA - secondsB)) /
+                        (31.0 * static_cast<double>(kSecondsPerDay));
+}
+
+TDateTime nextDay(TDateTime date, std::string_view dayName) {
+    std::string name;
+    for (char c : dayName)
+        name += upper(c);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    for (std::size_t i = 0; i < kDayNames.size(); ++i) {
+        if (name != kDayNames[i] && name != kDayNames[i].substr(0, kAbbreviation))
+            continue;
+        const DateParts p = decodeToSecond(date);
+        int ahead = (static_cast<int>(i) + 1 - weekday(p) + 7) % 7;
+        return addDays(date, ahead == 0 ? 7 : ahead);
+    }
+    throw OracleError(errors::kNotValidWeekday);
+}
+
+TDateTime truncateDate(TDateTime date, std::string_view unit) {
+    return unitBounds(decodeToSecond(date), unitOf(unit)).first;
+}
+
+TDateTime roundDate(TDateTime date, std::string_view unit) {
+    const DateParts p = decodeToSecond(date);
+    const Unit u = unitOf(unit);
+    const auto [start, next] = unitBounds(p, u);
+    bool up = false;
+    switch (u) {
+    case Unit::Century: up = (p.year - 1) % 100 >= 50; break;
+    case Unit::Year: up = p.month >= 7; break;
+    case Unit::Quarter: {
+        const int inQuarter = (p.month - 1) % 3;
+        up = inQuarter == 2 || (inQuarter == 1 && p.day >= 16);
+        break;
+    }
+    case Unit::Month: up = p.day >= 16; break;
+    case Unit::Day: up = p.hour >= 12; break;
+    case Unit::Hour: up = p.minute >= 30; break;
+    case Unit::Minute: up = p.second >= 30; break;
+    default: up = daysBetween(date, start) >= 3.5; break; // weeks
+    }
+    if (up && std::isnan(next))
+        yearOutOfRange();
+    return up ? next : start;
 }
 
 } // namespace r08::sql

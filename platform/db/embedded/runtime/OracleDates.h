@@ -27,4 +27,30 @@ std::string formatOracleDate(core::TDateTime value, std::string_view format);
 // the end may be missing (00:00:00). Throws OracleError with the ORA message on a mismatch.
 core::TDateTime parseOracleDate(std::string_view text, std::string_view format);
 
+// Date arithmetic and calendar functions, to the second as a DATE keeps it; a result outside the
+// years 1 to 9999 throws OracleError ORA-01841.
+// DATE + days (days may be negative or hold a fraction of a day).
+core::TDateTime addDays(core::TDateTime date, double days);
+// DATE - DATE: the days between, with the fraction of a day.
+double daysBetween(core::TDateTime a, core::TDateTime b);
+// ADD_MONTHS: whole months (the fraction dropped); the last day of a month, or a day the target
+// month lacks, gives the target month's last day; the time of day is kept.
+core::TDateTime addMonths(core::TDateTime date, double months);
+// LAST_DAY: the last day of the date's month, at the same time of day.
+core::TDateTime lastDayOfMonth(core::TDateTime date);
+// MONTHS_BETWEEN(a, b): whole months when both fall on the same day of the month or both on the
+// last day of their months, else the months plus the difference of days and times over 31 days.
+double monthsBetween(core::TDateTime a, core::TDateTime b);
+// NEXT_DAY: the first later date on the named day of the week, at the same time of day. The names
+// are English, as the session's date language: full ("MONDAY") or the first three letters, in any
+// case. Throws OracleError ORA-01846 for any other text.
+core::TDateTime nextDay(core::TDateTime date, std::string_view dayName);
+// TRUNC(date, unit) and ROUND(date, unit) for the units CC SCC, SYYYY YYYY YEAR SYEAR YYY YY Y, Q,
+// MONTH MON MM RM, WW IW W, DDD DD J, DAY DY D (weeks from Sunday), HH HH12 HH24 and MI, in any case.
+// ROUND goes up from the 1st of July, the 16th of a month (of the quarter's second month), noon,
+// half an hour, half a minute, and for weeks from half a week. Throws OracleError ORA-01898 for
+// any other unit.
+core::TDateTime truncateDate(core::TDateTime date, std::string_view unit);
+core::TDateTime roundDate(core::TDateTime date, std::string_view unit);
+
 } // namespace r08::sql

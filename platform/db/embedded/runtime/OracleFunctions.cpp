@@ -201,16 +201,57 @@ void substr(Call &c) {
     c.setText(toUtf8(characters.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(take))));
 }
 
-template <bool Left, bool Right> void trim(Call &c) {
+// The characters of the set (the second argument; a blank without one) cut from either end.
+// TRIM(… c FROM s) takes a set of one character (`OneCharacter`), LTRIM and RTRIM any set.
+template <bool Left, bool Right, bool OneCharacter = false> void trim(Call &c) {
     const auto s = c.text(0);
-    if (!s)
+    const auto set = c.count() > 1 ? c.text(1) : std::optional<std::string>(" ");
+    if (!s || !set)
         return c.setNull();
-    std::string_view v = *s;
-    if (Left)
-        v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
-    if (Right)
-        v.remove_suffix(v.size() - std::min(v.find_last_not_of(' ') + 1, v.size()));
-    c.setText(std::string(v));
+    const std::u32string characters = toCharacters(*s);
+    const std::u32string cut = toCharacters(*set);
+    if (OneCharacter && cut.size() != 1)
+        throw OracleError(errors::kTrimSetOneCharacter);
+    std::size_t begin = 0, end = characters.size();
+    while (Left && begin < end && cut.find(characters[begin]) != std::u32string::npos)
+        ++begin;
+    while (Right && end > begin && cut.find(characters[end - 1]) != std::u32string::npos)
+        --end;
+    c.setText(toUtf8(characters.substr(begin, end - begin)));
+}
+
+// INSTR(s, sub, position[, occurrence]): where the occurrence-th `sub` starts, counting from
+// `position`, or backwards from the end when it is negative; 0 when none, or for position 0.
+void instr(Call &c) {
+    const auto s = c.text(0);
+    const auto sub = c.text(1);
+    const auto position = c.number(2);
+    const auto occurrence = c.count() > 3 ? c.number(3) : std::optional<double>(1);
+    if (!s || !sub || !position || !occurrence)
+        return c.setNull();
+    const long long nth = truncateToInteger(*occurrence);
+    if (nth < 1)
+        throw OracleError::withMessage(1428, argumentOutOfRange(oracleNumberText(nth)));
+    const std::u32string text = toCharacters(*s);
+    const std::u32string pattern = toCharacters(*sub);
+    const auto size = static_cast<long long>(text.size());
+    const long long from = truncateToInteger(*position);
+    long long found = 0;
+    if (from > 0) {
+        for (long long at = from - 1, n = 0; at + static_cast<long long>(pattern.size()) <= size; ++at)
+            if (text.compare(static_cast<std::size_t>(at), pattern.size(), pattern) == 0 && ++n == nth) {
+                found = at + 1;
+                break;
+            }
+    } else if (from < 0) {
+        // Backwards: the last possible start is at `from` from the end.
+        for (long long at = std::min(size + from, size - static_cast<long long>(pattern.size())), n = 0; at >= 0; --at)
+            if (text.compare(static_cast<std::size_t>(at), pattern.size(), pattern) == 0 && ++n == nth) {
+                found = at + 1;
+                break;
+            }
+    }
+    c.setNumber(static_cast<double>(found));
 }
 
 template <bool Left> void pad(Call &c) {
@@ -436,6 +477,76 @@ void roundNumber(Call &c) {
         roundOracleNumber(*value, static_cast<int>(std::clamp(truncateToInteger(*places), -1000LL, 1000LL))));
 }
 
+// TRUNC(value [, places]) of a number.
+void truncateNumber(Call &c) {
+    const auto value = c.number(0);
+    const auto places = c.count() > 1 ? c.number(1) : std::optional<double>(0);
+    if (!value || !places)
+        return c.setNull();
+    c.setNumber(
+        truncateOracleNumber(*value, static_cast<int>(std::clamp(truncateToInteger(*places), -1000LL, 1000LL))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates: in and out as canonical text
+
+// DATE + days (DATE - days is printed as DATE + -days).
+void dateAdd(Call &c) {
+    const auto date = c.date(0);
+    const auto days = c.number(1);
+    if (!date || !days)
+        return c.setNull();
+    c.setText(canonicalDateText(addDays(*date, *days)));
+}
+
+void dateDiff(Call &c) {
+    const auto a = c.date(0);
+    const auto b = c.date(1);
+    if (!a || !b)
+        return c.setNull();
+    c.setNumber(daysBetween(*a, *b));
+}
+
+void addMonthsTo(Call &c) {
+    const auto date = c.date(0);
+    const auto months = c.number(1);
+    if (!date || !months)
+        return c.setNull();
+    c.setText(canonicalDateText(addMonths(*date, *months)));
+}
+
+void lastDay(Call &c) {
+    const auto date = c.date(0);
+    if (!date)
+        return c.setNull();
+    c.setText(canonicalDateText(lastDayOfMonth(*date)));
+}
+
+void nextDayOf(Call &c) {
+    const auto date = c.date(0);
+    const auto name = c.text(1);
+    if (!date || !name)
+        return c.setNull();
+    c.setText(canonicalDateText(nextDay(*date, *name)));
+}
+
+void monthsBetweenDates(Call &c) {
+    const auto a = c.date(0);
+    const auto b = c.date(1);
+    if (!a || !b)
+        return c.setNull();
+    c.setNumber(monthsBetween(*a, *b));
+}
+
+// TRUNC(date [, unit]) and ROUND(date [, unit]): the unit is the day without one.
+template <core::TDateTime (*Apply)(core::TDateTime, std::string_view)> void dateUnit(Call &c) {
+    const auto date = c.date(0);
+    const auto unit = c.count() > 1 ? c.text(1) : std::optional<std::string>("DD");
+    if (!date || !unit)
+        return c.setNull();
+    c.setText(canonicalDateText(Apply(*date, *unit)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // NULLs
 
@@ -510,7 +621,17 @@ const Registration kFunctions[] = {
     {"ora_substr", 3, scalar<substr>},
     {"ora_trim", 1, scalar<trim<true, true>>},
     {"ora_ltrim", 1, scalar<trim<true, false>>},
+    {"ora_ltrim", 2, scalar<trim<true, false>>},
     {"ora_rtrim", 1, scalar<trim<false, true>>},
+    {"ora_rtrim", 2, scalar<trim<false, true>>},
+    {"ora_trim_leading", 1, scalar<trim<true, false, true>>},
+    {"ora_trim_leading", 2, scalar<trim<true, false, true>>},
+    {"ora_trim_trailing", 1, scalar<trim<false, true, true>>},
+    {"ora_trim_trailing", 2, scalar<trim<false, true, true>>},
+    {"ora_trim_both", 1, scalar<trim<true, true, true>>},
+    {"ora_trim_both", 2, scalar<trim<true, true, true>>},
+    {"instr", 3, scalar<instr>}, // SQLite's own instr takes the two-argument calls
+    {"instr", 4, scalar<instr>},
     {"ora_lpad", 2, scalar<pad<true>>},
     {"ora_lpad", 3, scalar<pad<true>>},
     {"ora_rpad", 2, scalar<pad<false>>},
@@ -531,6 +652,18 @@ const Registration kFunctions[] = {
     {"ora_div", 2, scalar<divide>},
     {"ora_round", 1, scalar<roundNumber>},
     {"ora_round", 2, scalar<roundNumber>},
+    {"ora_trunc", 1, scalar<truncateNumber>},
+    {"ora_trunc", 2, scalar<truncateNumber>},
+    {"ora_date_add", 2, scalar<dateAdd>},
+    {"ora_date_diff", 2, scalar<dateDiff>},
+    {"ora_add_months", 2, scalar<addMonthsTo>},
+    {"ora_last_day", 1, scalar<lastDay>},
+    {"ora_next_day", 2, scalar<nextDayOf>},
+    {"ora_months_between", 2, scalar<monthsBetweenDates>},
+    {"ora_trunc_date", 1, scalar<dateUnit<truncateDate>>},
+    {"ora_trunc_date", 2, scalar<dateUnit<truncateDate>>},
+    {"ora_round_date", 1, scalar<dateUnit<roundDate>>},
+    {"ora_round_date", 2, scalar<dateUnit<roundDate>>},
     {"ora_nvl", 2, scalar<nvl>},
     {"ora_fit_number", 3, scalar<fitNumber>},
     {"ora_fit_text", 3, scalar<fitText>},

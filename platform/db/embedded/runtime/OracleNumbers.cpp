@@ -301,6 +301,21 @@ double roundOracleNumber(double value, int places) {
     return valueOf(d);
 }
 
+double truncateOracleNumber(double value, int places) {
+    if (!std::isfinite(value))
+        return value;
+    Decimal d = decimalOf(value);
+    const int keep = d.exponent + std::clamp(places, -400, 400);
+    if (keep >= static_cast<int>(d.digits.size()))
+        return value;
+    if (keep <= 0)
+        return 0;
+    d.digits.resize(static_cast<std::size_t>(keep));
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d.isZero() ? 0 : valueOf(d);
+}
+
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls) {
     const NumberModel m = parseNumberModel(format);
     // SQLite holds infinities (1e999); like any value too wide for the model they show as '#'.

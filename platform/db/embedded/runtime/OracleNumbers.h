@@ -44,6 +44,10 @@ std::optional<double> fitOracleNumber(double value, int precision, int scale);
 // (ROUND(15.193, -1) is 20).
 double roundOracleNumber(double value, int places);
 
+// TRUNC(value, places): the digits past `places` dropped (toward zero), on the value's shortest
+// decimal form; negative places drop tens, hundreds, …
+double truncateOracleNumber(double value, int places);
+
 // TO_CHAR(number, format) for the elements 9 0 . , D G, a leading FM, S first or last, MI last.
 // Throws OracleError ORA-01481 for any other format.
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls);
