@@ -103,7 +103,8 @@ bool pureQuery(const Query &q) {
 // Whether an expression of the select itself (not of its sub-selects) counts rows: an analytic
 // function, or ROWNUM.
 bool countsRows(const Expr &e) {
-    if (e.analytic || (e.kind == Expr::Kind::Column && e.names.size() == 1 && e.names[0] == "ROWNUM"))
+    if (e.analytic || e.pseudo == Pseudo::Rownum ||
+        (e.kind == Expr::Kind::Column && e.names.size() == 1 && e.names[0] == "ROWNUM"))
         return true;
     return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return countsRows(*a); });
 }
@@ -118,6 +119,11 @@ bool ignoresRepeats(const Select &s) {
 // Whether the sub-select of `owner`'s source may lose columns (see the header).
 bool prunable(const Select &owner, const Query &sub) {
     if (std::any_of(sub.selects.begin(), sub.selects.end(), [](const Select &s) { return s.nestedAggregates; }))
+        return false;
+    // A row limit picks among the rows a UNION has already made distinct over all its columns: fewer
+    // columns, other rows picked.
+    if (sub.fetchFirst ||
+        std::any_of(sub.selects.begin(), sub.selects.end(), [](const Select &s) { return s.rownumLimit != nullptr; }))
         return false;
     const auto is = [&](auto pred) { return std::all_of(sub.setOperators.begin(), sub.setOperators.end(), pred); };
     const bool keepsRepeats =

@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "select id from (select p.pkg.status(id) s, banda, id from p.lado order by 3 desc)",
                   {"1", "2", "2", "3"}, false},
         // Kept: the column is read, or its rows could change.
+        PruneCase{"DistinctOverLimitedUnion",
+                  "select distinct camara from (select camara, banda, p.pkg.status(id) status from p.lado "
+                  "union select camara, banda, p.pkg.status(id) from p.lado order by 1, 2 fetch first 2 rows only)",
+                  {"1"}, true},
         PruneCase{"ReadThroughAStar", "select t.* from (select camara, p.pkg.status(id) status from p.lado) t",
                   {"1", "1", "1", "2"}, true},
         PruneCase{"ReadByACorrelatedSubSelect",
