@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "tests/support/Subprocess.h"
 
@@ -101,7 +102,8 @@ bool serverRequired() {
     return value && std::string(value) == "1";
 }
 
-PgServer::PgServer(std::string bin, std::string dir) : bin_(std::move(bin)), dir_(std::move(dir)) {}
+PgServer::PgServer(std::string bin, std::string dir, std::string options)
+    : bin_(std::move(bin)), dir_(std::move(dir)), options_(std::move(options)) {}
 
 bool PgServer::run(const std::string &command, std::string &output) const {
     const Outcome out = runCommand(asServerUser(command));
@@ -121,30 +123,51 @@ std::unique_ptr<PgServer> PgServer::start(std::string &whyNot, const std::string
     const std::string dir = privateFolder(whyNot);
     if (dir.empty())
         return nullptr;
-    std::unique_ptr<PgServer> server(new PgServer(bin, dir));
+    const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir + "' -p " +
+                                std::to_string(kPort) + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off " + settings;
+    std::unique_ptr<PgServer> server(new PgServer(bin, dir, options));
     // cp -a keeps the template's owner, the server's user.
     if (runCommand("cp -a '" + templateDir + "' '" + dir + "/data'").status != 0) {
         whyNot = "cannot copy the template cluster";
         return nullptr;
     }
     std::string output;
-    const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir + "' -p " +
-                                std::to_string(kPort) + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off " + settings;
-    if (!server->run(bin + "/pg_ctl -D '" + dir + "/data' -l '" + dir + "/log' -w -s -o \"" + options + "\" start", output)) {
+    if (!server->launch(output)) {
         whyNot = "the server did not start: " + output;
         // pg_ctl may give up waiting on a postmaster that runs on: stopped before its folder goes.
         std::string ignored;
         server->run(bin + "/pg_ctl -D '" + dir + "/data' -m immediate -s stop", ignored);
         return nullptr;
     }
-    server->running_ = true;
     return server;
 }
 
-PgServer::~PgServer() {
+bool PgServer::launch(std::string &output) {
+    running_ = run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -l '" + dir_ + "/log' -w -s -o \"" + options_ + "\" start",
+                   output);
+    return running_;
+}
+
+void PgServer::stop() {
     std::string output;
-    if (running_)
-        run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -m fast -w -s stop", output);
+    if (!run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -m fast -w -s stop", output))
+        throw std::runtime_error("the server did not stop: " + output);
+    running_ = false;
+}
+
+void PgServer::resume() {
+    std::string output;
+    if (!launch(output))
+        throw std::runtime_error("the server did not start again: " + output);
+}
+
+PgServer::~PgServer() {
+    try {
+        if (running_)
+            stop();
+    } catch (const std::runtime_error &) {
+        // the folder goes all the same
+    }
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
 }

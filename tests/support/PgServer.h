@@ -25,12 +25,22 @@ public:
     // What the server has written to its log so far.
     std::string log() const;
 
+    // Stops the server as an administrator's fast shutdown does: every session is ended under its
+    // statement. Returns once the server is down.
+    void stop();
+    // Starts the same cluster again after stop(); returns once it takes connections. Both throw
+    // std::runtime_error with pg_ctl's output when it fails.
+    void resume();
+    bool running() const { return running_; }
+
 private:
-    PgServer(std::string bin, std::string dir);
+    PgServer(std::string bin, std::string dir, std::string options);
     bool run(const std::string &command, std::string &output) const;
+    bool launch(std::string &output);
 
     std::string bin_;
     std::string dir_;
+    std::string options_;
     bool running_ = false;
 };
 

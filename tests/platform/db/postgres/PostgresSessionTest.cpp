@@ -17,37 +17,13 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The message of what `body` throws; "(no error)" when it throws nothing.
-std::string errorOf(const std::function<void()> &body) {
-    try {
-        body();
-    } catch (const core::Exception &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 void fill(sqlite3 *db) {
     db::embedded::execSqlite(db, "INSERT INTO \"TALVO_PEC.DESTINO_ABATE\" (\"ID_DESTINO_ABATE\", \"SIGLA\", "
                                  "\"DESCRICAO\") VALUES (1, 'UE', 'União Europeia'), (2, 'CHN', 'China')");
 }
 
-class PostgresSession : public ::testing::Test {
+class PostgresSession : public BackendPairSuite<fill> {
 protected:
-    static void SetUpTestSuite() {
-        try {
-            pair_ = BackendPair::make(fill, whyNot_);
-        } catch (const core::Exception &e) {
-            whyNot_ = e.what();
-            setupFailed_ = true;
-        }
-    }
-    static void TearDownTestSuite() { pair_.reset(); }
-    void SetUp() override {
-        ASSERT_FALSE(setupFailed_) << whyNot_;
-        R08_REQUIRE_PG_SERVER(pair_, whyNot_);
-    }
-
     // The first column of each row of `sql` on an open connection.
     static std::vector<std::string> column(db::Connection &c, const std::string &sql) {
         db::Query q(&c);
@@ -64,15 +40,7 @@ protected:
         q.setSqlText(sql);
         q.execSql();
     }
-
-    static std::unique_ptr<BackendPair> pair_;
-    static std::string whyNot_;
-    static bool setupFailed_;
 };
-
-std::unique_ptr<BackendPair> PostgresSession::pair_;
-std::string PostgresSession::whyNot_;
-bool PostgresSession::setupFailed_ = false;
 
 TEST_F(PostgresSession, TheServerNameChoosesTheBackEnd) {
     EXPECT_EQ(db::serverKind("/data/r08.db"), db::ServerKind::File);
