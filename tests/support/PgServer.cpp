@@ -1,6 +1,8 @@
 #include "tests/support/PgServer.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -19,6 +21,24 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPort = 5432; // with no TCP the port only names the socket file in the private folder
+
+// A TCP port of 127.0.0.1 that nothing listens on now.
+int freePort() {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (s >= 0)
+        close(s);
+    if (port == 0)
+        throw std::runtime_error("no free TCP port for the server");
+    return port;
+}
 
 bool asRoot() { return geteuid() == 0; }
 
@@ -103,7 +123,7 @@ bool serverRequired() {
 }
 
 PgServer::PgServer(std::string bin, std::string dir, std::string options)
-    : bin_(std::move(bin)), dir_(std::move(dir)), options_(std::move(options)) {}
+    : bin_(std::move(bin)), dir_(std::move(dir)), options_(std::move(options)), port_(kPort) {}
 
 bool PgServer::run(const std::string &command, std::string &output) const {
     const Outcome out = runCommand(asServerUser(command));
@@ -161,6 +181,27 @@ void PgServer::resume() {
         throw std::runtime_error("the server did not start again: " + output);
 }
 
+void PgServer::listenWithTls(const std::string &certificate, const std::string &key) {
+    stop();
+    // The key must belong to the server's user and be readable by it alone.
+    const std::string copy = "cp '" + certificate + "' '" + dir_ + "/server.crt' && cp '" + key + "' '" + dir_ +
+                             "/server.key' && chmod 600 '" + dir_ + "/server.key'" +
+                             (asRoot() ? " && chown postgres: '" + dir_ + "/server.crt' '" + dir_ + "/server.key'" : "");
+    const Outcome copied = runCommand(copy);
+    std::string output;
+    if (copied.status != 0 ||
+        !run("sh -c \"echo 'hostssl all all 127.0.0.1/32 scram-sha-256' >> '" + dir_ + "/data/pg_hba.conf'\"", output))
+        throw std::runtime_error("cannot set the server up for TLS: " + copied.output + output);
+    port_ = freePort();
+    options_ += " -p " + std::to_string(port_) + " -c listen_addresses='127.0.0.1' -c ssl=on -c ssl_cert_file='" +
+                dir_ + "/server.crt' -c ssl_key_file='" + dir_ + "/server.key'";
+    resume();
+}
+
+std::string PgServer::tcpUri(const std::string &database) const {
+    return "postgres://localhost:" + std::to_string(port_) + "/" + database;
+}
+
 PgServer::~PgServer() {
     try {
         if (running_)
@@ -178,7 +219,7 @@ std::string PgServer::log() const {
 }
 
 std::string PgServer::uri(const std::string &database) const {
-    return "postgres:///" + database + "?host=" + dir_ + "&port=" + std::to_string(kPort);
+    return "postgres:///" + database + "?host=" + dir_ + "&port=" + std::to_string(port_);
 }
 
 } // namespace r08::testing

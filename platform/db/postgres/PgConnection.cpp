@@ -242,4 +242,9 @@ bool uriHasPassword(const std::string &uri) {
     return !values || values->contains("password");
 }
 
+bool uriHasKeyPassphrase(const std::string &uri) {
+    const auto values = conninfoValues(uri);
+    return !values || values->contains("sslpassword");
+}
+
 } // namespace r08::db::postgres

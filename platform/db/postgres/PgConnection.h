@@ -110,5 +110,7 @@ bool isValidUri(const std::string &uri);
 // True when the URI carries a password (user:password@ or a password parameter), or may: a URI
 // libpq cannot read counts as one that does.
 bool uriHasPassword(const std::string &uri);
+// True when the URI carries the passphrase of a client key (sslpassword).
+bool uriHasKeyPassphrase(const std::string &uri);
 
 } // namespace r08::db::postgres
