@@ -32,7 +32,9 @@ std::string toolCommand(const std::string &arguments, bool withAccounts = true) 
                   "' R08_ROLE_PASSWORD='" + kAccounts.rolePassword + "' ";
     else
         command = "env -u R08_DB_USER -u R08_DB_PASSWORD -u R08_ROLE_PASSWORD ";
-    return "env -u XDG_RUNTIME_DIR " + command + R08_TOOL_PATH " " + arguments;
+    // Under the sanitizers the leak checker's list of suppressions would add lines to every output.
+    return "env -u XDG_RUNTIME_DIR LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " + command + R08_TOOL_PATH " " +
+           arguments;
 }
 
 Outcome run(const std::string &arguments, bool withAccounts = true) {
