@@ -15,6 +15,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModuleApplication.h"
+#include "platform/ui/StatementProgress.h"
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
 #include "platform/ui/FormCreation.h"
@@ -74,6 +75,8 @@ void ModuleLifecycle::loadObjects() {
     traced("create F_PesquisaGlobal7");
     lookup::F_PesquisaGlobal7Report = new lookup::TF_PesquisaGlobal7Report();
     traced("create F_PesquisaGlobal7Report");
+    statementProgress_ = std::make_unique<ui::StatementProgress>();
+    db::setStatementWatcher(statementProgress_.get());
     // Dates and texts convert through day/month/year, matching the session's date format.
     core::FormatSettings settings = core::defaultFormatSettings();
     settings.shortDateFormat = "dd/mm/yyyy";
@@ -82,6 +85,8 @@ void ModuleLifecycle::loadObjects() {
 }
 
 void ModuleLifecycle::unload() {
+    if (db::statementWatcher() == statementProgress_.get())
+        db::setStatementWatcher(nullptr);
     if (!QCoreApplication::instance() || ui::ownsApplication()) {
         // Windows are destroyed only while the host's application object lives (a host unloading
         // the module). When it is gone, or the application is the module's own, the process is
@@ -90,6 +95,7 @@ void ModuleLifecycle::unload() {
         for (auto &w : keptWindows_)
             abandoned->push_back(std::move(w));
         abandoned->push_back(std::move(applicationWindow_));
+        abandoned->push_back(std::move(statementProgress_));
         // The search dialogs likewise: their globals are emptied, the objects left.
         lookup::F_PesquisaGlobal7 = nullptr;
         lookup::F_PesquisaGlobal7Report = nullptr;
@@ -97,6 +103,7 @@ void ModuleLifecycle::unload() {
     F_RMapeamentoCamaraResfriamentoV6 = nullptr;
     keptWindows_.clear();
     applicationWindow_.reset();
+    statementProgress_.reset();
     libExit();
     // The windows that pointed at its connection are gone.
     releasedDataModule_.reset();

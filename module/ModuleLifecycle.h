@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace r08::ui {
+class StatementProgress;
+}
+
 namespace r08::module {
 
 // The module's state between its exports: created when the library is loaded, released by LibExit
@@ -47,6 +51,8 @@ private:
     std::string loadError_;
     bool released_ = false;
     std::unique_ptr<QWidget> applicationWindow_;
+    // Shown while a statement keeps the module waiting on a database server, to cancel it.
+    std::unique_ptr<ui::StatementProgress> statementProgress_;
     // Windows kept until unload: non-modal report forms, and a form whose clock check failed.
     std::vector<std::unique_ptr<QWidget>> keptWindows_;
     // The data module released by LibExit while windows above still pointed at its connection.

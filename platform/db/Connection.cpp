@@ -83,7 +83,15 @@ void Connection::retire(std::string reason) {
 
 std::unique_ptr<DriverCursor> Connection::execute(const std::string &sql, const Params &params, int &rowsAffected) {
     open();
-    return session_->execute(sql, params, rowsAffected);
+    try {
+        return session_->execute(sql, params, rowsAffected);
+    } catch (...) {
+        // A session whose server went away is closed as after a changed parameter: the next
+        // statement connects again and sets the new session up.
+        if (session_ && session_->lost())
+            close();
+        throw;
+    }
 }
 
 } // namespace r08::db

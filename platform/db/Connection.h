@@ -11,9 +11,10 @@
 namespace r08::db {
 
 // A database connection with named parameters. It opens on first use, closes when any of its
-// parameters (database, user name, password or an extra one) really changes, so the next open sets the
-// session up again with the new values; it calls its after-connect handler after every successful connect,
-// never prompts for a login, and runs every statement with automatic commit.
+// parameters (database, user name, password or an extra one) really changes or when a statement
+// finds its session lost (the server gone), so the next open sets the session up again; it calls
+// its after-connect handler after every successful connect, never prompts for a login, and runs
+// every statement with automatic commit.
 class Connection {
 public:
     explicit Connection(std::string driverId = "Ora");

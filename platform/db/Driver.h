@@ -30,6 +30,9 @@ public:
     // other gives nullptr and `rowsAffected`. Throws core::Exception with the database's message.
     virtual std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params,
                                                   int &rowsAffected) = 0;
+    // True once the session's link to its database is gone (a server stopped or restarted, a
+    // connection dropped): every further statement would fail, so its connection closes it.
+    virtual bool lost() const { return false; }
 };
 
 // What a connection hands a driver to open a session. The password is a secret: drivers never

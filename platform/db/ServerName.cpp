@@ -12,6 +12,9 @@ ServerKind serverKind(const std::string &serverName) {
         throw core::Exception("the server name is not a valid server URI");
     if (postgres::uriHasPassword(serverName))
         throw core::Exception("the server name holds a password; give it on the PASSWORD line instead");
+    if (postgres::uriHasKeyPassphrase(serverName))
+        throw core::Exception("the server name holds the passphrase of a client key (sslpassword); keep the key "
+                              "unencrypted in a file only its user can read");
     return ServerKind::Server;
 }
 

@@ -11,9 +11,10 @@ namespace r08::db {
 // "postgresql://…") or an embedded database file (anything else).
 enum class ServerKind { File, Server };
 
-// Throws core::Exception when a server URI holds a password (passwords come from their own line,
-// never from a name that messages and logs may show) or is not one libpq can read. The message
-// never repeats the name.
+// Throws core::Exception when a server URI holds a password or a client key's passphrase (secrets
+// come from their own line or file, never from a name that messages and logs may show) or is not
+// one libpq can read. The message never repeats the name. Every other setting of the URI, the TLS
+// ones (sslmode=verify-full, sslrootcert, sslcert, sslkey, sslcrl) included, goes to libpq as given.
 ServerKind serverKind(const std::string &serverName);
 
 // One driver id for both back ends: each session goes to the file driver or the server driver by

@@ -32,11 +32,11 @@ protected:
 
     // The first value of `text` run with one parameter, or the server's SQLSTATE after "error ".
     std::string run(PreparedStatements &statements, const std::string &text, unsigned type, const char *value) {
-        PGresult *r = statements.run(connection_->handle(), text, {type}, {value});
-        std::string out = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0)
-                                                               : "error " + std::string(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-        PQclear(r);
-        return out;
+        try {
+            return statements.run(*connection_, text, {type}, {value}).value(0, 0);
+        } catch (const PgError &e) {
+            return "error " + e.sqlState();
+        }
     }
 
     std::string prepared() {

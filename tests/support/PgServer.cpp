@@ -1,6 +1,8 @@
 #include "tests/support/PgServer.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "tests/support/Subprocess.h"
 
@@ -18,6 +21,24 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPort = 5432; // with no TCP the port only names the socket file in the private folder
+
+// A TCP port of 127.0.0.1 that nothing listens on now.
+int freePort() {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (s >= 0)
+        close(s);
+    if (port == 0)
+        throw std::runtime_error("no free TCP port for the server");
+    return port;
+}
 
 bool asRoot() { return geteuid() == 0; }
 
@@ -101,7 +122,8 @@ bool serverRequired() {
     return value && std::string(value) == "1";
 }
 
-PgServer::PgServer(std::string bin, std::string dir) : bin_(std::move(bin)), dir_(std::move(dir)) {}
+PgServer::PgServer(std::string bin, std::string dir, std::string options)
+    : bin_(std::move(bin)), dir_(std::move(dir)), options_(std::move(options)), port_(kPort) {}
 
 bool PgServer::run(const std::string &command, std::string &output) const {
     const Outcome out = runCommand(asServerUser(command));
@@ -121,30 +143,72 @@ std::unique_ptr<PgServer> PgServer::start(std::string &whyNot, const std::string
     const std::string dir = privateFolder(whyNot);
     if (dir.empty())
         return nullptr;
-    std::unique_ptr<PgServer> server(new PgServer(bin, dir));
+    const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir + "' -p " +
+                                std::to_string(kPort) + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off " + settings;
+    std::unique_ptr<PgServer> server(new PgServer(bin, dir, options));
     // cp -a keeps the template's owner, the server's user.
     if (runCommand("cp -a '" + templateDir + "' '" + dir + "/data'").status != 0) {
         whyNot = "cannot copy the template cluster";
         return nullptr;
     }
     std::string output;
-    const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir + "' -p " +
-                                std::to_string(kPort) + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off " + settings;
-    if (!server->run(bin + "/pg_ctl -D '" + dir + "/data' -l '" + dir + "/log' -w -s -o \"" + options + "\" start", output)) {
+    if (!server->launch(output)) {
         whyNot = "the server did not start: " + output;
         // pg_ctl may give up waiting on a postmaster that runs on: stopped before its folder goes.
         std::string ignored;
         server->run(bin + "/pg_ctl -D '" + dir + "/data' -m immediate -s stop", ignored);
         return nullptr;
     }
-    server->running_ = true;
     return server;
 }
 
-PgServer::~PgServer() {
+bool PgServer::launch(std::string &output) {
+    running_ = run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -l '" + dir_ + "/log' -w -s -o \"" + options_ + "\" start",
+                   output);
+    return running_;
+}
+
+void PgServer::stop() {
     std::string output;
-    if (running_)
-        run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -m fast -w -s stop", output);
+    if (!run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -m fast -w -s stop", output))
+        throw std::runtime_error("the server did not stop: " + output);
+    running_ = false;
+}
+
+void PgServer::resume() {
+    std::string output;
+    if (!launch(output))
+        throw std::runtime_error("the server did not start again: " + output);
+}
+
+void PgServer::listenWithTls(const std::string &certificate, const std::string &key) {
+    stop();
+    // The key must belong to the server's user and be readable by it alone.
+    const std::string copy = "cp '" + certificate + "' '" + dir_ + "/server.crt' && cp '" + key + "' '" + dir_ +
+                             "/server.key' && chmod 600 '" + dir_ + "/server.key'" +
+                             (asRoot() ? " && chown postgres: '" + dir_ + "/server.crt' '" + dir_ + "/server.key'" : "");
+    const Outcome copied = runCommand(copy);
+    std::string output;
+    if (copied.status != 0 ||
+        !run("sh -c \"echo 'hostssl all all 127.0.0.1/32 scram-sha-256' >> '" + dir_ + "/data/pg_hba.conf'\"", output))
+        throw std::runtime_error("cannot set the server up for TLS: " + copied.output + output);
+    port_ = freePort();
+    options_ += " -p " + std::to_string(port_) + " -c listen_addresses='127.0.0.1' -c ssl=on -c ssl_cert_file='" +
+                dir_ + "/server.crt' -c ssl_key_file='" + dir_ + "/server.key'";
+    resume();
+}
+
+std::string PgServer::tcpUri(const std::string &database) const {
+    return "postgres://localhost:" + std::to_string(port_) + "/" + database;
+}
+
+PgServer::~PgServer() {
+    try {
+        if (running_)
+            stop();
+    } catch (const std::runtime_error &) {
+        // the folder goes all the same
+    }
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
 }
@@ -155,7 +219,7 @@ std::string PgServer::log() const {
 }
 
 std::string PgServer::uri(const std::string &database) const {
-    return "postgres:///" + database + "?host=" + dir_ + "&port=" + std::to_string(kPort);
+    return "postgres:///" + database + "?host=" + dir_ + "&port=" + std::to_string(port_);
 }
 
 } // namespace r08::testing

@@ -25,12 +25,30 @@ public:
     // What the server has written to its log so far.
     std::string log() const;
 
+    // Stops the server as an administrator's fast shutdown does: every session is ended under its
+    // statement. Returns once the server is down.
+    void stop();
+    // Starts the same cluster again after stop(); returns once it takes connections. Both throw
+    // std::runtime_error with pg_ctl's output when it fails.
+    void resume();
+    bool running() const { return running_; }
+
+    // Serves TCP on 127.0.0.1 too, at a free port, over TLS only, with the certificate and key
+    // files given (copied for the server); users log in there by SCRAM password. Restarts the
+    // server; its socket moves to the new port, which uri() follows. Throws std::runtime_error.
+    void listenWithTls(const std::string &certificate, const std::string &key);
+    // postgres://localhost:PORT/DATABASE, once listenWithTls has run.
+    std::string tcpUri(const std::string &database) const;
+
 private:
-    PgServer(std::string bin, std::string dir);
+    PgServer(std::string bin, std::string dir, std::string options);
     bool run(const std::string &command, std::string &output) const;
+    bool launch(std::string &output);
 
     std::string bin_;
     std::string dir_;
+    std::string options_;
+    int port_;
     bool running_ = false;
 };
 

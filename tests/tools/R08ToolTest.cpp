@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include <sstream>
 #include <vector>
 
+#include "platform/db/postgres/PgConnection.h"
 #include "tests/platform/db/TestDatabase.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/Subprocess.h"
@@ -27,7 +32,9 @@ std::string toolCommand(const std::string &arguments, bool withAccounts = true) 
                   "' R08_ROLE_PASSWORD='" + kAccounts.rolePassword + "' ";
     else
         command = "env -u R08_DB_USER -u R08_DB_PASSWORD -u R08_ROLE_PASSWORD ";
-    return "env -u XDG_RUNTIME_DIR " + command + R08_TOOL_PATH " " + arguments;
+    // Under the sanitizers the leak checker's list of suppressions would add lines to every output.
+    return "env -u XDG_RUNTIME_DIR LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " + command + R08_TOOL_PATH " " +
+           arguments;
 }
 
 Outcome run(const std::string &arguments, bool withAccounts = true) {
@@ -268,20 +275,38 @@ TEST(R08Tool, AChamberInHexadecimalPrintsTheReportOfItsNumber) {
     EXPECT_EQ(pagesOf(hexPdf), pagesOf(decimalPdf));
 }
 
-// The same report from a database server made with db create --server and filled by db copy from
-// the demo file: the same pages with the same lines in the same order.
-TEST(R08Tool, ReportsFromAServerAsFromTheFile) {
-    std::string whyNot;
-    const auto server = testing::PgServer::start(whyNot);
-    R08_REQUIRE_PG_SERVER(server, whyNot);
+// A throw-away server, and a scratch folder for the demo file and the PDFs.
+class R08ToolOnServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string whyNot;
+        server = testing::PgServer::start(whyNot);
+        R08_REQUIRE_PG_SERVER(server, whyNot);
+        uri = "'" + server->uri("r08") + "'";
+    }
+
+    // A demo day of `carcasses` in the file `demo`, and the same rows on the server, made with
+    // db create --server and filled by db copy.
+    void makeDemoOnFileAndServer(int carcasses) {
+        const Outcome file = run("db create " + demo + " --seed demo --carcasses " + std::to_string(carcasses) +
+                                 " --password-cost minimum");
+        ASSERT_EQ(file.status, 0) << file.output;
+        const Outcome created = run("db create --server " + uri + " --password-cost minimum");
+        ASSERT_EQ(created.status, 0) << created.output;
+        const Outcome copied = run("db copy " + demo + " " + uri);
+        ASSERT_EQ(copied.status, 0) << copied.output;
+    }
+
+    std::unique_ptr<testing::PgServer> server;
     testing::TestDatabase scratch;
     const std::string demo = (scratch.folder() / "demo.db").string();
-    const std::string uri = "'" + server->uri("r08") + "'";
-    ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 5000 --password-cost minimum").status, 0);
-    const Outcome created = run("db create --server " + uri + " --password-cost minimum");
-    ASSERT_EQ(created.status, 0) << created.output;
-    const Outcome copied = run("db copy " + demo + " " + uri);
-    ASSERT_EQ(copied.status, 0) << copied.output;
+    std::string uri; // quoted for the shell
+};
+
+// The same report from a database server made with db create --server and filled by db copy from
+// the demo file: the same pages with the same lines in the same order.
+TEST_F(R08ToolOnServer, ReportsFromAServerAsFromTheFile) {
+    ASSERT_NO_FATAL_FAILURE(makeDemoOnFileAndServer(5000));
 
     const std::string sql = " --company 1 --statement \"select descricao, 5.8 ph, to_date('14/12/2025') dia "
                             "from talvo_pcp.linha_producao where id_linha_producao = 11\"";
@@ -303,6 +328,47 @@ TEST(R08Tool, ReportsFromAServerAsFromTheFile) {
     EXPECT_GT(filePages.size(), 90u);
     for (std::size_t p = 0; p < filePages.size(); ++p)
         EXPECT_EQ(serverPages[p], filePages[p]) << "page " << p + 1;
+}
+
+// The server stopped in the middle of a report: the tool waits on a table the administrator holds
+// locked (after the chamber rows, before the carcasses), the server stops under it, and the run
+// ends with one line and the old PDF as it was. Once the server is back, the same run writes it.
+TEST_F(R08ToolOnServer, AServerStoppedInTheMiddleOfAReportLeavesTheOldPdf) {
+    ASSERT_NO_FATAL_FAILURE(makeDemoOnFileAndServer(500));
+    const std::string pdf = (scratch.folder() / "mapa.pdf").string();
+    {
+        std::ofstream old(pdf);
+        old << "the report of yesterday";
+    }
+    const std::string report = "report pdf --server " + uri + " --company 1 --line 11 --date 14/12/2025 --out " + pdf;
+
+    db::postgres::PgConnection admin({{"dbname", server->uri("r08")}, {"user", "postgres"}});
+    admin.exec("BEGIN; LOCK TABLE \"TALVO_PEC\".\"TIPIFICACAO_GADO\" IN ACCESS EXCLUSIVE MODE");
+    FILE *tool = popen((toolCommand(report) + " 2>&1").c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    // Until the report's statement waits on the lock (no sleeping: each look is a statement).
+    while (admin.exec("SELECT count(*) FROM pg_locks WHERE NOT granted").value(0, 0) == "0") {
+    }
+    server->stop();
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), tool))
+        output += buffer.data();
+    const int status = pclose(tool);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(output.rfind("r08 report pdf: ORA-03113: end-of-file on communication channel (the connection to the "
+                           "database server was lost: ",
+                           0),
+              0u)
+        << output;
+    std::ifstream kept(pdf);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the report of yesterday");
+
+    server->resume();
+    const Outcome again = run(report);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(testing::runCommand("pdfinfo " + pdf).status, 0);
 }
 
 } // namespace

@@ -32,6 +32,8 @@ public:
     ~PgResult();
 
     int rows() const;
+    // The rows an INSERT, UPDATE or DELETE touched; 0 for other statements.
+    int affectedRows() const;
     int columns() const;
     bool isNull(int row, int column) const;
     std::string value(int row, int column) const;
@@ -46,6 +48,10 @@ using PgParam = std::optional<std::string>;
 
 // One connection to a server. Connection settings are libpq keywords; the value of "dbname" may be
 // a whole URI, whose parts later keywords override. A password travels as a keyword, never in a URI.
+//
+// Every statement waits for its result with the process's StatementWatcher told while it runs, so
+// that a long statement can be cancelled. Errors are PgError on one line; when the connection is
+// gone their SQLSTATE is of class 08 (or the server's 57P0x when it said why) and lost() is true.
 class PgConnection {
 public:
     explicit PgConnection(const std::vector<std::pair<std::string, std::string>> &settings);
@@ -57,6 +63,18 @@ public:
     PgResult exec(const std::string &sql);
     // Runs one statement with parameters sent apart from its text.
     PgResult exec(const std::string &sql, const std::vector<PgParam> &params);
+    // Runs one statement with parameters of the given type OIDs (0: the server infers it).
+    PgResult exec(const std::string &sql, const std::vector<unsigned> &types, const std::vector<const char *> &values);
+    // The result of a statement already sent with one of libpq's PQsend… calls (`sent` is what the
+    // call returned), waited for as every statement is.
+    PgResult await(int sent);
+
+    // Asks the server to stop the statement running on this connection; safe from any thread.
+    void cancel() const;
+    // True when the connection to the server is gone: every further statement fails.
+    bool lost() const;
+    // The server's version as a number (150018 for 15.18).
+    int serverVersion() const;
 
     // COPY … FROM STDIN: start it, send the data in COPY's text format in pieces of any size, end it.
     void startCopy(const std::string &copyStatement);
@@ -77,7 +95,11 @@ private:
     PgResult check(pg_result *result) const;
 
     pg_conn *conn_ = nullptr;
+    pg_cancel *cancel_ = nullptr;
 };
+
+// `text` on one line: libpq words some errors over several lines with tabs.
+std::string oneLine(std::string text);
 
 // The parts of a server URI a tool needs to tell apart: the database it names.
 std::string uriDatabase(const std::string &uri);
@@ -88,5 +110,7 @@ bool isValidUri(const std::string &uri);
 // True when the URI carries a password (user:password@ or a password parameter), or may: a URI
 // libpq cannot read counts as one that does.
 bool uriHasPassword(const std::string &uri);
+// True when the URI carries the passphrase of a client key (sslpassword).
+bool uriHasKeyPassphrase(const std::string &uri);
 
 } // namespace r08::db::postgres

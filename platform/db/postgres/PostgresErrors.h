@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace r08::db::postgres {
@@ -9,8 +10,16 @@ namespace r08::db::postgres {
 // the server's own errors are mapped by SQLSTATE, keeping the server's text as the detail.
 std::string oracleMessage(const std::string &sqlState, const std::string &message);
 
-// A refused connection: a wrong user or password is ORA-01017, anything else (no server, no such
-// database) ORA-12154 with libpq's reason.
+// A refused connection: a wrong user or password is ORA-01017, a server starting or stopping
+// ORA-01033, no server listening ORA-12541, anything else (no such database) ORA-12154, each with
+// libpq's reason.
 std::string loginMessage(const std::string &libpqMessage);
+
+// Why a server database is not one this program works on, checked at connect: a major version
+// other than the one tested (15), an encoding other than UTF8, a collation other than C (texts
+// would sort otherwise than on the embedded database) or a character type that is not UTF-8 (UPPER
+// would leave accented letters alone). nullopt when it is fine.
+std::optional<std::string> serverRefusal(int serverVersion, const std::string &encoding, const std::string &collate,
+                                         const std::string &ctype);
 
 } // namespace r08::db::postgres

@@ -99,11 +99,6 @@ sql::ParameterTypes parameterTypes(const Params &params) {
     return types;
 }
 
-std::string errorField(const PGresult *result, int field) {
-    const char *value = result ? PQresultErrorField(result, field) : nullptr;
-    return value ? value : "";
-}
-
 // Runs `body`, giving a server error its Oracle wording.
 template <typename F> auto worded(F &&body) {
     try {
@@ -122,8 +117,14 @@ PostgresSession::PostgresSession(std::shared_ptr<const PostgresOptions> options,
     if (settings.userName.empty())
         throw core::Exception(databaseMessage(errors::kLogonDenied));
     try {
+        // A server that stops answering (a cable pulled, a host gone) is given up after about a
+        // minute and a half instead of never; the URI may say otherwise, its values coming later.
         // Dates travel as ISO text in UTC, so that no daylight-saving change ever moves one.
         connection_ = std::make_unique<PgConnection>(std::vector<std::pair<std::string, std::string>>{
+            {"connect_timeout", "15"},
+            {"keepalives_idle", "60"},
+            {"keepalives_interval", "10"},
+            {"keepalives_count", "3"},
             {"dbname", settings.database},
             {"user", core::toUpperAscii(settings.userName)},
             {"password", settings.password},
@@ -134,6 +135,12 @@ PostgresSession::PostgresSession(std::shared_ptr<const PostgresOptions> options,
         throw core::Exception(loginMessage(e.what()));
     }
     worded([&] {
+        const PgResult database = connection_->exec(
+            "SELECT pg_encoding_to_char(encoding), datcollate, datctype FROM pg_database "
+            "WHERE datname = current_database()");
+        if (const auto refusal = serverRefusal(connection_->serverVersion(), database.value(0, 0),
+                                               database.value(0, 1), database.value(0, 2)))
+            throw core::Exception(*refusal);
         std::string ddl;
         for (const auto &statement : options_->sessionDdl)
             ddl += statement + ";\n";
@@ -146,11 +153,13 @@ PostgresSession::PostgresSession(std::shared_ptr<const PostgresOptions> options,
 
 PostgresSession::~PostgresSession() = default;
 
+bool PostgresSession::lost() const { return connection_->lost(); }
+
 PgResult PostgresSession::run(const std::string &text, const std::vector<std::string> &names, const Params &params,
                               int *rowsAffected) {
     std::vector<std::string> values(names.size());
     std::vector<const char *> pointers(names.size(), nullptr);
-    std::vector<Oid> types(names.size(), 0);
+    std::vector<unsigned> types(names.size(), 0);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Param *p = params.find(names[i]);
         if (!p)
@@ -176,21 +185,10 @@ PgResult PostgresSession::run(const std::string &text, const std::vector<std::st
         if (!values[i].empty())
             pointers[i] = values[i].c_str();
     }
-    PGresult *result = statements_.run(connection_->handle(), text, types, pointers);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        if (rowsAffected)
-            *rowsAffected = std::atoi(PQcmdTuples(result));
-        return PgResult(result);
-    }
-    const std::string state = errorField(result, PG_DIAG_SQLSTATE);
-    std::string message = errorField(result, PG_DIAG_MESSAGE_PRIMARY);
-    PQclear(result);
-    if (PQstatus(connection_->handle()) != CONNECTION_OK)
-        throw core::Exception(databaseMessage(errors::kNotConnected));
-    if (message.empty())
-        message = PQerrorMessage(connection_->handle());
-    throw PgError(message, state);
+    PgResult result = statements_.run(*connection_, text, types, pointers);
+    if (rowsAffected)
+        *rowsAffected = result.affectedRows();
+    return result;
 }
 
 std::unique_ptr<DriverCursor> PostgresSession::execute(const std::string &sql, const Params &params,

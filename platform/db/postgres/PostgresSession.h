@@ -18,11 +18,13 @@ struct PostgresOptions;
 // UTF-8 texts, with its private staging table made; each statement translated and run on its own.
 class PostgresSession : public DriverSession {
 public:
-    // Throws core::Exception with the database's message when the server or the login is refused.
+    // Throws core::Exception with the database's message when the server or the login is refused,
+    // or when the server database is not one this program works on (serverRefusal).
     PostgresSession(std::shared_ptr<const PostgresOptions> options, const ConnectionSettings &settings);
     ~PostgresSession() override;
 
     std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params, int &rowsAffected) override;
+    bool lost() const override;
 
 private:
     // Runs one statement with the parameters the translation names, each sent with its type.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/postgres/PgHandles.h"
+#include "platform/db/postgres/PgConnection.h"
 
 namespace r08::db::postgres {
 
@@ -18,10 +18,10 @@ public:
     explicit PreparedStatements(std::size_t capacity = 256) : capacity_(capacity) {}
 
     // Runs `text` with `values` (null pointers are NULL) of the given type oids on `connection`,
-    // preparing it first when this session has not yet; the result as libpq gives it (the caller
-    // reads its status and frees it). A statement the server refuses to prepare gives that refusal.
-    pg_result *run(pg_conn *connection, const std::string &text, const std::vector<unsigned> &types,
-                   const std::vector<const char *> &values);
+    // preparing it first when this session has not yet. Every step is waited for as any statement is
+    // (cancel, lost connection); a refusal throws PgError and leaves nothing prepared.
+    PgResult run(PgConnection &connection, const std::string &text, const std::vector<unsigned> &types,
+                 const std::vector<const char *> &values);
 
 private:
     std::size_t capacity_;

@@ -5,6 +5,7 @@
 // statement can run against each and give the same rows. Connections are set up as the module sets
 // them up (role, language parameters, company).
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <functional>
@@ -37,6 +38,7 @@ public:
     }
 
     std::string serverUri() const { return server_->uri("r08"); }
+    PgServer &server() const { return *server_; }
     const TestDatabase &file() const { return file_; }
 
     // A connection with the database's user, not yet open.
@@ -60,6 +62,39 @@ private:
 
     std::unique_ptr<PgServer> server_;
     TestDatabase file_;
+};
+
+// A test suite on one pair made for the whole suite from `Fill`; each test is skipped (or failed,
+// when a server is required) without a server.
+template <void (*Fill)(sqlite3 *)> class BackendPairSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            pair_ = BackendPair::make(Fill, whyNot_);
+        } catch (const core::Exception &e) {
+            whyNot_ = e.what();
+            setupFailed_ = true;
+        }
+    }
+    static void TearDownTestSuite() { pair_.reset(); }
+    void SetUp() override {
+        ASSERT_FALSE(setupFailed_) << whyNot_;
+        R08_REQUIRE_PG_SERVER(pair_, whyNot_);
+    }
+
+    // The message of what `body` throws; "(no error)" when it throws nothing.
+    static std::string errorOf(const std::function<void()> &body) {
+        try {
+            body();
+        } catch (const core::Exception &e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    static inline std::unique_ptr<BackendPair> pair_;
+    static inline std::string whyNot_;
+    static inline bool setupFailed_ = false;
 };
 
 } // namespace r08::testing

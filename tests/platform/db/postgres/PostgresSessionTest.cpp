@@ -5,12 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/DateTime.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerName.h"
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/db/postgres/PgConnection.h"
 #include "tests/platform/db/postgres/BackendPair.h"
 #include "tests/platform/db/postgres/ErrorOf.h"
+#include "tests/support/Subprocess.h"
 
 namespace r08::testing {
 namespace {
@@ -23,22 +27,8 @@ void fill(sqlite3 *db) {
                                  "\"DESCRICAO\") VALUES (1, 'UE', 'União Europeia'), (2, 'CHN', 'China')");
 }
 
-class PostgresSession : public ::testing::Test {
+class PostgresSession : public BackendPairSuite<fill> {
 protected:
-    static void SetUpTestSuite() {
-        try {
-            pair_ = BackendPair::make(fill, whyNot_);
-        } catch (const core::Exception &e) {
-            whyNot_ = e.what();
-            setupFailed_ = true;
-        }
-    }
-    static void TearDownTestSuite() { pair_.reset(); }
-    void SetUp() override {
-        ASSERT_FALSE(setupFailed_) << whyNot_;
-        R08_REQUIRE_PG_SERVER(pair_, whyNot_);
-    }
-
     // The first column of each row of `sql` on an open connection.
     static std::vector<std::string> column(db::Connection &c, const std::string &sql) {
         db::Query q(&c);
@@ -55,15 +45,7 @@ protected:
         q.setSqlText(sql);
         q.execSql();
     }
-
-    static std::unique_ptr<BackendPair> pair_;
-    static std::string whyNot_;
-    static bool setupFailed_;
 };
-
-std::unique_ptr<BackendPair> PostgresSession::pair_;
-std::string PostgresSession::whyNot_;
-bool PostgresSession::setupFailed_ = false;
 
 TEST_F(PostgresSession, TheServerNameChoosesTheBackEnd) {
     EXPECT_EQ(db::serverKind("/data/r08.db"), db::ServerKind::File);
@@ -198,6 +180,72 @@ TEST_F(PostgresSession, StagedRowsStayInTheirSession) {
     exec(*second, "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 7)");
     EXPECT_EQ(column(*first, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"), std::vector<std::string>{"42"});
     EXPECT_EQ(column(*second, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"), std::vector<std::string>{"7"});
+}
+
+// A certificate authority of the test and a certificate it signed for `name`, in `folder`:
+// ca.crt and NAME.crt with NAME.key.
+void makeCertificates(const std::string &folder, const std::string &name) {
+    const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+    const std::string in = "cd '" + folder + "' && ";
+    const Outcome made = runCommand(
+        in + "openssl req -x509 " + ec + "-keyout ca.key -out ca.crt -subj /CN=r08-test-ca -days 2 && "
+             "openssl req " + ec + "-keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name +
+             " && printf 'subjectAltName=DNS:" + name + "' > " + name + ".ext && openssl x509 -req -in " + name +
+             ".csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 -extfile " + name + ".ext -out " + name + ".crt");
+    ASSERT_EQ(made.status, 0) << made.output;
+}
+
+// The TLS settings of the server name reach libpq as they are: verify-full connects only to the
+// server whose certificate the given authority signed for the name used; every refusal is one
+// line with libpq's reason; a key's passphrase never rides in the name.
+TEST_F(PostgresSession, TlsSettingsOfTheServerNameReachTheServer) {
+    TestDatabase scratch;
+    const std::string ours = (scratch.folder() / "ours").string();
+    const std::string other = (scratch.folder() / "other").string();
+    std::filesystem::create_directories(ours);
+    std::filesystem::create_directories(other);
+    ASSERT_NO_FATAL_FAILURE(makeCertificates(ours, "localhost"));
+    ASSERT_NO_FATAL_FAILURE(makeCertificates(other, "localhost"));
+    pair_->server().listenWithTls(ours + "/localhost.crt", ours + "/localhost.key");
+
+    const std::string tcp = pair_->server().tcpUri("r08");
+    const std::string port = tcp.substr(tcp.rfind(':') + 1, tcp.rfind('/') - tcp.rfind(':') - 1);
+    struct Case {
+        std::string uri;
+        const char *refusal; // empty: connects
+    };
+    const Case cases[] = {
+        {tcp + "?sslmode=verify-full&sslrootcert=" + ours + "/ca.crt", ""},
+        {tcp + "?sslmode=verify-full&sslrootcert=" + other + "/ca.crt", "certificate verify failed"},
+        {"postgres://127.0.0.1:" + port + "/r08?sslmode=verify-full&sslrootcert=" + ours + "/ca.crt",
+         "does not match host name \"127.0.0.1\""},
+        {tcp + "?sslmode=verify-full&sslrootcert=" + ours + "/none.crt", "root certificate file"},
+        {tcp + "?sslmode=disable", "no encryption"},
+        {tcp + "?sslmode=require&sslpassword=s3cr3t", "passphrase of a client key"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.uri);
+        auto connection = pair_->sessionConnection(Backend::Server);
+        connection->setDatabase(c.uri);
+        const std::string message = errorOf([&] { connection->open(); });
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(message, "(no error)");
+            EXPECT_EQ(column(*connection, "SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE ORDER BY SIGLA"),
+                      (std::vector<std::string>{"CHN", "UE"}));
+            continue;
+        }
+        EXPECT_THAT(message, HasSubstr(c.refusal));
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_THAT(message, Not(HasSubstr(kAccounts.password)));
+        EXPECT_THAT(message, Not(HasSubstr("s3cr3t")));
+    }
+    // The one that connected did so over TLS: the server lists its session as encrypted.
+    auto connection = pair_->sessionConnection(Backend::Server);
+    connection->setDatabase(cases[0].uri);
+    connection->open();
+    db::postgres::PgConnection admin({{"dbname", pair_->serverUri()}, {"user", "postgres"}});
+    EXPECT_EQ(admin.exec("SELECT count(*) FROM pg_stat_ssl JOIN pg_stat_activity USING (pid) "
+                         "WHERE application_name = 'r08' AND ssl").value(0, 0), "1");
 }
 
 } // namespace
