@@ -24,9 +24,20 @@ public:
             unreadable("no startxref");
         bool ok = false;
         xrefOffset_ = pdf.mid(at + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-        if (!ok || xrefOffset_ <= 0 || xrefOffset_ >= pdf.size() || !pdf.mid(xrefOffset_).startsWith("xref"))
+        if (!ok)
             unreadable("no cross-reference table where startxref points");
-        readXref();
+        // The last section first; an earlier update's sections through /Prev, the newer entry winning.
+        trailer_ = readXref(xrefOffset_);
+        QByteArray trailer = trailer_;
+        for (int sections = 1;; ++sections) {
+            const QRegularExpressionMatch prev =
+                QRegularExpression(R"(/Prev\s+(\d+))").match(QString::fromLatin1(trailer));
+            if (!prev.hasMatch())
+                break;
+            if (sections > 1000)
+                unreadable("too many cross-reference sections");
+            trailer = readXref(prev.captured(1).toLongLong());
+        }
     }
 
     qint64 xrefOffset() const { return xrefOffset_; }
@@ -35,7 +46,7 @@ public:
     // The dictionary of object `number` without its "<<" and ">>".
     QByteArray dictionary(int number) const {
         const auto it = offsets_.find(number);
-        if (it == offsets_.end())
+        if (it == offsets_.end() || it->second < 0 || it->second >= pdf_.size())
             unreadable("object " + std::to_string(number) + " is not in the cross-reference table");
         const qsizetype end = pdf_.indexOf("endobj", it->second);
         const QByteArray object = pdf_.mid(it->second, end < 0 ? -1 : end - it->second);
@@ -72,8 +83,11 @@ public:
     }
 
 private:
-    void readXref() {
-        qsizetype at = xrefOffset_ + 4;
+    // Reads the cross-reference section at `offset` and returns its trailer.
+    QByteArray readXref(qint64 offset) {
+        if (offset <= 0 || offset >= pdf_.size() || !pdf_.mid(offset, 4).startsWith("xref"))
+            unreadable("no cross-reference table where the file points");
+        qsizetype at = offset + 4;
         const auto line = [&] {
             while (at < pdf_.size() && (pdf_[at] == '\r' || pdf_[at] == '\n' || pdf_[at] == ' '))
                 ++at;
@@ -93,12 +107,12 @@ private:
                 const QList<QByteArray> entry = line().split(' ');
                 if (entry.size() < 3)
                     unreadable("a damaged cross-reference entry");
-                if (entry[2].startsWith('n'))
-                    offsets_[start + i] = entry[0].toLongLong();
+                // A free entry hides what an earlier section said of that number.
+                offsets_.try_emplace(start + i, entry[2].startsWith('n') ? entry[0].toLongLong() : -1);
             }
         }
         const qsizetype end = pdf_.indexOf("startxref", at);
-        trailer_ = pdf_.mid(at, end - at);
+        return pdf_.mid(at, end < 0 ? -1 : end - at);
     }
 
     const QByteArray &pdf_;

@@ -65,6 +65,10 @@ TppSidePane::TppSidePane(TppViewer &viewer, QWidget *parent) : QWidget(parent), 
     thumbnails_->setWrapping(false);
     thumbnails_->setMovement(QListView::Static);
     thumbnails_->setUniformItemSizes(true); // only the rows in view are asked for their picture
+    // Laid out a batch at a time between events: the strip's first sheets show with the page and
+    // the rest follow.
+    thumbnails_->setLayoutMode(QListView::Batched);
+    thumbnails_->setBatchSize(12);
     thumbnails_->setSpacing(6);
     thumbnails_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -107,8 +111,10 @@ void TppSidePane::documentChanged() {
     const OutlineSettings &settings = document.outlineSettings;
     outline_->clear();
     pageItems_.clear();
+    QList<QTreeWidgetItem *> nodes;
     for (const OutlineNode &node : document.outline)
-        outline_->addTopLevelItem(addNode(node, new QTreeWidgetItem, pageItems_));
+        nodes.push_back(addNode(node, new QTreeWidgetItem, pageItems_));
+    outline_->addTopLevelItems(nodes); // at once: one layout for the whole tree
     model_->setDocument(&document);
     const QSize size = model_->thumbnailSize();
     thumbnails_->setIconSize(size);

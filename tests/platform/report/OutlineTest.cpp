@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 
 #include <regex>
 
+#include "platform/core/Exception.h"
+#include "platform/report/output/PdfOutline.h"
 #include "platform/report/output/PdfWriter.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Subprocess.h"
@@ -177,6 +180,26 @@ TEST_F(Outline, ThePdfCarriesTheOutlineAsBookmarksAndItsInformation) {
         EXPECT_TRUE(std::regex_search(info.output, std::regex(line))) << line << " in " << info.output;
     const auto text = runCommand("pdftotext -f 3 -l 3 '" + pdf.toStdString() + "' -");
     EXPECT_NE(text.output.find("2 - Câmara Dois"), std::string::npos) << text.output;
+}
+
+TEST_F(Outline, AnUpdateOverAnUpdatedFileReplacesTheBookmarksAndARefusalIsClear) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("twice.pdf");
+    writePdf(generate(), pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray written = file.readAll();
+    file.write(pdfOutlineUpdate(written, {{"Só o resumo", 3, {}}}, {"Outro", "", ""}));
+    file.close();
+    const QJsonArray bookmarks = bookmarksOf(pdf);
+    ASSERT_EQ(bookmarks.size(), 1);
+    EXPECT_EQ(bookmarks[0].toObject().value("title").toString(), "Só o resumo");
+    EXPECT_EQ(bookmarks[0].toObject().value("destpageposfrom1").toInt(), 4);
+
+    for (const QByteArray &broken : {QByteArray("%PDF-1.4\nnothing else"), written.left(written.size() / 2),
+                                     QByteArray(written).replace("xref", "xxxx")})
+        EXPECT_THROW(pdfOutlineUpdate(broken, {}, {}), core::Exception);
+    EXPECT_THROW(pdfOutlineUpdate(written, {{"Longe", 9, {}}}, {}), core::Exception);
 }
 
 TEST_F(Outline, AFileWithoutOutlineStillGetsItsInformationAndTheCallersTitle) {
