@@ -52,7 +52,9 @@ void ReportRun::printBand(Band *band, Flow &flow) {
         return;
     if (!flow.atTop() && !flow.fits(roomToStart(*band)))
         flow.breakFlow();
-    if (!measuring_)
+    // Where a section starts is where its own first band prints: the page footer closing the page
+    // before it and the next page's header are no part of it.
+    if (!measuring_ && band->kind != BandKind::PageHeader && band->kind != BandKind::PageFooter)
         generation_.outline.placed(flow.pageIndex());
     printBandContent(*band, flow, *this);
 }

@@ -51,11 +51,14 @@ std::string chambersReport(const std::string &settings) {
 
 class Outline : public ::testing::Test {
 protected:
-    Document generate(const std::string &settings = {}) {
-        report = makeReport(chambersReport(settings));
+    Document generate(const std::string &settings = {}) { return generateFrom(chambersReport(settings), 12); }
+
+    // Chamber 1 with `first` carcasses, chamber 2 with three.
+    Document generateFrom(const std::string &json, int first) {
+        report = makeReport(json);
         std::vector<Row> rows;
-        for (int i = 1; i <= 15; ++i)
-            rows.push_back({integer(i <= 12 ? 1 : 2), text(i <= 12 ? "1 - Câmara Um" : "2 - Câmara Dois"), integer(i)});
+        for (int i = 1; i <= first + 3; ++i)
+            rows.push_back({integer(i <= first ? 1 : 2), text(i <= first ? "1 - Câmara Um" : "2 - Câmara Dois"), integer(i)});
         report->pipeline("carcasses")
             .setDataSource(tables
                                .add({column("ID", db::DataType::dtInt32), column("CAMARA", db::DataType::dtWideString),
@@ -117,6 +120,27 @@ TEST_F(Outline, ASectionPerChamberAndTheSummaryWithTheirPagesAsTheSettingsSay) {
     EXPECT_FALSE(hidden.outlineSettings.thumbnailsVisible);
     EXPECT_FALSE(hidden.outlineSettings.textSearch);
     EXPECT_EQ(hidden.info.title, "Mapeamento de Câmaras");
+}
+
+TEST_F(Outline, ASectionPushedToTheNextPageStartsThereNotOnThePageItsFooterClosed) {
+    // Chamber 2 does not start a page of its own; its header finds no room below chamber 1's
+    // eleventh carcass and goes to page 3, after page 2's footer.
+    std::string json = chambersReport("");
+    const auto replace = [&](const std::string &from, const std::string &to) {
+        ASSERT_NE(json.find(from), std::string::npos) << from;
+        json.replace(json.find(from), from.size(), to);
+    };
+    replace(R"("outlineField": "CAMARA", "newPage": true,)", R"("outlineField": "CAMARA",)");
+    replace(R"({"kind": "PageHeader", "name": "header", "height": 10},)",
+            R"({"kind": "PageHeader", "name": "header", "height": 10},
+               {"kind": "PageFooter", "name": "footer", "height": 10, "objects": [
+                 {"kind": "TppSystemVariable", "name": "number", "variable": "PageNumber", "width": 10, "height": 4}]},)");
+    const Document doc = generateFrom(json, 11);
+    ASSERT_EQ(doc.pages.size(), 4u);
+    ASSERT_EQ(doc.outline.size(), 3u);
+    EXPECT_EQ(doc.outline[1].caption, "2 - Câmara Dois");
+    EXPECT_EQ(doc.outline[1].page, 2);
+    ASSERT_EQ(doc.outline[0].children.size(), 2u); // chamber 1 keeps pages 1 and 2 only
 }
 
 TEST_F(Outline, PagesOutsideEverySectionGetNodesOfTheirOwn) {
