@@ -93,7 +93,7 @@ void TCF_Preview7::setUpSidePane() {
     constexpr int kPaneWidth = 210;
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName("SidePaneSplitter");
-    layout()->replaceWidget(ppViewer1, split);
+    delete layout()->replaceWidget(ppViewer1, split); // the viewer's old layout item is ours to free
     SidePane = new report::TppSidePane(*ppViewer1, split);
     SidePane->setObjectName("SidePane");
     split->addWidget(SidePane);
