@@ -1,6 +1,5 @@
 #include "platform/report/view/PageThumbnails.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
@@ -48,10 +47,7 @@ QVariant PageThumbnails::data(const QModelIndex &index, int role) const {
         return {};
     if (const auto it = drawn_.find(page); it != drawn_.end())
         return it->second;
-    // The pages in view are asked for again at every repaint: the latest asked come first.
-    if (const auto it = std::find(waiting_.begin(), waiting_.end(), page); it != waiting_.end())
-        waiting_.erase(it);
-    waiting_.push_front(page);
+    waiting_[page] = turn_;
     if (!timer_.isActive())
         timer_.start();
     return blank_;
@@ -69,8 +65,14 @@ QPixmap PageThumbnails::sheet() const {
 void PageThumbnails::drawNext() {
     if (!document_ || waiting_.empty())
         return;
-    const int page = waiting_.front();
-    waiting_.pop_front();
+    // The first page of those asked for last (a page scrolled past waits for its turn again).
+    auto next = waiting_.begin();
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+        if (it->second > next->second)
+            next = it;
+    const int page = next->first;
+    waiting_.erase(next);
+    ++turn_;
     if (!drawn_.contains(page) && page < rowCount()) {
         QPixmap pixmap = blank_;
         QPainter painter(&pixmap);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 
 #include <QAbstractListModel>
@@ -37,7 +36,10 @@ private:
 
     const Document *document_ = nullptr;
     std::map<int, QPixmap> drawn_;
-    mutable std::deque<int> waiting_; // asked for, latest first
+    // Pages asked for and not drawn, with the turn they were last asked in: the latest turn's pages
+    // (those in view now) are drawn first, top to bottom.
+    mutable std::map<int, int> waiting_;
+    int turn_ = 0;
     mutable QTimer timer_;
     QPixmap blank_;
 };
