@@ -9,11 +9,13 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 
 #include "forms/TNumEdit.h"
 #include "platform/core/IntConvert.h"
 #include "platform/report/layout/Report.h"
+#include "platform/report/view/TppSidePane.h"
 #include "platform/report/view/TppViewer.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/HandlerGuard.h"
@@ -77,12 +79,30 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui_(std::make_uni
     AdrockComboBox1 = ui_->AdrockComboBox1;
     ppViewer1 = ui_->ppViewer1;
     L_Status = ui_->L_Status;
+    setUpSidePane();
     setUpLooks();
     setUpMenu();
     bindHandlers();
 }
 
 TCF_Preview7::~TCF_Preview7() = default;
+
+// ---- Outline, thumbnails and text search ----
+// The pane takes the viewer's place on the left of a splitter; the page keeps every other pixel.
+void TCF_Preview7::setUpSidePane() {
+    constexpr int kPaneWidth = 210;
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName("SidePaneSplitter");
+    delete layout()->replaceWidget(ppViewer1, split); // the viewer's old layout item is ours to free
+    SidePane = new report::TppSidePane(*ppViewer1, split);
+    SidePane->setObjectName("SidePane");
+    split->addWidget(SidePane);
+    split->addWidget(ppViewer1);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    split->setSizes({kPaneWidth, width() - kPaneWidth});
+}
 
 void TCF_Preview7::setUpLooks() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |

@@ -16,6 +16,7 @@ class TCF_Preview7;
 
 namespace r08::report {
 class Report;
+class TppSidePane;
 class TppViewer;
 } // namespace r08::report
 
@@ -58,6 +59,9 @@ public:
     TNumEdit *NumEdit1;
     QComboBox *AdrockComboBox1;
     report::TppViewer *ppViewer1;
+    // ---- Outline, thumbnails and text search ----
+    // The renderer's pane beside the page, in a splitter with the viewer.
+    report::TppSidePane *SidePane;
     QLabel *L_Status;
     QMenu *PopupMenu1;
     QAction *Imprime1;
@@ -90,6 +94,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setUpSidePane();
     void setUpLooks();
     void setUpMenu();
     void bindHandlers();

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 libsodium-dev
   postgresql-15 libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-symbola poppler-utils
+  fonts-liberation2 fonts-dejavu-core fonts-symbola poppler-utils qpdf
   clang-14 libclang-rt-14-dev
 )
 

@@ -1,12 +1,14 @@
 // The preview window over a hand-made three-page day: generation once per showing (and again after
 // a failed one), the page field and buttons, the paging keys, the zoom list, the short cuts from
-// any control, printing, and the modal Execute. Keys go to whichever control has the focus.
+// any control, printing, the modal Execute, and the pane with outline, thumbnails and search. Keys go to whichever control has the focus.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,12 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <string>
 
 #include "forms/TCF_Preview7.h"
 #include "forms/TNumEdit.h"
 #include "platform/core/Exception.h"
+#include "platform/report/view/TppSidePane.h"
 #include "platform/report/view/TppViewer.h"
 #include "platform/ui/TSpeedButton.h"
 #include "tests/forms/FormsTestSupport.h"
@@ -374,6 +378,56 @@ TEST_F(Preview, PrintingGeneratesAgainForThePrinterAndKeepsThePreviewOpen) {
     QTest::mouseClick(window.B_Imprime, Qt::LeftButton);
     EXPECT_EQ(day.beforePrint, 3);
     EXPECT_TRUE(seams.messages.empty());
+}
+
+// The renderer's pane beside the page: outline and thumbnails shown from the start, each going to its
+// page; Ctrl+F from the page field into the search box, and "Câmara" (typed with or without its
+// accent) moving through the pages, the page field following.
+TEST_F(Preview, ThePaneShowsOutlineAndThumbnailsAndSearchMovesThroughThePages) {
+    show();
+    report::TppSidePane &pane = *window.SidePane;
+    ASSERT_TRUE(pane.isVisible());
+    EXPECT_TRUE(pane.outline()->isVisible());
+    EXPECT_TRUE(pane.thumbnails()->isVisible());
+    ASSERT_EQ(pane.outline()->topLevelItemCount(), 3); // a node per page: this day has no sections
+    EXPECT_EQ(pane.thumbnails()->model()->rowCount(), 3);
+    EXPECT_GT(viewer().width(), window.width() / 2); // the page keeps most of the window
+
+    QListView &strip = *pane.thumbnails();
+    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.visualRect(strip.model()->index(2, 0)).center());
+    EXPECT_EQ(viewer().currentPage(), 3);
+    EXPECT_EQ(window.NumEdit1->Value(), 3);
+    QTreeWidget &tree = *pane.outline();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(1)).center());
+    EXPECT_EQ(viewer().currentPage(), 2);
+
+    window.NumEdit1->setFocus();
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), pane.searchBox());
+    QTest::keyClicks(pane.searchBox(), "C");
+    QTest::sendKeyEvent(QTest::Click, pane.searchBox(), Qt::Key_Acircumflex, QStringLiteral("â"), Qt::NoModifier);
+    QTest::keyClicks(pane.searchBox(), "mara");
+    // Two on each page: the title's "Câmaras" and the column's "Câmara"; from page 2 on, round the end.
+    std::vector<int> pages;
+    for (int i = 0; i < 6; ++i) {
+        press(Qt::Key_Return);
+        pages.push_back(viewer().currentPage());
+    }
+    EXPECT_EQ(pages, (std::vector<int>{2, 2, 3, 3, 1, 1}));
+    EXPECT_EQ(window.NumEdit1->Value(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), pane.searchBox());
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(viewer().currentPage(), 3);
+    EXPECT_EQ(window.L_Status->text(), "Page 3 of 3 - match 6 of 6");
+    // Without the accent, the same matches.
+    pane.searchBox()->setText("camara");
+    press(Qt::Key_Return);
+    EXPECT_EQ(viewer().matches().size(), 6u);
+    EXPECT_EQ(day.beforePrint, 1); // searching generates nothing
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(); // the thumbnails in view drawn, as a user sees them
+    saveArtifact(window, "preview_outline_search.png");
 }
 
 TEST_F(Preview, Pictures) {

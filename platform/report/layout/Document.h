@@ -11,6 +11,7 @@
 #include <QRectF>
 
 #include "platform/report/model/Font.h"
+#include "platform/report/model/OutlineSettings.h"
 #include "platform/report/model/PageSetup.h"
 
 namespace r08::report {
@@ -62,9 +63,22 @@ struct Page {
     std::vector<DrawOp> ops; // in drawing order
 };
 
+// ---- Outline and document information ----
+// A node of the document's outline: a section (a group break, a sub-report) with the nodes of its
+// pages, or a page.
+struct OutlineNode {
+    std::string caption;
+    int page = 0; // 0-based: the page the node opens on
+    std::vector<OutlineNode> children;
+};
+
 struct Document {
     PageSetup pageSetup;
     std::vector<Page> pages;
+    // ---- Outline and document information ----
+    std::vector<OutlineNode> outline; // empty when the report keeps none
+    OutlineSettings outlineSettings;  // what the preview shows of outline, thumbnails and search
+    DocumentInfo info;
 };
 
 } // namespace r08::report

@@ -52,6 +52,10 @@ void ReportRun::printBand(Band *band, Flow &flow) {
         return;
     if (!flow.atTop() && !flow.fits(roomToStart(*band)))
         flow.breakFlow();
+    // Where a section starts is where its own first band prints: the page footer closing the page
+    // before it and the next page's header are no part of it.
+    if (!measuring_ && band->kind != BandKind::PageHeader && band->kind != BandKind::PageFooter)
+        generation_.outline.placed(flow.pageIndex());
     printBandContent(*band, flow, *this);
 }
 
@@ -89,11 +93,16 @@ void ReportRun::printGroup(std::size_t level, Flow &flow) {
         flow.breakFlow();
     if (g.newPage && !flow.atTop())
         flow.breakFlow();
+    const bool section =
+        !measuring_ && !g.outlineField.empty() &&
+        generation_.outline.open(pipeline(g.pipeline).field(g.outlineField).asString());
     printBand(g.header.get(), flow);
     groups_[level].open = true;
     printRows(level + 1, flow);
     groups_[level].open = false;
     printBand(g.footer.get(), flow);
+    if (section)
+        generation_.outline.close(flow.pageIndex());
 }
 
 double ReportRun::measureGroup(std::size_t level, const Flow &flow) {
@@ -117,6 +126,9 @@ Document ReportRun::runMain() {
     Report &report = generation_.report;
     Document doc;
     doc.pageSetup = report.settings().page;
+    doc.outlineSettings = report.settings().outline;
+    doc.info = report.settings().info;
+    generation_.outline = OutlineRecorder(report.settings().outline);
     generation_.printTime = report.now();
     report.fire(report.settings().beforePrint, nullptr);
 
@@ -154,6 +166,7 @@ Document ReportRun::runMain() {
         printBand(summary, flow);
     }
     flow.finish();
+    doc.outline = generation_.outline.finish(static_cast<int>(doc.pages.size()));
     return doc;
 }
 
@@ -219,8 +232,13 @@ double ReportRun::runChild(const TppSubReport &sub, Flow &outer) {
 }
 
 double ReportRun::printSubReport(const TppSubReport &sub, Flow &outer) {
+    const bool section =
+        !measuring_ && sub.outlineNode && generation_.outline.open(sub.outlineCaption.empty() ? sub.name : sub.outlineCaption);
     ReportRun child(generation_, *sub.report, measuring_);
-    return child.runChild(sub, outer);
+    const double end = child.runChild(sub, outer);
+    if (section)
+        generation_.outline.close(outer.pageIndex());
+    return end;
 }
 
 double ReportRun::measureSubReport(const TppSubReport &sub) {
@@ -251,7 +269,7 @@ Document layoutReport(Report &report) {
     for (const std::string &name : names)
         if (!report.hasHandler(name))
             throw core::Exception("Event handler '" + name + "' is not registered");
-    Generation generation{report};
+    Generation generation{report, 0, {}};
     ReportRun run(generation, report.definition().body, false);
     return run.runMain();
 }

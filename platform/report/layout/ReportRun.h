@@ -8,6 +8,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Variant.h"
 #include "platform/report/layout/Flow.h"
+#include "platform/report/layout/OutlineRecorder.h"
 #include "platform/report/layout/Report.h"
 
 namespace r08::report {
@@ -16,6 +17,7 @@ namespace r08::report {
 struct Generation {
     Report &report;
     core::TDateTime printTime = 0;
+    OutlineRecorder outline;
 };
 
 // One printing of one report body: the main report, or a child report each time its sub-report

@@ -302,6 +302,8 @@ std::unique_ptr<Component> readComponent(const QJsonValue &v, const std::string 
     case ComponentKind::TppSubReport: {
         auto o = std::make_unique<TppSubReport>();
         o->keepTogether = r.boolean("keepTogether", false);
+        o->outlineNode = r.boolean("outlineNode", true);
+        o->outlineCaption = r.string("outlineCaption");
         const QJsonValue child = r.value("report");
         if (child.isUndefined())
             r.fail("a sub-report needs its 'report'");
@@ -441,6 +443,7 @@ void readBody(ObjectReader &r, ReportBody &body) {
         group->newPage = g.boolean("newPage", false);
         group->keepTogether = g.boolean("keepTogether", false);
         group->reprintHeader = g.boolean("reprintHeader", false);
+        group->outlineField = g.string("outlineField");
         group->header = readGroupBand(g, "header", BandKind::GroupHeader);
         group->footer = readGroupBand(g, "footer", BandKind::GroupFooter);
         g.finish();
@@ -512,6 +515,36 @@ PageSetup readPage(ObjectReader &owner) {
     return page;
 }
 
+// "outline", "thumbnails", "textSearch" and "documentInfo" of the report.
+void readOutline(ObjectReader &r, ReportSettings &settings) {
+    OutlineSettings &o = settings.outline;
+    if (const QJsonValue v = r.value("outline"); !v.isUndefined()) {
+        ObjectReader s(v, "report.outline");
+        o.enabled = s.boolean("enabled", o.enabled);
+        o.visible = s.boolean("visible", o.visible);
+        o.pageNodes = s.boolean("pageNodes", o.pageNodes);
+        s.finish();
+    }
+    if (const QJsonValue v = r.value("thumbnails"); !v.isUndefined()) {
+        ObjectReader s(v, "report.thumbnails");
+        o.thumbnails = s.boolean("enabled", o.thumbnails);
+        o.thumbnailsVisible = s.boolean("visible", o.thumbnailsVisible);
+        s.finish();
+    }
+    if (const QJsonValue v = r.value("textSearch"); !v.isUndefined()) {
+        ObjectReader s(v, "report.textSearch");
+        o.textSearch = s.boolean("enabled", o.textSearch);
+        s.finish();
+    }
+    if (const QJsonValue v = r.value("documentInfo"); !v.isUndefined()) {
+        ObjectReader s(v, "report.documentInfo");
+        settings.info.title = s.string("title");
+        settings.info.subject = s.string("subject");
+        settings.info.author = s.string("author");
+        s.finish();
+    }
+}
+
 } // namespace
 
 ReportDefinition parseReportDefinition(const QByteArray &json, std::string_view source) {
@@ -536,6 +569,7 @@ ReportDefinition parseReportDefinition(const QByteArray &json, std::string_view 
             def.settings.fileOutput.openAfterWrite = f.boolean("openAfterWrite", false);
             f.finish();
         }
+        readOutline(r, def.settings);
         const QJsonValue events = r.value("events");
         if (!events.isUndefined()) {
             ObjectReader e(events, "report.events");

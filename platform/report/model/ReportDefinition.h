@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/report/model/Components.h"
+#include "platform/report/model/OutlineSettings.h"
 #include "platform/report/model/PageSetup.h"
 
 namespace r08::report {
@@ -44,6 +45,8 @@ struct Group {
     bool keepTogether =
         false; // a group that does not fit where it would start moves to a fresh column or page
     bool reprintHeader = false; // the header prints again at the top of each further page (column)
+    // Not empty: each break opens an outline node captioned with this field's text.
+    std::string outlineField;
     std::unique_ptr<Band> header;
     std::unique_ptr<Band> footer;
 };
@@ -105,6 +108,8 @@ struct ReportSettings {
     std::string printJobName = "Report";
     FileOutput fileOutput;
     std::string beforePrint; // handler fired once at the start of each generation
+    OutlineSettings outline;
+    DocumentInfo info;
 };
 
 struct ReportDefinition {

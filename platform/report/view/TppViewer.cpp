@@ -52,6 +52,10 @@ void TppViewer::generate() {
 void TppViewer::setDocument(Document document) {
     document_ = std::move(document);
     currentPage_ = 0;
+    searchTerm_.clear();
+    matches_.clear();
+    currentMatch_ = -1;
+    emit documentChanged();
     updateLayout();
     gotoPage(1);
     if (document_.pages.empty())
@@ -115,23 +119,84 @@ bool TppViewer::print() {
     return true;
 }
 
+QPoint TppViewer::pageOrigin() const {
+    const QSize content = contentSize();
+    // A page smaller than the viewport is centred; a larger one scrolls.
+    const int x = std::max(0, (viewport()->width() - content.width()) / 2) - horizontalScrollBar()->value();
+    const int y = std::max(0, (viewport()->height() - content.height()) / 2) - verticalScrollBar()->value();
+    return QPoint(x + kSurround, y + kSurround);
+}
+
 void TppViewer::paintEvent(QPaintEvent *) {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
     if (currentPage_ == 0)
         return;
-    const QSize content = contentSize();
-    // A page smaller than the viewport is centred; a larger one scrolls.
-    const int x = std::max(0, (viewport()->width() - content.width()) / 2) - horizontalScrollBar()->value();
-    const int y = std::max(0, (viewport()->height() - content.height()) / 2) - verticalScrollBar()->value();
     const QSizeF sheet = document_.pageSetup.size();
-    painter.translate(x + kSurround, y + kSurround);
+    painter.translate(pageOrigin());
     painter.fillRect(QRectF(0, 0, sheet.width() * scale_, sheet.height() * scale_),
                      palette().color(QPalette::Base));
     painter.setClipRect(QRectF(0, 0, sheet.width() * scale_, sheet.height() * scale_));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     paintPage(painter, document_.pages[static_cast<std::size_t>(currentPage_ - 1)], scale_);
+    // Search matches over the text, translucent so that the text stays readable.
+    for (std::size_t i = 0; i < matches_.size(); ++i) {
+        if (matches_[i].page != currentPage_ - 1)
+            continue;
+        const QRectF &box = matches_[i].box;
+        const bool current = static_cast<int>(i) == currentMatch_;
+        painter.fillRect(QRectF(box.x() * scale_, box.y() * scale_, box.width() * scale_, box.height() * scale_),
+                         current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 110));
+    }
+}
+
+bool TppViewer::find(const QString &term, bool backwards) {
+    if (term != searchTerm_) {
+        searchTerm_ = term;
+        matches_ = findText(document_, term);
+        currentMatch_ = -1;
+        // A new term starts at the page on view: its first match there or after it (backwards, its
+        // last match there or before it).
+        const int page = std::max(currentPage_ - 1, 0);
+        const int count = static_cast<int>(matches_.size());
+        for (int i = 0; i < count && currentMatch_ < 0; ++i) {
+            const int at = backwards ? count - 1 - i : i;
+            if (backwards ? matches_[at].page <= page : matches_[at].page >= page)
+                currentMatch_ = at;
+        }
+        if (currentMatch_ < 0 && count > 0)
+            currentMatch_ = backwards ? count - 1 : 0;
+    } else if (!matches_.empty()) {
+        const int count = static_cast<int>(matches_.size());
+        currentMatch_ = ((currentMatch_ + (backwards ? -1 : 1)) % count + count) % count;
+    }
+    if (matches_.empty()) {
+        viewport()->update();
+        if (!term.isEmpty())
+            setStatus(QStringLiteral("\"%1\" not found").arg(term));
+        return false;
+    }
+    const TextMatch &match = matches_[static_cast<std::size_t>(currentMatch_)];
+    gotoPage(match.page + 1);
+    scrollToMatch(match);
+    viewport()->update();
+    setStatus(QStringLiteral("Page %1 of %2 - match %3 of %4")
+                  .arg(currentPage_)
+                  .arg(pageCount())
+                  .arg(currentMatch_ + 1)
+                  .arg(matches_.size()));
+    return true;
+}
+
+void TppViewer::scrollToMatch(const TextMatch &match) {
+    // The match a third of the way down the view, when the page is taller than the view.
+    const int top = static_cast<int>(match.box.top() * scale_) + kSurround;
+    setScrollPosition(std::clamp(top - viewport()->height() / 3, 0, scrollMaximum()));
+    QScrollBar &across = *horizontalScrollBar();
+    const int left = static_cast<int>(match.box.left() * scale_) + kSurround;
+    if (left < across.value() || left > across.value() + viewport()->width() - kSurround)
+        across.setValue(std::clamp(left - viewport()->width() / 3, 0, across.maximum()));
 }
 
 void TppViewer::resizeEvent(QResizeEvent *event) {

@@ -5,6 +5,7 @@
 
 #include "platform/report/layout/Document.h"
 #include "platform/report/output/PrinterDevice.h"
+#include "platform/report/view/TextSearch.h"
 
 namespace r08::report {
 
@@ -64,9 +65,19 @@ public:
 
     QString statusText() const { return statusText_; }
 
+    // ---- Text search ----
+    // Finds `term` (folded, see foldForSearch): a new term starts from the page on view, the same
+    // term again moves to the next match (the previous one backwards), round the document's end.
+    // Shows the match's page scrolled to it; every match on the page is highlighted, the current one
+    // more strongly. False when the term is nowhere.
+    bool find(const QString &term, bool backwards = false);
+    const std::vector<TextMatch> &matches() const { return matches_; }
+    int currentMatch() const { return currentMatch_; } // index in matches(); -1 for none
+
 signals:
     void pageChanged(int page);
     void statusChanged(const QString &text);
+    void documentChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -78,6 +89,8 @@ private:
     double pixelsPerMmAt100() const;
     void updateLayout();
     QSize contentSize() const;
+    QPoint pageOrigin() const; // the sheet's top-left corner in the viewport
+    void scrollToMatch(const TextMatch &match);
 
     Report *report_ = nullptr;
     Document document_;
@@ -87,6 +100,9 @@ private:
     int zoomPercentage_ = 100;
     double scale_ = 1;
     QString statusText_;
+    QString searchTerm_;
+    std::vector<TextMatch> matches_;
+    int currentMatch_ = -1;
 };
 
 } // namespace r08::report

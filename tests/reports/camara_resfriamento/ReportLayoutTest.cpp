@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -657,6 +660,40 @@ TEST_F(ReportLayout, TheDayWrittenToPdfAndPrintedReadsBackPageByPage) {
                                      "1 - Resfriamento 01", "Total de Meias Carcaças na Câmara:", "Page 1"})
             EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << " in " << file.toStdString();
     }
+}
+
+// The PDF's bookmarks, read back by qpdf: one per chamber where its header first prints, then one for
+// the summary where its table starts, each with the pages under it.
+TEST_F(ReportLayout, TheDaysPdfHasABookmarkPerChamberAndTheSummary) {
+    const Document doc = generate();
+    std::vector<std::pair<QString, int>> expected; // title, 1-based page
+    for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+        for (const std::string &chamber : textsOf(doc.pages[p], "ppDBText20"))
+            if (expected.empty() || expected.back().first != QString::fromStdString(chamber))
+                expected.emplace_back(QString::fromStdString(chamber), static_cast<int>(p) + 1);
+        if (!textsOf(doc.pages[p], "ppLabel44").empty() && expected.back().first != "Resumo")
+            expected.emplace_back("Resumo", static_cast<int>(p) + 1);
+    }
+    ASSERT_GE(expected.size(), 3u);
+    ASSERT_EQ(expected.back().first, "Resumo");
+
+    QDir().mkpath(R08_ARTIFACTS_DIR);
+    const QString pdf = QString(R08_ARTIFACTS_DIR) + "/r08_fixture_day_bookmarks.pdf";
+    form->GerarPdf(pdf);
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--json=2", "--json-key=outlines", pdf});
+    ASSERT_TRUE(qpdf.waitForFinished());
+    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+    const QJsonArray bookmarks = QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object()["outlines"].toArray();
+    ASSERT_EQ(bookmarks.size(), static_cast<qsizetype>(expected.size()));
+    int pagesUnder = 0;
+    for (qsizetype i = 0; i < bookmarks.size(); ++i) {
+        const QJsonObject b = bookmarks[i].toObject();
+        EXPECT_EQ(b["title"].toString(), expected[static_cast<std::size_t>(i)].first);
+        EXPECT_EQ(b["destpageposfrom1"].toInt(), expected[static_cast<std::size_t>(i)].second) << i;
+        pagesUnder += static_cast<int>(b["kids"].toArray().size());
+    }
+    EXPECT_EQ(pagesUnder, static_cast<int>(doc.pages.size()));
 }
 
 void applyManyLotsDay(sqlite3 *db) {
