@@ -12,6 +12,7 @@
 
 #include "platform/report/model/Font.h"
 #include "platform/report/model/PageSetup.h"
+#include "platform/report/layout/PrintedRows.h"
 
 namespace r08::report {
 
@@ -65,6 +66,10 @@ struct Page {
 struct Document {
     PageSetup pageSetup;
     std::vector<Page> pages;
+
+    // The data the pages show, one record per printed detail row in printing order (what a
+    // spreadsheet of the report lists); an archive keeps them with the pages.
+    std::vector<PrintedRow> rows;
 };
 
 } // namespace r08::report

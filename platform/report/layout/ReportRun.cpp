@@ -52,7 +52,23 @@ void ReportRun::printBand(Band *band, Flow &flow) {
         return;
     if (!flow.atTop() && !flow.fits(roomToStart(*band)))
         flow.breakFlow();
+    if (!measuring_ && band->kind == BandKind::Detail)
+        recordRow(*band);
     printBandContent(*band, flow, *this);
+}
+
+void ReportRun::recordRow(const Band &detail) {
+    if (!generation_.document)
+        return;
+    PrintedRow row;
+    row.values = boundValues(detail, *this);
+    if (row.values.empty()) // a band that only holds sub-reports: their rows are recorded
+        return;
+    row.body = body_.name;
+    row.inSummary = generation_.inSummary;
+    for (const auto &header : generation_.openHeaders)
+        row.context.insert(row.context.end(), header.begin(), header.end());
+    generation_.document->rows.push_back(std::move(row));
 }
 
 core::Variant ReportRun::groupKey(std::size_t level) {
@@ -89,11 +105,18 @@ void ReportRun::printGroup(std::size_t level, Flow &flow) {
         flow.breakFlow();
     if (g.newPage && !flow.atTop())
         flow.breakFlow();
+    // The header's values stand for the group's rows, also for those a sub-report in the
+    // header prints.
+    if (!measuring_)
+        generation_.openHeaders.push_back(g.header && g.header->visible ? boundValues(*g.header, *this)
+                                                                         : std::vector<PrintedValue>{});
     printBand(g.header.get(), flow);
     groups_[level].open = true;
     printRows(level + 1, flow);
     groups_[level].open = false;
     printBand(g.footer.get(), flow);
+    if (!measuring_)
+        generation_.openHeaders.pop_back();
 }
 
 double ReportRun::measureGroup(std::size_t level, const Flow &flow) {
@@ -117,6 +140,7 @@ Document ReportRun::runMain() {
     Report &report = generation_.report;
     Document doc;
     doc.pageSetup = report.settings().page;
+    generation_.document = &doc;
     generation_.printTime = report.now();
     report.fire(report.settings().beforePrint, nullptr);
 
@@ -151,9 +175,12 @@ Document ReportRun::runMain() {
     if (Band *summary = body_.summary.get()) {
         if (summary->newPage && !flow.atTop())
             flow.breakFlow();
+        generation_.inSummary = true;
         printBand(summary, flow);
+        generation_.inSummary = false;
     }
     flow.finish();
+    generation_.document = nullptr;
     return doc;
 }
 
@@ -251,7 +278,7 @@ Document layoutReport(Report &report) {
     for (const std::string &name : names)
         if (!report.hasHandler(name))
             throw core::Exception("Event handler '" + name + "' is not registered");
-    Generation generation{report};
+    Generation generation{report, 0, nullptr, {}, false};
     ReportRun run(generation, report.definition().body, false);
     return run.runMain();
 }
