@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtEndian>
+#include <zlib.h>
 
 #include "platform/report/output/ReportArchive.h"
 
@@ -133,5 +134,41 @@ private:
     const char *what_;
     std::size_t pos_ = 0;
 };
+
+inline std::uint32_t checksum(QByteArrayView data) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size())));
+}
+
+inline void appendHeader(Sink &file, std::uint16_t version = kFormatVersion) {
+    file.bytes.append(kMagic, sizeof kMagic);
+    file.u16(version);
+    file.u16(0);
+}
+
+// Appends a section, deflated at the fastest level (more effort buys little: most of the rest is
+// font files) unless `deflate` is false or deflating does not make it smaller.
+inline void appendSection(Sink &file, const char (&tag)[5], QByteArrayView payload, bool deflate = true,
+                          std::uint16_t version = kSectionVersion) {
+    QByteArray stored;
+    if (deflate) {
+        stored.resize(static_cast<qsizetype>(compressBound(static_cast<uLong>(payload.size()))));
+        uLongf storedSize = static_cast<uLongf>(stored.size());
+        deflate = compress2(reinterpret_cast<Bytef *>(stored.data()), &storedSize,
+                            reinterpret_cast<const Bytef *>(payload.data()), static_cast<uLong>(payload.size()),
+                            Z_BEST_SPEED) == Z_OK &&
+                  storedSize < static_cast<uLongf>(payload.size());
+        stored.truncate(static_cast<qsizetype>(storedSize));
+    }
+    if (!deflate)
+        stored = payload.toByteArray();
+    file.bytes.append(tag, 4);
+    file.u16(version);
+    file.u8(deflate ? 1 : 0);
+    file.u64(static_cast<std::uint64_t>(stored.size()));
+    file.u64(static_cast<std::uint64_t>(payload.size()));
+    file.u32(checksum(payload));
+    file.bytes.append(stored);
+}
 
 } // namespace r08::report::archive

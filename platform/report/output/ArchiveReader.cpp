@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <zlib.h>
 
 #include "platform/report/output/ArchiveFormat.h"
 
@@ -233,7 +232,7 @@ Archive decodeArchive(QByteArrayView bytes) {
                 file.fail("section '" + tag + "' does not inflate");
             payload = plain;
         }
-        if (crc32(0, reinterpret_cast<const Bytef *>(payload.data()), static_cast<uInt>(payload.size())) != crc)
+        if (archive::checksum(payload) != crc)
             file.fail("section '" + tag + "' fails its checksum");
         if (tag == "END ")
             break;

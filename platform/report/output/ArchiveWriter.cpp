@@ -1,7 +1,6 @@
 #include <map>
 
 #include <QImage>
-#include <zlib.h>
 
 #include "platform/report/output/ArchiveFormat.h"
 #include "platform/report/output/ReplacementFile.h"
@@ -105,26 +104,6 @@ void values(Sink &s, const std::vector<PrintedValue> &list) {
     }
 }
 
-// Deflated at the fastest level: the pages are repetitive drawing operations, and most of the
-// rest is font files, so more effort buys little.
-void section(Sink &file, const char (&tag)[5], const QByteArray &payload) {
-    QByteArray stored(static_cast<qsizetype>(compressBound(static_cast<uLong>(payload.size()))), Qt::Uninitialized);
-    uLongf storedSize = static_cast<uLongf>(stored.size());
-    const bool deflated = compress2(reinterpret_cast<Bytef *>(stored.data()), &storedSize,
-                                    reinterpret_cast<const Bytef *>(payload.constData()),
-                                    static_cast<uLong>(payload.size()), Z_BEST_SPEED) == Z_OK &&
-                          storedSize < static_cast<uLongf>(payload.size());
-    stored = deflated ? stored.left(static_cast<qsizetype>(storedSize)) : payload;
-    file.bytes.append(tag, 4);
-    file.u16(archive::kSectionVersion);
-    file.u8(deflated ? 1 : 0);
-    file.u64(static_cast<std::uint64_t>(stored.size()));
-    file.u64(static_cast<std::uint64_t>(payload.size()));
-    file.u32(static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef *>(payload.constData()), static_cast<uInt>(payload.size()))));
-    file.bytes.append(stored);
-}
-
 } // namespace
 
 QByteArray encodeArchive(const Document &doc, const std::vector<ArchiveFont> &archiveFonts) {
@@ -165,15 +144,14 @@ QByteArray encodeArchive(const Document &doc, const std::vector<ArchiveFont> &ar
         values(rows, row.values);
     }
 
+    // Deflated: the pages are repetitive drawing operations.
     Sink file;
-    file.bytes.append(archive::kMagic, sizeof archive::kMagic);
-    file.u16(archive::kFormatVersion);
-    file.u16(0);
-    section(file, "PICT", pictureTable.bytes);
-    section(file, "DOCU", pages.bytes);
-    section(file, "FONT", fonts.bytes);
-    section(file, "ROWS", rows.bytes);
-    section(file, "END ", {});
+    archive::appendHeader(file);
+    archive::appendSection(file, "PICT", pictureTable.bytes);
+    archive::appendSection(file, "DOCU", pages.bytes);
+    archive::appendSection(file, "FONT", fonts.bytes);
+    archive::appendSection(file, "ROWS", rows.bytes);
+    archive::appendSection(file, "END ", {});
     return file.bytes;
 }
 

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <zlib.h>
 
 #include "platform/core/DateTime.h"
 #include "platform/report/output/ArchiveFormat.h"
@@ -151,24 +150,16 @@ TEST_F(Outputs, AnArchiveReadsBackAsTheSameDocumentWithItsPicturesKeptOnceAndIts
     EXPECT_EQ(logo.image.constBits(), opOf<ImageOp>(back.document.pages[0], "logo").image.constBits());
 }
 
-// Builds archive bytes section by section, for the refusals.
+// Builds archive bytes section by section, for the refusals: stored, with sound checksums.
 QByteArray section(const char (&tag)[5], const QByteArray &payload, std::uint16_t version = 1) {
     archive::Sink s;
-    s.bytes.append(tag, 4);
-    s.u16(version);
-    s.u8(0);
-    s.u64(static_cast<std::uint64_t>(payload.size()));
-    s.u64(static_cast<std::uint64_t>(payload.size()));
-    s.u32(static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef *>(payload.constData()), static_cast<uInt>(payload.size()))));
-    return s.bytes + payload;
+    archive::appendSection(s, tag, payload, false, version);
+    return s.bytes;
 }
 
 QByteArray header(std::uint16_t version = 1) {
     archive::Sink s;
-    s.bytes.append(archive::kMagic, sizeof archive::kMagic);
-    s.u16(version);
-    s.u16(0);
+    archive::appendHeader(s, version);
     return s.bytes;
 }
 
