@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QString>
 
 #include <chrono>
@@ -22,6 +23,8 @@
 #include "platform/report/layout/Document.h"
 #include "platform/report/model/Components.h"
 #include "platform/report/output/PdfWriter.h"
+#include "platform/report/output/ReportArchive.h"
+#include "platform/report/output/SpreadsheetWriter.h"
 
 namespace {
 
@@ -179,7 +182,56 @@ void Report_Floor_PaintDocumentToPdf(benchmark::State &state) {
     countPages(state, document.pages.size());
 }
 
+// The generated document kept in an archive, read back from it, and its data as a spreadsheet:
+// against the floor of painting the same document to PDF.
+void Report_ArchiveWrite(benchmark::State &state) {
+    ReportDay *day = ready(state);
+    if (!day)
+        return;
+    day->data();
+    const report::Document document = day->layout();
+    const QString archive = day->pdf + QStringLiteral(".raf");
+    for (auto _ : state)
+        report::writeArchive(document, archive);
+    countPages(state, document.pages.size());
+    state.counters["bytes"] = static_cast<double>(QFileInfo(archive).size());
+}
+
+void Report_ArchiveRead(benchmark::State &state) {
+    ReportDay *day = ready(state);
+    if (!day)
+        return;
+    day->data();
+    const report::Document document = day->layout();
+    const QString archive = day->pdf + QStringLiteral(".raf");
+    report::writeArchive(document, archive);
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        pages = report::readArchive(archive).pages.size();
+        benchmark::DoNotOptimize(pages);
+    }
+    if (pages != document.pages.size())
+        state.SkipWithError("the archive read back has another page count");
+    countPages(state, pages);
+}
+
+void Report_Spreadsheet(benchmark::State &state) {
+    ReportDay *day = ready(state);
+    if (!day)
+        return;
+    day->data();
+    const report::Document document = day->layout();
+    const QString sheet = day->pdf + QStringLiteral(".xlsx");
+    for (auto _ : state)
+        report::writeSpreadsheet(document, sheet);
+    countPages(state, document.pages.size());
+    state.counters["rows"] = static_cast<double>(document.rows.size());
+}
+
 BENCHMARK(Report_Floor_PaintDocumentToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report_ArchiveWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report_ArchiveRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report_Spreadsheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_Data)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_Layout)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_DataToPdf)->Unit(benchmark::kMillisecond);
