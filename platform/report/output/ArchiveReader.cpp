@@ -152,6 +152,8 @@ std::vector<PrintedValue> values(Cursor &c) {
         v.field = vc.str();
         v.kind = enumValue(vc, PrintedValue::Kind::Text);
         v.number = vc.f64();
+        if (!std::isfinite(v.number)) // no printed value is; a sheet could not hold it
+            vc.fail("a data value is not a finite number");
         v.text = vc.str();
         return v;
     });
