@@ -328,6 +328,7 @@ TEST(R08Tool, ArchivesTheDemoDayAndExportsItWithoutTheDatabase) {
         {"report open " + archive + " --out " + archive, 1, "is the file '" + archive + "' being read"},
         {"report open " + archive + " --out " + (folder / "x.txt").string(), 2, "--out names a .pdf, .xlsx or .raf"},
         {"report open", 2, "give one archive FILE"},
+        {"report open " + archive, 2, "no display to show the preview on"}, // the tests run offscreen
     };
     const auto archiveBytes = std::filesystem::file_size(archive);
     for (const auto &r : refusals) {

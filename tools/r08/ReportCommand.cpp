@@ -193,6 +193,12 @@ int reportOpen(const std::vector<std::string> &args, std::ostream &out, std::ost
         err << kCommand << ": --out names a .pdf, .xlsx or .raf file, not '" << o.get("--out") << "'\n";
         return 2;
     }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!kind && (platform == "offscreen" || platform == "minimal" || (platform.isEmpty() && !display))) {
+        err << kCommand << ": there is no display to show the preview on; give --out FILE\n";
+        return 2;
+    }
     if (const std::string clash = inputClash(o.get("--out"), archive); !clash.empty()) {
         err << kCommand << ": " << clash << "\n";
         return 1;
