@@ -70,7 +70,7 @@ std::vector<ArchiveFont> documentFonts(const Document &document) {
             }
             // Characters the face lacks are drawn from the fallback faces, which then travel too.
             for (char32_t c : QString::fromStdString(text->text).toUcs4())
-                if (c != '\n' && c != '\r' && (!it->second.isValid() || !it->second.supportsCharacter(c)))
+                if (c != '\n' && c != '\r' && it->second.isValid() && !it->second.supportsCharacter(c))
                     needsFallback = true;
         }
     if (needsFallback)

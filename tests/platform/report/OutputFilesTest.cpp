@@ -146,6 +146,16 @@ TEST_F(Outputs, AnArchiveReadsBackAsTheSameDocumentWithItsPicturesKeptOnceAndIts
     EXPECT_EQ(logo.image.pixelColor(3, 1), QColor(250, 0, 0));
     EXPECT_EQ(logo.image.pixelColor(0, 0), QColor(10, 20, 30, 200));
     EXPECT_EQ(opOf<TextOp>(back.document.pages[0], "chamberName").text, "Câmara 1");
+    // A text the design face cannot draw takes the fallback faces along.
+    Document emoji;
+    emoji.pages.resize(1);
+    TextOp smile;
+    smile.text = "Câmara \xF0\x9F\x98\x80";
+    emoji.pages[0].ops.push_back(smile);
+    std::vector<std::string> families;
+    for (const ArchiveFont &font : documentFonts(emoji))
+        families.push_back(font.family);
+    EXPECT_EQ(families, (std::vector<std::string>{"DejaVu Sans", "Liberation Sans", "Symbola"}));
     // The logo of every page is one picture in the file, read once and shared by the pages.
     EXPECT_EQ(logo.image.constBits(), opOf<ImageOp>(back.document.pages[0], "logo").image.constBits());
 }
