@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QString>
@@ -31,6 +32,8 @@
 #include "platform/report/model/Components.h"
 #include "platform/report/output/PdfOutline.h"
 #include "platform/report/output/PdfWriter.h"
+#include "platform/report/output/ReportArchive.h"
+#include "platform/report/output/SpreadsheetWriter.h"
 #include "platform/report/view/PageThumbnails.h"
 #include "platform/report/view/TppSidePane.h"
 #include "platform/report/view/TppViewer.h"
@@ -284,12 +287,61 @@ void Preview_OneThumbnail(benchmark::State &state) {
     }
 }
 
+// The generated document kept in an archive, read back from it, and its data as a spreadsheet:
+// against the floor of painting the same document to PDF.
+void Report_ArchiveWrite(benchmark::State &state) {
+    ReportDay *day = ready(state);
+    if (!day)
+        return;
+    day->data();
+    const report::Document document = day->layout();
+    const QString archive = day->pdf + QStringLiteral(".raf");
+    for (auto _ : state)
+        report::writeArchive(document, archive);
+    countPages(state, document.pages.size());
+    state.counters["bytes"] = static_cast<double>(QFileInfo(archive).size());
+}
+
+void Report_ArchiveRead(benchmark::State &state) {
+    ReportDay *day = ready(state);
+    if (!day)
+        return;
+    day->data();
+    const report::Document document = day->layout();
+    const QString archive = day->pdf + QStringLiteral(".raf");
+    report::writeArchive(document, archive);
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        pages = report::readArchive(archive).pages.size();
+        benchmark::DoNotOptimize(pages);
+    }
+    if (pages != document.pages.size())
+        state.SkipWithError("the archive read back has another page count");
+    countPages(state, pages);
+}
+
+void Report_Spreadsheet(benchmark::State &state) {
+    ReportDay *day = ready(state);
+    if (!day)
+        return;
+    day->data();
+    const report::Document document = day->layout();
+    const QString sheet = day->pdf + QStringLiteral(".xlsx");
+    for (auto _ : state)
+        report::writeSpreadsheet(document, sheet);
+    countPages(state, document.pages.size());
+    state.counters["rows"] = static_cast<double>(document.rows.size());
+}
+
 BENCHMARK(Report_Floor_PaintDocumentToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_PdfOutlineUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(Preview_Floor_FirstPageViewerAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Preview_FirstPageWithPane)->Unit(benchmark::kMillisecond);
 BENCHMARK(Preview_FindCamaraInAllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(Preview_OneThumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report_ArchiveWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report_ArchiveRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report_Spreadsheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_Data)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_Layout)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_DataToPdf)->Unit(benchmark::kMillisecond);

@@ -188,6 +188,13 @@ void TCF_Preview7::Execute(report::Report &Report) {
     exec();
 }
 
+void TCF_Preview7::ExecuteDocument(report::Document document) {
+    ppViewer1->setReport(nullptr);
+    ppViewer1->setDocument(std::move(document));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
 void TCF_Preview7::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (event->spontaneous())

@@ -15,6 +15,7 @@ class TCF_Preview7;
 }
 
 namespace r08::report {
+struct Document;
 class Report;
 class TppSidePane;
 class TppViewer;
@@ -44,6 +45,9 @@ public:
     // Gives `Report` to the viewer and shows the window maximised and modal; returns when it is
     // closed. The report must outlive the call.
     void Execute(report::Report &Report);
+    // Shows a document generated earlier (a reopened archive) the same way; nothing is generated
+    // and printing prints or writes that document.
+    void ExecuteDocument(report::Document document);
 
     // Whether the report has been generated into the viewer since the window was last shown.
     bool executed() const { return Executed; }

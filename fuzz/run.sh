@@ -20,6 +20,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 declare -A runs=(
   [parameter_block]=20000 [parameter_block_size]=5000 [sql_translate]=10000 [sql_run]=5000 [filter_expression]=20000
   [report_definition]=3000 [conversions]=20000 [delimited_split]=20000 [numedit]=1500
+  [report_archive]=20000
 )
 
 case "${1:-check}" in

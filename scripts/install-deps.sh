@@ -9,7 +9,8 @@ packages=(
   libsqlite3-dev sqlite3 libsodium-dev
   postgresql-15 libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-symbola poppler-utils qpdf
+  libxlsxwriter-dev libfontconfig-dev zlib1g-dev
+  fonts-liberation2 fonts-dejavu-core fonts-symbola poppler-utils qpdf unzip openssl
   clang-14 libclang-rt-14-dev
 )
 

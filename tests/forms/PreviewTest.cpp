@@ -23,6 +23,7 @@
 #include "forms/TCF_Preview7.h"
 #include "forms/TNumEdit.h"
 #include "platform/core/Exception.h"
+#include "platform/report/output/ReportArchive.h"
 #include "platform/report/view/TppSidePane.h"
 #include "platform/report/view/TppViewer.h"
 #include "platform/ui/TSpeedButton.h"
@@ -428,6 +429,31 @@ TEST_F(Preview, ThePaneShowsOutlineAndThumbnailsAndSearchMovesThroughThePages) {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(); // the thumbnails in view drawn, as a user sees them
     saveArtifact(window, "preview_outline_search.png");
+}
+
+// An archive reopened: its pages show as they were generated, nothing is generated again, and
+// printing to a file writes those pages.
+TEST_F(Preview, AReopenedArchiveShowsItsPagesWithoutGeneratingAndPrintsThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    report::writeArchive(day.report->generate(), dir.filePath("dia.raf"));
+    ASSERT_EQ(day.beforePrint, 1);
+    viewer().printerDevice().setShowDialog(false);
+    viewer().setOutputFile(report::FileKind::Pdf, dir.filePath("reaberto.pdf"));
+    int pages = 0;
+    QTimer::singleShot(0, &window, [&] {
+        QApplication::processEvents();
+        pages = viewer().pageCount();
+        press(Qt::Key_End, Qt::ControlModifier);
+        saveArtifact(window, "preview_archive_last_page.png");
+        press(Qt::Key_P, Qt::ControlModifier);
+        press(Qt::Key_Escape);
+    });
+    window.ExecuteDocument(report::readArchive(dir.filePath("dia.raf")));
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(day.beforePrint, 1);
+    EXPECT_EQ(pdfPages(dir.filePath("reaberto.pdf")).size(), 3);
+    EXPECT_TRUE(seams.messages.empty());
 }
 
 TEST_F(Preview, Pictures) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "tests/platform/db/TestDatabase.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/Subprocess.h"
+#include "tests/support/XlsxSheet.h"
 
 namespace r08 {
 namespace {
@@ -151,8 +153,8 @@ TEST(R08Tool, AnOutputThatCannotBeWrittenFailsWithTheReason) {
     }
 }
 
-// The report never replaces the database it reads: the file itself by any spelling, a link or a hard
-// link to it, or a companion file, existing or not.
+// The report, whatever file it writes, never replaces the database it reads: the file itself by any
+// spelling, a link or a hard link to it, or a companion file, existing or not.
 TEST(R08Tool, RefusesToWriteTheReportOverTheDatabase) {
     testing::TestDatabase db;
     const std::filesystem::path folder = db.folder();
@@ -162,12 +164,14 @@ TEST(R08Tool, RefusesToWriteTheReportOverTheDatabase) {
     const auto before = std::filesystem::file_size(db.path());
     for (const std::string &out :
          {db.path(), (folder / "sub" / ".." / "enterprise.db").string(), (folder / "link.pdf").string(),
-          (folder / "hard.pdf").string(), db.path() + "-wal", db.path() + "-journal", db.path() + "-shm"}) {
-        const Outcome refused =
-            run("report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out " + out);
-        EXPECT_EQ(refused.status, 1) << out << "\n" << refused.output;
-        EXPECT_NE(refused.output.find("is the database file"), std::string::npos) << out << "\n" << refused.output;
-    }
+          (folder / "hard.pdf").string(), db.path() + "-wal", db.path() + "-journal", db.path() + "-shm"})
+        for (const char *command : {"pdf", "archive", "xlsx"}) {
+            const Outcome refused = run(std::string("report ") + command + " --server " + db.path() +
+                                        " --line 11 --date 14/12/2025 --out " + out);
+            EXPECT_EQ(refused.status, 1) << command << " " << out << "\n" << refused.output;
+            EXPECT_NE(refused.output.find("is the database file"), std::string::npos)
+                << command << " " << out << "\n" << refused.output;
+        }
     // Named through a link, the database is still the file the link leads to.
     const Outcome throughLink = run("report pdf --server " + (folder / "link.pdf").string() +
                                     " --line 11 --date 14/12/2025 --out " + db.path() + "-wal");
@@ -257,6 +261,89 @@ std::vector<std::vector<std::string>> pagesOf(const std::string &pdf) {
             pages.back().push_back(line);
     }
     return pages;
+}
+
+// The demo day kept in an archive: reopened without the database it prints the pages the report
+// printed, and its spreadsheet, straight from the report or from the archive, lists exactly the
+// carcass lines the PDF prints, numbers as numbers. A foreign file is refused with a clear message.
+TEST(R08Tool, ArchivesTheDemoDayAndExportsItWithoutTheDatabase) {
+    testing::TestDatabase scratch;
+    const std::filesystem::path folder = scratch.folder();
+    const std::string demo = (folder / "demo.db").string();
+    ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 5000 --password-cost minimum").status, 0);
+    std::filesystem::create_directories(R08_ARTIFACTS_DIR);
+    const std::string artifacts = R08_ARTIFACTS_DIR;
+    const std::string pdf = (folder / "direct.pdf").string();
+    const std::string archive = artifacts + "/r08_demo_day.raf";
+    const std::string directXlsx = artifacts + "/r08_demo_day.xlsx";
+    const std::string options = " --server " + demo + " --company 1 --line 11 --date 14/12/2025 --out ";
+    for (const auto &[command, file] : {std::pair{"pdf", pdf}, {"archive", archive}, {"xlsx", directXlsx}}) {
+        const Outcome out = run(std::string("report ") + command + options + file);
+        ASSERT_EQ(out.status, 0) << command << "\n" << out.output;
+        EXPECT_NE(out.output.find("wrote " + file + ": 93 page(s)"), std::string::npos) << out.output;
+        // A file that cannot be written is a failure with the file system's reason, never "wrote".
+        const Outcome refused = run(std::string("report ") + command + options + "/dev/full");
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        EXPECT_NE(refused.output.find("/dev/full: not a regular file"), std::string::npos) << refused.output;
+    }
+    std::filesystem::remove(demo);
+
+    const std::string fromArchive = artifacts + "/r08_demo_day_from_archive.pdf";
+    const std::string archiveXlsx = (folder / "from_archive.xlsx").string();
+    for (const std::string &file : {fromArchive, archiveXlsx}) {
+        const Outcome out = run("report open " + archive + " --out " + file, false);
+        ASSERT_EQ(out.status, 0) << out.output;
+        EXPECT_NE(out.output.find("wrote " + file + ": 93 page(s)"), std::string::npos) << out.output;
+    }
+    EXPECT_EQ(pagesOf(fromArchive), pagesOf(pdf));
+
+    const testing::XlsxSheet sheet = testing::readXlsx(directXlsx);
+    EXPECT_EQ(testing::readXlsx(archiveXlsx).rows.size(), sheet.rows.size());
+    EXPECT_EQ(testing::readXlsx(archiveXlsx).sheetXml, sheet.sheetXml);
+    ASSERT_FALSE(sheet.rows.empty());
+    int sisbov = -1, sequence = -1;
+    for (const auto &[column, cell] : sheet.rows[0]) {
+        sisbov = cell.value == "NUMERO_DIA" ? column : sisbov;
+        sequence = cell.value == "SEQUENCIA_ABATE" ? column : sequence;
+    }
+    ASSERT_GE(sisbov, 0);
+    ASSERT_GE(sequence, 0);
+    // Each carcass line prints its identification number (15 digits, or 8 for an older one) once; the
+    // two sides of a carcass share it. No other number on the pages is as long.
+    std::multiset<std::string> printed, listed;
+    std::istringstream words(testing::runCommand("pdftotext " + pdf + " -").output);
+    for (std::string word; words >> word;)
+        if (word.size() >= 8 && std::all_of(word.begin(), word.end(), ::isdigit))
+            printed.insert(word);
+    std::size_t row = 1;
+    for (; row < sheet.rows.size() && !sheet.rows[row].empty(); ++row) {
+        listed.insert(sheet.cell(row, sisbov)->value);
+        ASSERT_EQ(sheet.cell(row, sequence)->type, testing::XlsxCell::Type::Number) << row;
+    }
+    EXPECT_GT(printed.size(), 4000u);
+    EXPECT_TRUE(printed == listed) << printed.size() << " printed, " << listed.size() << " listed";
+    // After a blank row, the summary.
+    ASSERT_LT(row + 1, sheet.rows.size());
+    EXPECT_EQ(sheet.cell(row + 1, 0)->value, "CAMARA");
+
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message;
+    } refusals[] = {
+        {"report open " + pdf + " --out " + (folder / "x.pdf").string(), 1, "The file is not a report archive"},
+        {"report open " + archive + " --out " + archive, 1, "is the file '" + archive + "' being read"},
+        {"report open " + archive + " --out " + (folder / "x.txt").string(), 2, "--out names a .pdf, .xlsx or .raf"},
+        {"report open", 2, "give one archive FILE"},
+        {"report open " + archive, 2, "no display to show the preview on"}, // the tests run offscreen
+    };
+    const auto archiveBytes = std::filesystem::file_size(archive);
+    for (const auto &r : refusals) {
+        const Outcome out = run(r.arguments, false);
+        EXPECT_EQ(out.status, r.status) << r.arguments << "\n" << out.output;
+        EXPECT_NE(out.output.find(r.message), std::string::npos) << r.arguments << "\n" << out.output;
+    }
+    EXPECT_EQ(std::filesystem::file_size(archive), archiveBytes);
 }
 
 // A chamber typed in hexadecimal is the chamber of that number: the same report as in decimal.

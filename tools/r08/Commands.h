@@ -22,7 +22,12 @@ int dbSetClockOffset(const std::vector<std::string> &args, std::ostream &out, st
 bool isServerCreate(const std::vector<std::string> &args);
 int dbCreateServer(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int dbCopy(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// `report pdf`, `report archive` and `report xlsx` run the report and write the one file; `report
+// open` reads an archive back and writes it to a file, or shows it in the preview.
 int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int reportArchive(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int reportXlsx(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int reportOpen(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 // The value of an environment variable, empty when unset.
 std::string environment(const char *name);

@@ -24,16 +24,8 @@ bool sameFile(const std::string &a, const std::string &b) {
            first.st_ino == second.st_ino;
 }
 
-} // namespace
-
-std::string databaseClash(const std::string &output, const std::string &database) {
-    if (output.empty() || database.empty())
-        return {};
-    // SQLite resolves a link to the database and keeps the companions beside the file it reached.
-    const std::string file = resolved(database).string();
-    std::vector<std::string> protectedNames{file};
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        protectedNames.push_back(file + suffix);
+// Whether writing `output` would replace one of `protectedNames` (resolved names).
+bool clashes(const std::string &output, const std::vector<std::string> &protectedNames) {
     // The name as written (a link there is replaced) and the file a link there leads to.
     const fs::path given(output);
     const std::string candidates[] = {(resolved(given.parent_path().empty() ? "." : given.parent_path()) /
@@ -44,10 +36,31 @@ std::string databaseClash(const std::string &output, const std::string &database
         for (const std::string &candidate : candidates)
             clash = clash || candidate == name;
         if (clash)
-            return "the output '" + output + "' is the database file '" + database +
-                   "' or one of its companion files; give another file name";
+            return true;
     }
+    return false;
+}
+
+} // namespace
+
+std::string databaseClash(const std::string &output, const std::string &database) {
+    if (output.empty() || database.empty())
+        return {};
+    // SQLite resolves a link to the database and keeps the companions beside the file it reached.
+    const std::string file = resolved(database).string();
+    std::vector<std::string> protectedNames{file};
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        protectedNames.push_back(file + suffix);
+    if (clashes(output, protectedNames))
+        return "the output '" + output + "' is the database file '" + database +
+               "' or one of its companion files; give another file name";
     return {};
+}
+
+std::string inputClash(const std::string &output, const std::string &input) {
+    if (output.empty() || input.empty() || !clashes(output, {resolved(input).string()}))
+        return {};
+    return "the output '" + output + "' is the file '" + input + "' being read; give another file name";
 }
 
 } // namespace r08::tools

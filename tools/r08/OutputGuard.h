@@ -10,4 +10,8 @@ namespace r08::tools {
 // Empty when `output` is another file.
 std::string databaseClash(const std::string &output, const std::string &database);
 
+// Why `output` must not be written while `input` is read from: it is that file by any spelling or
+// link. Empty when it is another file.
+std::string inputClash(const std::string &output, const std::string &input);
+
 } // namespace r08::tools

@@ -1,5 +1,6 @@
-// r08 report pdf: one run of the cold-chamber report written to a PDF file, from the command line,
-// by the report window itself (hidden): its boxes filled, its options ticked, its run pressed.
+// r08 report pdf|archive|xlsx: one run of the cold-chamber report written to a PDF file, an archive
+// or a spreadsheet, from the command line, by the report window itself (hidden): its boxes filled,
+// its options ticked, its run pressed; the generated document then goes to the file.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,9 @@
 #include "platform/core/FloatConvert.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/IntConvert.h"
+#include "platform/report/output/OutputFile.h"
+#include "platform/report/output/ReportArchive.h"
+#include "forms/TCF_Preview7.h"
 #include "platform/ui/FormCreation.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModuleApplication.h"
@@ -27,8 +31,6 @@
 namespace r08::tools {
 
 namespace {
-
-const char *const kCommand = "r08 report pdf";
 
 std::vector<std::string> values(const Options &o, const std::string &name) {
     std::vector<std::string> out;
@@ -45,9 +47,41 @@ QString lines(const std::vector<std::string> &items) {
     return text;
 }
 
-} // namespace
 
-int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+void quietApplication() {
+    // Text measurement and the windows need an application; without a display it is offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run outside a desktop session has no runtime folder; Qt's private fallback serves, and its
+    // warning would add a second line to every message of the tool.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+            return;
+        if (previous)
+            previous(type, context, text);
+        else
+            fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    ui::ensureApplication();
+}
+
+const char *commandName(report::FileKind kind) {
+    switch (kind) {
+    case report::FileKind::Pdf:
+        return "r08 report pdf";
+    case report::FileKind::Archive:
+        return "r08 report archive";
+    case report::FileKind::Spreadsheet:
+        return "r08 report xlsx";
+    }
+    return "r08 report";
+}
+
+int reportOutput(report::FileKind kind, const std::vector<std::string> &args, std::ostream &out,
+                 std::ostream &err) {
+    const char *const kCommand = commandName(kind);
     Options o;
     if (!parseOptions(args, {"--server", "--line", "--date", "--out", "--company", "--destination", "--lot", "--chamber"},
                       o, err, kCommand, {"--with-sequestration", "--signatures", "--without-conforme-para"}))
@@ -79,22 +113,7 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
         return 1;
     }
 
-    // Text measurement and the report form need an application; without a display it is offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A run outside a desktop session has no runtime folder; Qt's private fallback serves, and its
-    // warning would add a second line to every message of the tool.
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-            return;
-        if (previous)
-            previous(type, context, text);
-        else
-            fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    ui::ensureApplication();
+    quietApplication();
     core::FormatSettings formats = core::defaultFormatSettings();
     formats.shortDateFormat = "dd/mm/yyyy";
     core::setDefaultFormatSettings(formats);
@@ -122,13 +141,15 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
         form->chkIncluirCamaraSequestro->setChecked(o.has("--with-sequestration"));
         form->chkExibirAssinatura->setChecked(o.has("--signatures"));
         form->chkExibirConformePara->setChecked(!o.has("--without-conforme-para"));
-        form->setArquivoPdf(QString::fromStdString(o.get("--out")));
+        form->setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Documento);
         form->B_Visualiza->Click();
         if (!messages.empty()) {
             for (const ui::Message &m : messages)
                 err << kCommand << ": " << m.text.trimmed().toStdString() << "\n";
             result = 1;
         } else {
+            report::writeDocumentFile(form->ultimoDocumento(), kind, QString::fromStdString(o.get("--out")),
+                                      QString::fromStdString(form->ppRel->settings().printJobName));
             out << "wrote " << o.get("--out") << ": " << form->ultimoDocumento().pages.size() << " page(s), "
                 << form->cds_Relatorio.recordCount() << " chamber row(s), " << form->cds_Resumo.recordCount()
                 << " summary row(s)\n";
@@ -140,6 +161,64 @@ int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostr
     ui::setMessageHandler({});
     data::Global_Library = nullptr;
     return result;
+}
+
+} // namespace
+
+int reportPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    return reportOutput(report::FileKind::Pdf, args, out, err);
+}
+
+int reportArchive(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    return reportOutput(report::FileKind::Archive, args, out, err);
+}
+
+int reportXlsx(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    return reportOutput(report::FileKind::Spreadsheet, args, out, err);
+}
+
+int reportOpen(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    const char *const kCommand = "r08 report open";
+    Options o;
+    if (!parseOptions(args, {"--out"}, o, err, kCommand, {}))
+        return 2;
+    if (o.positional.size() != 1 || o.named.count("--out") > 1) {
+        err << kCommand << ": give one archive FILE and at most one --out FILE\n";
+        return 2;
+    }
+    const std::string archive = o.positional.front();
+    const std::optional<report::FileKind> kind =
+        o.has("--out") ? report::fileKindOf(QString::fromStdString(o.get("--out"))) : std::nullopt;
+    if (o.has("--out") && !kind) {
+        err << kCommand << ": --out names a .pdf, .xlsx or .raf file, not '" << o.get("--out") << "'\n";
+        return 2;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!kind && (platform == "offscreen" || platform == "minimal" || (platform.isEmpty() && !display))) {
+        err << kCommand << ": there is no display to show the preview on; give --out FILE\n";
+        return 2;
+    }
+    if (const std::string clash = inputClash(o.get("--out"), archive); !clash.empty()) {
+        err << kCommand << ": " << clash << "\n";
+        return 1;
+    }
+    quietApplication();
+    try {
+        report::Document document = report::readArchive(QString::fromStdString(archive));
+        if (!kind) { // no file asked: the preview shows it
+            forms::TCF_Preview7 preview;
+            preview.ExecuteDocument(std::move(document));
+            return 0;
+        }
+        report::writeDocumentFile(document, *kind, QString::fromStdString(o.get("--out")));
+        out << "wrote " << o.get("--out") << ": " << document.pages.size() << " page(s), " << document.rows.size()
+            << " data row(s)\n";
+    } catch (const core::Exception &e) {
+        err << kCommand << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace r08::tools

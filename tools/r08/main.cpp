@@ -37,7 +37,16 @@ void usage(std::ostream &out) {
            "  r08 report pdf --server PATH|URI --line N --date DD/MM/YYYY --out FILE [--company N]\n"
            "                 [--destination CODE ...] [--lot N ...] [--chamber CODE ...]\n"
            "                 [--with-sequestration] [--signatures] [--without-conforme-para]\n"
-           "      Runs the cold-chamber mapping report as the report window does and writes it to a PDF file.\n";
+           "      Runs the cold-chamber mapping report as the report window does and writes it to a PDF file.\n"
+           "  r08 report archive ...   (the options of report pdf)\n"
+           "      Writes the generated report to an archive file (.raf): pages, pictures, fonts and data,\n"
+           "      to be reopened without the database.\n"
+           "  r08 report xlsx ...      (the options of report pdf)\n"
+           "      Writes the report's data to a spreadsheet: one row per carcass line printed, with its\n"
+           "      chamber's values, then the summary rows.\n"
+           "  r08 report open FILE [--out OUT.pdf|OUT.xlsx|OUT.raf]\n"
+           "      Reads an archive and writes it, exactly as generated, to the file OUT names by its\n"
+           "      extension; without --out shows it in the preview window.\n";
 }
 
 } // namespace
@@ -81,8 +90,12 @@ int main(int argc, char **argv) {
         return runChecked("r08 db create", r08::tools::dbCreateServer, {args.begin() + 2, args.end()});
     if (args.size() >= 2 && args[0] == "db" && commands.contains(args[1]))
         return runChecked("r08 db " + args[1], commands.at(args[1]), {args.begin() + 2, args.end()});
-    if (args.size() >= 2 && args[0] == "report" && args[1] == "pdf")
-        return runChecked("r08 report pdf", r08::tools::reportPdf, {args.begin() + 2, args.end()});
+    const std::map<std::string, Command> reportCommands = {{"pdf", r08::tools::reportPdf},
+                                                           {"archive", r08::tools::reportArchive},
+                                                           {"xlsx", r08::tools::reportXlsx},
+                                                           {"open", r08::tools::reportOpen}};
+    if (args.size() >= 2 && args[0] == "report" && reportCommands.contains(args[1]))
+        return runChecked("r08 report " + args[1], reportCommands.at(args[1]), {args.begin() + 2, args.end()});
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         usage(std::cout);
         return std::cout.flush() ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "platform/report/model/Font.h"
 #include "platform/report/model/OutlineSettings.h"
 #include "platform/report/model/PageSetup.h"
+#include "platform/report/layout/PrintedRows.h"
 
 namespace r08::report {
 
@@ -79,6 +80,10 @@ struct Document {
     std::vector<OutlineNode> outline; // empty when the report keeps none
     OutlineSettings outlineSettings;  // what the preview shows of outline, thumbnails and search
     DocumentInfo info;
+
+    // The data the pages show, one record per printed detail row in printing order (what a
+    // spreadsheet of the report lists); an archive keeps them with the pages.
+    std::vector<PrintedRow> rows;
 };
 
 } // namespace r08::report

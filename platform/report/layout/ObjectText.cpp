@@ -8,9 +8,7 @@
 
 namespace r08::report {
 
-namespace {
-
-bool isNumber(std::uint16_t code) {
+bool isNumberType(std::uint16_t code) {
     switch (code) {
     case core::varSmallint:
     case core::varInteger:
@@ -28,6 +26,8 @@ bool isNumber(std::uint16_t code) {
         return false;
     }
 }
+
+namespace {
 
 std::string numberText(double value, const TextComponent &object) {
     if (object.blankWhenZero && value == 0)
@@ -62,7 +62,7 @@ std::string systemText(const TppSystemVariable &v, core::TDateTime printTime, in
 std::string valueText(const core::Variant &value, const std::string &presented, const TextComponent &object) {
     if (value.isNull())
         return {};
-    if (isNumber(value.typeCode())) {
+    if (isNumberType(value.typeCode())) {
         const double number = value.toDouble();
         if (object.blankWhenZero && number == 0)
             return {};

@@ -56,7 +56,23 @@ void ReportRun::printBand(Band *band, Flow &flow) {
     // before it and the next page's header are no part of it.
     if (!measuring_ && band->kind != BandKind::PageHeader && band->kind != BandKind::PageFooter)
         generation_.outline.placed(flow.pageIndex());
+    if (!measuring_ && band->kind == BandKind::Detail)
+        recordRow(*band);
     printBandContent(*band, flow, *this);
+}
+
+void ReportRun::recordRow(const Band &detail) {
+    if (!generation_.document)
+        return;
+    PrintedRow row;
+    row.values = boundValues(detail, *this);
+    if (row.values.empty()) // a band that only holds sub-reports: their rows are recorded
+        return;
+    row.body = body_.name;
+    row.inSummary = generation_.inSummary;
+    for (const auto &header : generation_.openHeaders)
+        row.context.insert(row.context.end(), header.begin(), header.end());
+    generation_.document->rows.push_back(std::move(row));
 }
 
 core::Variant ReportRun::groupKey(std::size_t level) {
@@ -96,6 +112,11 @@ void ReportRun::printGroup(std::size_t level, Flow &flow) {
     const bool section =
         !measuring_ && !g.outlineField.empty() &&
         generation_.outline.open(pipeline(g.pipeline).field(g.outlineField).asString());
+    // The header's values stand for the group's rows, also for those a sub-report in the
+    // header prints.
+    if (!measuring_)
+        generation_.openHeaders.push_back(g.header && g.header->visible ? boundValues(*g.header, *this)
+                                                                         : std::vector<PrintedValue>{});
     printBand(g.header.get(), flow);
     groups_[level].open = true;
     printRows(level + 1, flow);
@@ -103,6 +124,8 @@ void ReportRun::printGroup(std::size_t level, Flow &flow) {
     printBand(g.footer.get(), flow);
     if (section)
         generation_.outline.close(flow.pageIndex());
+    if (!measuring_)
+        generation_.openHeaders.pop_back();
 }
 
 double ReportRun::measureGroup(std::size_t level, const Flow &flow) {
@@ -129,6 +152,7 @@ Document ReportRun::runMain() {
     doc.outlineSettings = report.settings().outline;
     doc.info = report.settings().info;
     generation_.outline = OutlineRecorder(report.settings().outline);
+    generation_.document = &doc;
     generation_.printTime = report.now();
     report.fire(report.settings().beforePrint, nullptr);
 
@@ -163,10 +187,13 @@ Document ReportRun::runMain() {
     if (Band *summary = body_.summary.get()) {
         if (summary->newPage && !flow.atTop())
             flow.breakFlow();
+        generation_.inSummary = true;
         printBand(summary, flow);
+        generation_.inSummary = false;
     }
     flow.finish();
     doc.outline = generation_.outline.finish(static_cast<int>(doc.pages.size()));
+    generation_.document = nullptr;
     return doc;
 }
 
@@ -269,7 +296,7 @@ Document layoutReport(Report &report) {
     for (const std::string &name : names)
         if (!report.hasHandler(name))
             throw core::Exception("Event handler '" + name + "' is not registered");
-    Generation generation{report, 0, {}};
+    Generation generation{report, 0, {}, nullptr, {}, false};
     ReportRun run(generation, report.definition().body, false);
     return run.runMain();
 }

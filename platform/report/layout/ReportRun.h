@@ -9,6 +9,7 @@
 #include "platform/core/Variant.h"
 #include "platform/report/layout/Flow.h"
 #include "platform/report/layout/OutlineRecorder.h"
+#include "platform/report/layout/PrintedRows.h"
 #include "platform/report/layout/Report.h"
 
 namespace r08::report {
@@ -18,6 +19,11 @@ struct Generation {
     Report &report;
     core::TDateTime printTime = 0;
     OutlineRecorder outline;
+    // Where the printed detail rows are recorded, with the values of the group headers open around
+    // them (outermost first) and whether the main report's summary band is printing.
+    Document *document = nullptr;
+    std::vector<std::vector<PrintedValue>> openHeaders;
+    bool inSummary = false;
 };
 
 // One printing of one report body: the main report, or a child report each time its sub-report
@@ -53,6 +59,7 @@ private:
     // Fires the band's BeforePrint, then prints it if visible, first breaking the flow when its
     // design height does not fit.
     void printBand(Band *band, Flow &flow);
+    void recordRow(const Band &detail);
     void printRows(std::size_t level, Flow &flow);
     void printGroup(std::size_t level, Flow &flow);
     bool sameOuterGroups(std::size_t level);

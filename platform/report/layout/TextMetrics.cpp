@@ -28,18 +28,6 @@ const QStringList kFallbackFamilies = {QStringLiteral("DejaVu Sans"), QStringLit
 // far below what a page shows, and scaled to the font's size.
 constexpr int kLayoutPixels = 1024;
 
-QString installedFamily(const std::string &name) {
-    const QString design = QString::fromStdString(name);
-    const QString key = design.toLower();
-    if (key == QLatin1String("arial") || key == QLatin1String("ms sans serif") ||
-        key == QLatin1String("helvetica"))
-        return QStringLiteral("Liberation Sans");
-    if (key == QLatin1String("times new roman"))
-        return QStringLiteral("Liberation Serif");
-    if (key == QLatin1String("courier new"))
-        return QStringLiteral("Liberation Mono");
-    return design;
-}
 
 // One face (family, weight, slant) at its design size: one pixel is one font unit, so the
 // advances are the unhinted design advances.
@@ -278,6 +266,21 @@ void wrapParagraph(const Measured &m, double boxWidth, WrapMode mode, std::vecto
 }
 
 } // namespace
+
+QString installedFamily(const std::string &name) {
+    const QString design = QString::fromStdString(name);
+    const QString key = design.toLower();
+    if (key == QLatin1String("arial") || key == QLatin1String("ms sans serif") ||
+        key == QLatin1String("helvetica"))
+        return QStringLiteral("Liberation Sans");
+    if (key == QLatin1String("times new roman"))
+        return QStringLiteral("Liberation Serif");
+    if (key == QLatin1String("courier new"))
+        return QStringLiteral("Liberation Mono");
+    return design;
+}
+
+const QStringList &fallbackFamilies() { return kFallbackFamilies; }
 
 double pointsToMm(double points) {
     return points * 25.4 / 72.0;

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include "platform/report/model/Font.h"
@@ -25,6 +26,11 @@ namespace r08::report {
 namespace textmetrics {
 
 double pointsToMm(double points);
+
+// The installed family a design family name is measured and drawn with, and the families asked,
+// in order, for the characters it lacks.
+QString installedFamily(const std::string &designName);
+const QStringList &fallbackFamilies();
 
 double ascent(const Font &font);     // mm above the baseline
 double descent(const Font &font);    // mm below it

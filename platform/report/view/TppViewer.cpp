@@ -10,6 +10,7 @@
 
 #include "platform/report/layout/Report.h"
 #include "platform/report/output/PagePainter.h"
+#include "platform/report/view/OutputDialog.h"
 
 namespace r08::report {
 
@@ -101,6 +102,29 @@ void TppViewer::setScrollPosition(int position) {
 bool TppViewer::print() {
     if (pageCount() == 0 && !report_)
         return false;
+    std::optional<FileKind> kind = outputKind_;
+    QString fileName = outputFileName_;
+    if (printer_.showDialog()) {
+        const FileOutput &files = report_ ? report_->settings().fileOutput : FileOutput{};
+        OutputDialog dialog(files.fileName, files.allowed, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        kind = dialog.fileKind();
+        fileName = dialog.fileName();
+    }
+    if (kind) {
+        // A file keeps the document as it was generated for the screen: no new generation.
+        setStatus(QStringLiteral("Printing"));
+        try {
+            writeDocumentFile(document_, *kind, fileName,
+                              QString::fromStdString(report_ ? report_->settings().printJobName : "Report"));
+        } catch (...) {
+            showPageStatus();
+            throw;
+        }
+        showPageStatus();
+        return true;
+    }
     if (!printer_.setup(pageCount(), currentPage_, this))
         return false;
     setStatus(QStringLiteral("Printing"));

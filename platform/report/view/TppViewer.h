@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include <QAbstractScrollArea>
 #include <QString>
 
 #include "platform/report/layout/Document.h"
+#include "platform/report/output/OutputFile.h"
 #include "platform/report/output/PrinterDevice.h"
 #include "platform/report/view/TextSearch.h"
 
@@ -58,10 +61,17 @@ public:
 
     // The printer used by print(); its dialog can be turned off and its printer set up beforehand.
     PrinterDevice &printerDevice() { return printer_; }
-    // Shows the print dialog with the page on view as the current page, generates the report
-    // again for the printer (its print-time events run again) and prints; without a report it
-    // prints the document on view. False when the dialog was cancelled or there is nothing.
+    // Shows the print dialog (OutputDialog): for a file, writes the document on view as it was
+    // generated; for the printer, shows the printer's dialog with the page on view as the current
+    // page, generates the report again for the printer (its print-time events run again) and
+    // prints, or without a report prints the document on view. False when a dialog was cancelled
+    // or there is nothing. With the printer's dialog turned off, the file set by setOutputFile, if
+    // any, is written in place of printing.
     bool print();
+    void setOutputFile(std::optional<FileKind> kind, const QString &fileName = {}) {
+        outputKind_ = kind;
+        outputFileName_ = fileName;
+    }
 
     QString statusText() const { return statusText_; }
 
@@ -95,6 +105,8 @@ private:
     Report *report_ = nullptr;
     Document document_;
     PrinterDevice printer_;
+    std::optional<FileKind> outputKind_;
+    QString outputFileName_;
     int currentPage_ = 0;
     ZoomSetting zoomSetting_ = zsPageWidth;
     int zoomPercentage_ = 100;
