@@ -71,6 +71,8 @@ struct OutlineNode {
     std::string caption;
     int page = 0; // 0-based: the page the node opens on
     std::vector<OutlineNode> children;
+
+    bool operator==(const OutlineNode &) const = default;
 };
 
 struct Document {

@@ -13,6 +13,8 @@ struct OutlineSettings {
     bool thumbnails = true;
     bool thumbnailsVisible = true;
     bool textSearch = true;
+
+    bool operator==(const OutlineSettings &) const = default;
 };
 
 // What a PDF file says of itself; an empty title leaves the writer's caller to name it.
@@ -20,6 +22,8 @@ struct DocumentInfo {
     std::string title;
     std::string subject;
     std::string author;
+
+    bool operator==(const DocumentInfo &) const = default;
 };
 
 } // namespace r08::report

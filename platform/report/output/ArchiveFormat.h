@@ -35,10 +35,12 @@ namespace r08::report::archive {
 //   DOCU  page set-up and pages: the drawing operations, pictures by their index in PICT
 //   FONT  font files by family and style
 //   ROWS  the printed data rows
-//   OUTL  reserved for the document's outline (chamber, summary and page nodes)
+//   OUTL  the outline's settings, the document's title, subject and author, and the outline's
+//         nodes (caption, page, children), nested at most kDeepestOutline levels
 inline constexpr char kMagic[8] = {'\x89', 'R', '0', '8', 'A', 'R', 'C', '\n'};
 inline constexpr std::uint16_t kFormatVersion = 1;
 inline constexpr std::uint16_t kSectionVersion = 1;
+inline constexpr std::size_t kDeepestOutline = 32;
 inline constexpr std::size_t kSectionHeader = 4 + 2 + 1 + 8 + 8 + 4;
 // Deflate never shrinks more than about 1032 to 1: a section claiming more is damaged, and no
 // section may claim more than this in any case.

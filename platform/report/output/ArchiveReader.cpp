@@ -181,6 +181,33 @@ std::vector<ArchiveFont> fonts(Cursor &c) {
     });
 }
 
+// The outline's nodes, each on a page of the document, nested no deeper than the format allows (a
+// damaged file must not take the reader down a recursion without end).
+std::vector<OutlineNode> outlineNodes(Cursor &c, std::size_t pages, std::size_t depth) {
+    if (depth > archive::kDeepestOutline)
+        c.fail("the outline nests too deep");
+    return list(c, 4 + 4 + 4, [&](Cursor &nc) {
+        OutlineNode node;
+        node.caption = nc.str();
+        const std::uint32_t page = nc.u32();
+        if (page >= pages)
+            nc.fail("an outline node points past the last page");
+        node.page = static_cast<int>(page);
+        node.children = outlineNodes(nc, pages, depth + 1);
+        return node;
+    });
+}
+
+void outline(Cursor &c, Document &doc) {
+    OutlineSettings &o = doc.outlineSettings;
+    for (bool *flag : {&o.enabled, &o.visible, &o.pageNodes, &o.thumbnails, &o.thumbnailsVisible, &o.textSearch})
+        *flag = c.flag();
+    doc.info.title = c.str();
+    doc.info.subject = c.str();
+    doc.info.author = c.str();
+    doc.outline = outlineNodes(c, doc.pages.size(), 0);
+}
+
 // Runs `read` over a whole section, which must use every byte of it.
 template <typename Read> auto whole(QByteArrayView payload, const char *what, Read read) {
     Cursor c(payload, what);
@@ -238,7 +265,7 @@ Archive decodeArchive(QByteArrayView bytes) {
             file.fail("section '" + tag + "' fails its checksum");
         if (tag == "END ")
             break;
-        static const char *const known[] = {"PICT", "DOCU", "FONT", "ROWS"};
+        static const char *const known[] = {"PICT", "DOCU", "FONT", "ROWS", "OUTL"};
         if (std::find_if(std::begin(known), std::end(known), [&](const char *k) { return tag == k; }) ==
             std::end(known))
             continue; // a newer writer's section this reader may do without (the outline, say)
@@ -262,6 +289,11 @@ Archive decodeArchive(QByteArrayView bytes) {
         out.fonts = whole(sections["FONT"], "fonts", fonts);
     if (sections.count("ROWS"))
         out.document.rows = whole(sections["ROWS"], "data rows", rows);
+    if (sections.count("OUTL")) // an archive without it shows no outline
+        whole(sections["OUTL"], "outline", [&](Cursor &c) {
+            outline(c, out.document);
+            return 0;
+        });
     return out;
 }
 

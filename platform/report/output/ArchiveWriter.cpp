@@ -104,6 +104,25 @@ void values(Sink &s, const std::vector<PrintedValue> &list) {
     }
 }
 
+void outlineNodes(Sink &s, const std::vector<OutlineNode> &nodes) {
+    s.u32(static_cast<std::uint32_t>(nodes.size()));
+    for (const OutlineNode &node : nodes) {
+        s.str(node.caption);
+        s.u32(static_cast<std::uint32_t>(node.page));
+        outlineNodes(s, node.children);
+    }
+}
+
+void outline(Sink &s, const Document &doc) {
+    const OutlineSettings &o = doc.outlineSettings;
+    for (bool flag : {o.enabled, o.visible, o.pageNodes, o.thumbnails, o.thumbnailsVisible, o.textSearch})
+        s.u8(flag);
+    s.str(doc.info.title);
+    s.str(doc.info.subject);
+    s.str(doc.info.author);
+    outlineNodes(s, doc.outline);
+}
+
 } // namespace
 
 QByteArray encodeArchive(const Document &doc, const std::vector<ArchiveFont> &archiveFonts) {
@@ -144,6 +163,9 @@ QByteArray encodeArchive(const Document &doc, const std::vector<ArchiveFont> &ar
         values(rows, row.values);
     }
 
+    Sink outlineSection;
+    outline(outlineSection, doc);
+
     // Deflated: the pages are repetitive drawing operations.
     Sink file;
     archive::appendHeader(file);
@@ -151,6 +173,7 @@ QByteArray encodeArchive(const Document &doc, const std::vector<ArchiveFont> &ar
     archive::appendSection(file, "DOCU", pages.bytes);
     archive::appendSection(file, "FONT", fonts.bytes);
     archive::appendSection(file, "ROWS", rows.bytes);
+    archive::appendSection(file, "OUTL", outlineSection.bytes);
     archive::appendSection(file, "END ", {});
     return file.bytes;
 }

@@ -128,7 +128,11 @@ TEST_F(Outputs, TheDocumentRecordsEachPrintedDetailRowWithItsGroupHeadersTypedVa
 }
 
 TEST_F(Outputs, AnArchiveReadsBackAsTheSameDocumentWithItsPicturesKeptOnceAndItsFonts) {
-    const Document doc = report->generate();
+    Document doc = report->generate();
+    doc.info = {"Mapa", "Report", "r08"};
+    doc.outlineSettings.thumbnailsVisible = false;
+    ASSERT_FALSE(doc.outline.empty());
+    doc.outline.push_back({"Resumo", static_cast<int>(doc.pages.size()) - 1, {{"Page 4", 3, {}}}});
     const std::vector<ArchiveFont> fonts = documentFonts(doc);
     ASSERT_FALSE(fonts.empty());
     EXPECT_EQ(fonts[0].family, "Liberation Sans");
@@ -140,6 +144,9 @@ TEST_F(Outputs, AnArchiveReadsBackAsTheSameDocumentWithItsPicturesKeptOnceAndIts
     EXPECT_EQ(encodeArchive(back.document, back.fonts), bytes);
     EXPECT_EQ(back.fonts, fonts);
     EXPECT_EQ(back.document.rows, doc.rows);
+    EXPECT_EQ(back.document.outline, doc.outline);
+    EXPECT_EQ(back.document.outlineSettings, doc.outlineSettings);
+    EXPECT_EQ(back.document.info, doc.info);
     ASSERT_EQ(back.document.pages.size(), doc.pages.size());
     EXPECT_EQ(back.document.pageSetup, doc.pageSetup);
     const ImageOp &logo = opOf<ImageOp>(back.document.pages[1], "logo");
@@ -212,8 +219,8 @@ TEST(ArchiveRefusals, ADamagedOrForeignFileIsRefusedWithAClearMessage) {
     const QByteArray docu = onePage();
     const QByteArray sound = header() + section("DOCU", docu) + section("END ", {});
     ASSERT_NO_THROW(decodeArchive(sound));
-    // A newer writer's section this reader does not know (the outline, say) is skipped.
-    EXPECT_EQ(decodeArchive(header() + section("OUTL", "nodes") + section("DOCU", docu) + section("END ", {}))
+    // A newer writer's section this reader does not know is skipped.
+    EXPECT_EQ(decodeArchive(header() + section("NOTE", "notes") + section("DOCU", docu) + section("END ", {}))
                   .document.pages.size(),
               1u);
 
@@ -221,11 +228,29 @@ TEST(ArchiveRefusals, ADamagedOrForeignFileIsRefusedWithAClearMessage) {
     flipped[flipped.indexOf("caption")] = 'K';
     QByteArray badLength = header() + section("DOCU", docu) + section("END ", {});
     badLength[sizeof archive::kMagic + 4 + 4 + 2 + 1 + 6] = '\x7f'; // stored length far beyond the file
+    // An outline of one node on `page`, nested `depth` levels deep.
+    const auto outline = [&](std::uint32_t page, int depth) {
+        archive::Sink o;
+        for (int i = 0; i < 6; ++i)
+            o.u8(1);
+        for (int i = 0; i < 3; ++i)
+            o.str("");
+        for (int i = 0; i < depth; ++i) {
+            o.u32(1);
+            o.str("node");
+            o.u32(page);
+        }
+        o.u32(0); // the innermost node's children
+        return header() + section("DOCU", docu) + section("OUTL", o.bytes) + section("END ", {});
+    };
+    ASSERT_EQ(decodeArchive(outline(0, 3)).document.outline.size(), 1u);
     const struct {
         const char *what;
         QByteArray bytes;
         const char *message;
     } cases[] = {
+        {"outline past the pages", outline(1, 1), "an outline node points past the last page"},
+        {"outline too deep", outline(0, 40), "the outline nests too deep"},
         {"empty", QByteArray(), "The file is not a report archive"},
         {"a PDF", QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj"), "The file is not a report archive"},
         {"newer format", header(2) + section("DOCU", docu) + section("END ", {}),
