@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/ConnectionTypeMapping.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
@@ -33,6 +34,7 @@ public:
             database::fillDemoData(db, options);
         });
         database::registerEnterpriseDriver();
+        data::registerConnectionTypeMapping();
     }
     ~DemoDay() { std::filesystem::remove_all(folder_); }
     DemoDay(const DemoDay &) = delete;

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "data/ConnectionTypeMapping.h"
 #include "data/GlobalLibrary.h"
 #include "data/ServerHelpers.h"
 #include "database/EnterpriseDatabase.h"
@@ -67,6 +68,7 @@ void ModuleLifecycle::load() {
 void ModuleLifecycle::loadObjects() {
     ui::ensureApplication();
     database::registerEnterpriseDriver();
+    data::registerConnectionTypeMapping();
     // The data module first: every query of the module's windows is bound to its connection.
     data::Global_Library = new data::TGlobal_Library();
     traced("create Global_Library");

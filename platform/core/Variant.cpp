@@ -121,6 +121,29 @@ Variant Variant::fromCurrency(double value) {
     return Variant(varCurrency, scaled);
 }
 
+bool Variant::isText() const {
+    return type_ == varString || type_ == varUString || type_ == varOleStr;
+}
+
+bool Variant::isNumber() const {
+    switch (type_) {
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Variant Variant::withTypeCode(std::uint16_t code) {
     switch (code) {
     case varSmallint:

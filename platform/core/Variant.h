@@ -67,6 +67,11 @@ public:
     std::uint16_t typeCode() const { return type_; }
     bool isEmpty() const { return type_ == varEmpty; }
     bool isNull() const { return type_ == varNull || type_ == varEmpty; }
+    // A string of any of the three string codes. The whole code is compared: an array or a
+    // by-reference variant is neither a text nor a number.
+    bool isText() const;
+    // A whole, floating or currency number; a date or a boolean is not one.
+    bool isNumber() const;
 
     double toDouble() const;
     std::int64_t toInt64() const;

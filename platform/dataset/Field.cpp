@@ -7,10 +7,6 @@ namespace r08::dataset {
 
 namespace {
 
-bool isStringCode(std::uint16_t code) {
-    return code == core::varString || code == core::varUString || code == core::varOleStr;
-}
-
 // The value as a field of `type` holds it, so that sorting and filtering see one kind of value
 // per column whatever the caller passed in.
 core::Variant asFieldType(const core::Variant &value, db::DataType type) {
@@ -35,8 +31,7 @@ core::Variant asFieldType(const core::Variant &value, db::DataType type) {
     case dtWideString:
     case dtMemo:
     case dtWideMemo:
-        return isStringCode(value.typeCode()) ? value
-                                              : core::Variant::fromUnicodeString(db::valueAsString(value));
+        return value.isText() ? value : core::Variant::fromUnicodeString(db::valueAsString(value));
     default:
         return value;
     }

@@ -10,18 +10,10 @@
 
 namespace r08::db {
 
-namespace {
-
-bool isStringCode(std::uint16_t code) {
-    return code == core::varString || code == core::varUString || code == core::varOleStr;
-}
-
-} // namespace
-
 double valueAsFloat(const core::Variant &value) {
     if (value.isNull())
         return 0;
-    if (isStringCode(value.typeCode()))
+    if (value.isText())
         return core::strToFloat(value.toString());
     return value.toDouble();
 }
@@ -29,7 +21,7 @@ double valueAsFloat(const core::Variant &value) {
 std::int32_t valueAsInteger(const core::Variant &value) {
     if (value.isNull())
         return 0;
-    if (isStringCode(value.typeCode()))
+    if (value.isText())
         return core::strToInt(value.toString());
     const std::int64_t v = value.toInt64();
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
@@ -40,7 +32,7 @@ std::int32_t valueAsInteger(const core::Variant &value) {
 core::TDateTime valueAsDateTime(const core::Variant &value) {
     if (value.isNull())
         return 0;
-    if (isStringCode(value.typeCode()))
+    if (value.isText())
         throw core::ConvertError("'" + value.toString() + "' is not a valid date and time");
     return value.toDateTime();
 }

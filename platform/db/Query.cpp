@@ -80,12 +80,14 @@ void Query::execSql() {
 
 void Query::open() {
     close();
+    // Before the statement runs: a program without a type mapping runs nothing.
+    const std::vector<MapRule> rules = connectionMapRules();
     auto cursor = requireConnection().execute(sqlText(), params_, rowsAffected_);
     if (!cursor)
         throw core::Exception("The statement returned no result set");
     fields_.clear();
     for (const auto &column : cursor->columns())
-        fields_.emplace_back(mapColumn(column));
+        fields_.emplace_back(mapColumn(column, rules));
     cursor_ = std::move(cursor);
     eof_ = false;
     fetch();

@@ -1,10 +1,17 @@
 #include "platform/db/TypeMapping.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "platform/core/Exception.h"
 
 namespace r08::db {
 
 namespace {
+
+std::mutex registryMutex;
+std::optional<std::vector<MapRule>> registered;
 
 bool matches(const MapRule &rule, const ColumnDescription &c) {
     if (rule.source != c.type)
@@ -17,6 +24,18 @@ bool matches(const MapRule &rule, const ColumnDescription &c) {
 }
 
 } // namespace
+
+void registerConnectionMapRules(std::vector<MapRule> rules) {
+    std::lock_guard lock(registryMutex);
+    registered = std::move(rules);
+}
+
+std::vector<MapRule> connectionMapRules() {
+    std::lock_guard lock(registryMutex);
+    if (!registered)
+        throw core::Exception("No type mapping is registered for the connections");
+    return *registered;
+}
 
 ColumnDescription mapColumn(const ColumnDescription &source, const std::vector<MapRule> &rules) {
     ColumnDescription out = source;

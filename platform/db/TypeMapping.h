@@ -17,13 +17,16 @@ struct MapRule {
 };
 
 // The rules every connection of the process applies, tried in order, the first match winning. The
-// platform holds none: the application defines this function (the module's data layer does, in
-// data/ConnectionTypeMapping.cpp), and a program without it does not link.
-const std::vector<MapRule> &connectionMapRules();
+// platform holds none of its own: the application registers them at start-up, as it registers its
+// drivers (the module's data layer: data/ConnectionTypeMapping). Registering again replaces them; an
+// empty list registered means every column keeps the driver's type.
+void registerConnectionMapRules(std::vector<MapRule> rules);
+// The registered rules; throws core::Exception when the application registered none, so a program
+// that forgot says so on its first result set rather than delivering the driver's types.
+std::vector<MapRule> connectionMapRules();
 
 // The column as it is delivered: the first matching rule's type, else the driver's own; decimal
 // columns wider than 32 digits are narrowed to 32 (in-memory datasets hold no more).
-ColumnDescription mapColumn(const ColumnDescription &source,
-                            const std::vector<MapRule> &rules = connectionMapRules());
+ColumnDescription mapColumn(const ColumnDescription &source, const std::vector<MapRule> &rules);
 
 } // namespace r08::db

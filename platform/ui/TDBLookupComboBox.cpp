@@ -11,16 +11,12 @@ namespace r08::ui {
 
 namespace {
 
-bool isText(const core::Variant &v) {
-    return v.typeCode() == core::varString || v.typeCode() == core::varUString || v.typeCode() == core::varOleStr;
-}
-
 // Keys compare as texts when either is a text, else as numbers (a key read as a float finds the
 // row whose key is a whole number).
 bool sameKey(const core::Variant &a, const core::Variant &b) {
     if (a.isNull() || b.isNull())
         return false;
-    if (isText(a) || isText(b))
+    if (a.isText() || b.isText())
         return a.toString() == b.toString();
     return a.toDouble() == b.toDouble();
 }

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -41,6 +43,8 @@ struct Module {
         ASSERT_NE(f, nullptr) << name;
     }
     void load() {
+        if (handle)
+            return;
         handle = dlopen(R08_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
         resolve(dbSyncXE, "DBSyncXE");
@@ -122,31 +126,31 @@ private:
     static inline std::set<sqlite3 *> open_;
 };
 
+// The library is loaded once for the program and never released in it: LibExit cannot be undone, so
+// the test of it runs in a process of its own. Each test connects to a database of its own.
 class ModuleExports : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("R08_ROLE_PASSWORD", kAccounts.rolePassword.c_str(), 1);
         SessionProbe::install();
-        db_ = new testing::TestDatabase();
         module_.load();
     }
-    static void TearDownTestSuite() {
-        module_.libExit();
-        delete db_;
-        SessionProbe::remove();
-    }
+    static void TearDownTestSuite() { SessionProbe::remove(); }
+    void SetUp() override { db_ = std::make_unique<testing::TestDatabase>(); }
+    // The module's session ends with the test's database (a block naming no database closes it and
+    // fails); the module stays loaded for the next test.
+    void TearDown() override { module_.dbSyncXE(0, 0, nullptr); }
 
     std::string block(const std::string &password = kAccounts.password) const {
         return "SERVER NAME=" + db_->path() + "\r\nUSER NAME=" + kAccounts.user + "\r\nPASSWORD=" + password +
                "\r\nDEFAULT COMPANY=1\r\n";
     }
 
-    static testing::TestDatabase *db_;
+    std::unique_ptr<testing::TestDatabase> db_;
     static Module module_;
 };
 
-testing::TestDatabase *ModuleExports::db_ = nullptr;
 Module ModuleExports::module_;
 
 TEST_F(ModuleExports, ConnectSetCompanyAndRecoverFromFailures) {
@@ -262,32 +266,58 @@ TEST_F(ModuleExports, TwoNonModalCallsGiveTwoWindows) {
         w->close();
 }
 
-TEST_F(ModuleExports, ZZ_LibExitHidesTheWindowsLeftOpenAndEveryExportFailsCleanly) {
-    module_.dbSyncXE(0, 0, block().c_str());
-    module_.openReport(0, 0);
-    ASSERT_EQ(visibleReportWindows().size(), 1u) << module_.error();
-    QWidget *window = visibleReportWindows().front();
-
-    module_.libExit();
-    EXPECT_EQ(module_.lastError(), nullptr);
-    EXPECT_FALSE(window->isVisible());
-    // Whatever the window offers reaches nothing that LibExit released (ASan watches).
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        button->click();
+class ModuleExportsDeathTest : public ModuleExports {
+protected:
+    // The parent sees the child's exit status and error output only: the failures go there.
+    [[noreturn]] static void exitWithTheChildsResult() {
+        const ::testing::TestResult &result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result.total_part_count(); ++i)
+            if (result.GetTestPartResult(i).failed())
+                std::cerr << result.GetTestPartResult(i) << '\n';
+        std::exit(result.Failed() ? 1 : 0);
     }
-    window->close();
-    QApplication::processEvents();
-    EXPECT_TRUE(visibleReportWindows().empty());
 
-    module_.libExit();
-    EXPECT_EQ(module_.lastError(), nullptr);
-    module_.dbSyncXE(0, 0, block().c_str());
-    EXPECT_NE(module_.error().find("LibExit"), std::string::npos) << module_.error();
-    module_.setEmpresa(1);
-    EXPECT_NE(module_.lastError(), nullptr);
-    module_.openReport(0, 1);
-    EXPECT_NE(module_.lastError(), nullptr);
+    void libExitHidesTheWindowsLeftOpenAndEveryExportFailsCleanly() {
+        module_.dbSyncXE(0, 0, block().c_str());
+        module_.openReport(0, 0);
+        ASSERT_EQ(visibleReportWindows().size(), 1u) << module_.error();
+        QWidget *window = visibleReportWindows().front();
+
+        module_.libExit();
+        EXPECT_EQ(module_.lastError(), nullptr);
+        EXPECT_FALSE(window->isVisible());
+        // Whatever the window offers reaches nothing that LibExit released (ASan watches).
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            button->click();
+        }
+        window->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(visibleReportWindows().empty());
+
+        module_.libExit();
+        EXPECT_EQ(module_.lastError(), nullptr);
+        module_.dbSyncXE(0, 0, block().c_str());
+        EXPECT_NE(module_.error().find("LibExit"), std::string::npos) << module_.error();
+        module_.setEmpresa(1);
+        EXPECT_NE(module_.lastError(), nullptr);
+        module_.openReport(0, 1);
+        EXPECT_NE(module_.lastError(), nullptr);
+    }
+};
+
+// In a child process: the module, its database and its windows are the child's, and nothing of the
+// program's other tests meets a released module.
+TEST_F(ModuleExportsDeathTest, LibExitHidesTheWindowsLeftOpenAndEveryExportFailsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            libExitHidesTheWindowsLeftOpenAndEveryExportFailsCleanly();
+            // Exit skips the fixture's tear-down: the database goes here.
+            db_.reset();
+            exitWithTheChildsResult();
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

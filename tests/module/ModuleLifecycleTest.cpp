@@ -32,19 +32,19 @@ std::string errorOf(const std::function<void()> &action) {
     return "<no error>";
 }
 
+// Each test loads a module of its own and unloads it, as a host that loads the library again does:
+// LibExit in one test leaves nothing released for the next.
 class ModuleLifecycleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         setenv("R08_ROLE_PASSWORD", kAccounts.rolePassword.c_str(), 1);
-        ModuleLifecycle::instance().setTrace([](std::string_view event) { events().emplace_back(event); });
+        ModuleLifecycle::instance().setTrace([this](std::string_view event) { events.emplace_back(event); });
         ModuleLifecycle::instance().load();
     }
-
-    static std::vector<std::string> &events() {
-        static std::vector<std::string> list;
-        return list;
+    void TearDown() override {
+        ModuleLifecycle::instance().unload();
+        ModuleLifecycle::destroyInstance();
     }
-    static void TearDownTestSuite() { ModuleLifecycle::instance().unload(); }
 
     std::string block() {
         return "SERVER NAME=" + db.path() + "\r\nUSER NAME=" + kAccounts.user +
@@ -52,6 +52,7 @@ protected:
     }
 
     testing::TestDatabase db;
+    std::vector<std::string> events;
 };
 
 TEST_F(ModuleLifecycleTest, ANullBlockFailsWithTheConnectionErrorAndTheModuleStaysUsable) {
@@ -63,14 +64,13 @@ TEST_F(ModuleLifecycleTest, ANullBlockFailsWithTheConnectionErrorAndTheModuleSta
 }
 
 TEST_F(ModuleLifecycleTest, LoadMakesTheDataModuleBeforeTheSearchDialogs) {
-    EXPECT_EQ(events(), (std::vector<std::string>{"create Global_Library", "create F_PesquisaGlobal7",
-                                                  "create F_PesquisaGlobal7Report"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"create Global_Library", "create F_PesquisaGlobal7",
+                                                "create F_PesquisaGlobal7Report"}));
     EXPECT_NE(lookup::F_PesquisaGlobal7, nullptr);
     EXPECT_NE(lookup::F_PesquisaGlobal7Report, nullptr);
 }
 
-// Last: nothing but unload follows LibExit.
-TEST_F(ModuleLifecycleTest, ZZ_AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleasedObject) {
+TEST_F(ModuleLifecycleTest, AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleasedObject) {
     ModuleLifecycle::instance().dbSyncXE(block().c_str());
     ModuleLifecycle::instance().openReport(false);
     auto *form =
@@ -78,11 +78,11 @@ TEST_F(ModuleLifecycleTest, ZZ_AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleas
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->isVisible());
 
-    events().clear();
+    events.clear();
     ModuleLifecycle::instance().libExit();
     // The dialogs go before the data module, each global emptied first.
-    EXPECT_EQ(events(), (std::vector<std::string>{"release F_PesquisaGlobal7", "release F_PesquisaGlobal7Report",
-                                                  "release Global_Library"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"release F_PesquisaGlobal7", "release F_PesquisaGlobal7Report",
+                                                "release Global_Library"}));
     EXPECT_EQ(lookup::F_PesquisaGlobal7, nullptr);
     EXPECT_EQ(lookup::F_PesquisaGlobal7Report, nullptr);
     EXPECT_EQ(data::Global_Library, nullptr);

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "data/ConnectionTypeMapping.h"
 #include "data/GlobalLibrary.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
@@ -44,6 +45,7 @@ std::unique_ptr<data::TGlobal_Library> moduleDataModule(const std::string &serve
         return nullptr;
     }
     database::registerEnterpriseDriver();
+    data::registerConnectionTypeMapping();
     // The session exactly as the report module prepares it: the shared data module's set-up.
     auto library = std::make_unique<data::TGlobal_Library>([rolePassword] { return rolePassword; });
     db::Connection &connection = library->DBXConnection;

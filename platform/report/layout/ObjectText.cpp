@@ -8,25 +8,6 @@
 
 namespace r08::report {
 
-bool isNumberType(std::uint16_t code) {
-    switch (code) {
-    case core::varSmallint:
-    case core::varInteger:
-    case core::varSingle:
-    case core::varDouble:
-    case core::varCurrency:
-    case core::varShortInt:
-    case core::varByte:
-    case core::varWord:
-    case core::varLongWord:
-    case core::varInt64:
-    case core::varUInt64:
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
 std::string numberText(double value, const TextComponent &object) {
@@ -62,7 +43,7 @@ std::string systemText(const TppSystemVariable &v, core::TDateTime printTime, in
 std::string valueText(const core::Variant &value, const std::string &presented, const TextComponent &object) {
     if (value.isNull())
         return {};
-    if (isNumberType(value.typeCode())) {
+    if (value.isNumber()) {
         const double number = value.toDouble();
         if (object.blankWhenZero && number == 0)
             return {};

@@ -17,7 +17,4 @@ std::string objectText(const TextComponent &object, ReportRun &run, int pageNumb
 // is one, otherwise as the dataset presents them; nothing for NULL, nor for 0 when blank when zero.
 std::string valueText(const core::Variant &value, const std::string &presented, const TextComponent &object);
 
-// Whether a variant of type `code` holds a number (not a date, text or boolean).
-bool isNumberType(std::uint16_t code);
-
 } // namespace r08::report

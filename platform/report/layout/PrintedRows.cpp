@@ -32,7 +32,7 @@ PrintedValue printedValue(const std::string &field, const core::Variant &v) {
     if (v.typeCode() == core::varDate) {
         out.kind = PrintedValue::Kind::Date;
         out.number = v.toDateTime();
-    } else if (isNumberType(v.typeCode())) {
+    } else if (v.isNumber()) {
         out.kind = PrintedValue::Kind::Number;
         out.number = v.toDouble();
     } else {

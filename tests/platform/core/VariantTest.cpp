@@ -20,9 +20,12 @@ std::string conversionError(const std::function<void()> &convert) {
     return "no error";
 }
 
+enum class Kind { Neither, Text, Number };
+
 struct CodeCase {
     Variant value;
     std::uint16_t code;
+    Kind kind;
 };
 
 class VariantTypeCode : public ::testing::TestWithParam<CodeCase> {};
@@ -31,20 +34,28 @@ TEST_P(VariantTypeCode, FollowsTheOleNumbering) {
     EXPECT_EQ(GetParam().value.typeCode(), GetParam().code);
 }
 
+// Dates and booleans are no numbers; arrays and references are neither, whatever their base code.
+TEST_P(VariantTypeCode, IsATextOrANumberByItsCode) {
+    EXPECT_EQ(GetParam().value.isText(), GetParam().kind == Kind::Text);
+    EXPECT_EQ(GetParam().value.isNumber(), GetParam().kind == Kind::Number);
+}
+
+using enum Kind;
 INSTANTIATE_TEST_SUITE_P(
     Factories, VariantTypeCode,
-    ::testing::Values(CodeCase{Variant(), 0}, CodeCase{Variant::null(), 1},
-                      CodeCase{Variant::fromInt16(1), 2}, CodeCase{Variant::fromInt32(1), 3},
-                      CodeCase{Variant::fromSingle(1), 4}, CodeCase{Variant::fromDouble(1), 5},
-                      CodeCase{Variant::fromCurrency(1), 6}, CodeCase{Variant::fromDate(1), 7},
-                      CodeCase{Variant::fromOleString("a"), 8}, CodeCase{Variant::fromBoolean(true), 11},
-                      CodeCase{Variant::fromShortInt(1), 16}, CodeCase{Variant::fromByte(1), 17},
-                      CodeCase{Variant::fromWord(1), 18}, CodeCase{Variant::fromLongWord(1), 19},
-                      CodeCase{Variant::fromInt64(1), 20}, CodeCase{Variant::fromUInt64(1), 21},
-                      CodeCase{Variant::fromAnsiString("a"), 256},
-                      CodeCase{Variant::fromUnicodeString("a"), 258},
-                      CodeCase{Variant::withTypeCode(varArray | varInteger), 0x2003},
-                      CodeCase{Variant::withTypeCode(varByRef | varOleStr), 0x4008}));
+    ::testing::Values(CodeCase{Variant(), 0, Neither}, CodeCase{Variant::null(), 1, Neither},
+                      CodeCase{Variant::fromInt16(1), 2, Number}, CodeCase{Variant::fromInt32(1), 3, Number},
+                      CodeCase{Variant::fromSingle(1), 4, Number}, CodeCase{Variant::fromDouble(1), 5, Number},
+                      CodeCase{Variant::fromCurrency(1), 6, Number}, CodeCase{Variant::fromDate(1), 7, Neither},
+                      CodeCase{Variant::fromOleString("a"), 8, Text},
+                      CodeCase{Variant::fromBoolean(true), 11, Neither},
+                      CodeCase{Variant::fromShortInt(1), 16, Number}, CodeCase{Variant::fromByte(1), 17, Number},
+                      CodeCase{Variant::fromWord(1), 18, Number}, CodeCase{Variant::fromLongWord(1), 19, Number},
+                      CodeCase{Variant::fromInt64(1), 20, Number}, CodeCase{Variant::fromUInt64(1), 21, Number},
+                      CodeCase{Variant::fromAnsiString("a"), 256, Text},
+                      CodeCase{Variant::fromUnicodeString("1"), 258, Text},
+                      CodeCase{Variant::withTypeCode(varArray | varInteger), 0x2003, Neither},
+                      CodeCase{Variant::withTypeCode(varByRef | varOleStr), 0x4008, Neither}));
 
 TEST(Variant, NullAndEmpty) {
     EXPECT_TRUE(Variant().isEmpty());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ConnectionTypeMapping.h"
 #include "platform/core/Exception.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Provider.h"
@@ -95,6 +96,7 @@ struct FakeChain {
         db->columns = std::move(columns);
         db->rows = std::move(rows);
         db::registerDriver("Fake", [d = db] { return std::make_unique<FakeDriver>(d); });
+        data::registerConnectionTypeMapping();
         query.setSqlText("SELECT * FROM CAMARA WHERE ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO");
         cds.setProvider(&provider);
     }

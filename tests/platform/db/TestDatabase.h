@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "data/ConnectionTypeMapping.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -24,6 +25,7 @@ class TestDatabase {
 public:
     explicit TestDatabase(const std::function<void(sqlite3 *)> &fill = {}) {
         database::registerEnterpriseDriver();
+        data::registerConnectionTypeMapping();
         std::random_device random;
         folder_ = std::filesystem::temp_directory_path() / ("r08-test-" + std::to_string(random()));
         std::filesystem::create_directories(folder_);

@@ -1,7 +1,13 @@
-// The connection's type mapping: every rule of the table, its bounds and what matches no rule.
+// The connection's type mapping: every rule of the module's table, its bounds and what matches no
+// rule; and a program that registered none.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+
+#include "data/ConnectionTypeMapping.h"
+#include "platform/core/Exception.h"
 #include "platform/db/TypeMapping.h"
 
 namespace r08::db {
@@ -18,11 +24,14 @@ void PrintTo(const Case &c, std::ostream *out) {
     *out << dataTypeName(c.source) << "(" << c.precision << "," << c.scale << ")";
 }
 
-class TypeMappingRules : public ::testing::TestWithParam<Case> {};
+class TypeMappingRules : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { data::registerConnectionTypeMapping(); }
+};
 
 TEST_P(TypeMappingRules, DeliverTheFirstMatchingRulesType) {
     const Case &c = GetParam();
-    const ColumnDescription out = mapColumn({"C", c.source, c.precision, c.scale, 0});
+    const ColumnDescription out = mapColumn({"C", c.source, c.precision, c.scale, 0}, connectionMapRules());
     EXPECT_EQ(dataTypeName(out.type), dataTypeName(c.delivered));
     EXPECT_EQ(out.precision, c.deliveredPrecision);
 }
@@ -47,6 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{dtDateTime, 0, -1, dtDateTimeStamp, 0},
         // other types keep the driver's
         Case{dtAnsiString, 0, -1, dtAnsiString, 0}, Case{dtBlob, 0, -1, dtBlob, 0}));
+
+// In a process of its own, where nothing was registered: asking for the rules is an error that says
+// what is missing, never the driver's types delivered in silence.
+TEST(TypeMappingDeathTest, AProgramThatRegisteredNoneIsToldSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            try {
+                connectionMapRules();
+            } catch (const core::Exception &e) {
+                std::cerr << e.what();
+                std::exit(0);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "No type mapping is registered for the connections");
+}
 
 } // namespace
 } // namespace r08::db

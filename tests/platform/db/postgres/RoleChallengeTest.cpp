@@ -112,6 +112,7 @@ std::string RoleChallenge::whyNot_;
 // statements and their parameters, the answer included, but no password and no key in any form.
 TEST_F(RoleChallenge, TheServerLogHoldsNoPasswordNorKey) {
     database::registerEnterpriseDriver();
+    data::registerConnectionTypeMapping();
     db::Connection c("Ora");
     c.setDatabase(server_->uri("r08"));
     c.setUserName(kAccounts.user);
