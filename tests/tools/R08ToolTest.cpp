@@ -14,6 +14,10 @@
 #include <sstream>
 #include <vector>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "platform/db/postgres/PgConnection.h"
 #include "tests/platform/db/TestDatabase.h"
 #include "tests/support/PgServer.h"
@@ -246,6 +250,24 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
     for (const char *text : {"Legenda Habilitações", "Legenda Conforme Para", "Legenda Anomalias",
                              "Inspetor da Rastreabilidade", "Supervisor da Rastreabilidade"})
         EXPECT_NE(all.output.find(text), std::string::npos) << text;
+    // Its bookmarks, as a PDF reader lists them: a chamber each, then the summary, every page under one.
+    const Outcome outline = testing::runCommand("qpdf --json=2 --json-key=outlines " + pdf + " 2>/dev/null");
+    ASSERT_EQ(outline.status, 0) << outline.output;
+    const QJsonArray bookmarks =
+        QJsonDocument::fromJson(QByteArray::fromStdString(outline.output)).object()["outlines"].toArray();
+    ASSERT_GE(bookmarks.size(), 3);
+    EXPECT_EQ(bookmarks.first().toObject()["title"].toString(), "1 - Resfriamento 01");
+    EXPECT_EQ(bookmarks.last().toObject()["title"].toString(), "Resumo");
+    std::set<QString> titles;
+    qsizetype pagesUnder = 0;
+    for (const auto &b : bookmarks) {
+        titles.insert(b.toObject()["title"].toString());
+        pagesUnder += b.toObject()["kids"].toArray().size();
+    }
+    EXPECT_EQ(titles.size(), static_cast<std::size_t>(bookmarks.size())); // no chamber twice
+    const std::size_t pagesAt = info.output.find("Pages:");
+    ASSERT_NE(pagesAt, std::string::npos);
+    EXPECT_EQ(pagesUnder, std::stoi(info.output.substr(pagesAt + 6)));
 }
 
 // A PDF's text page by page, the emission line (the clock's) left out.
