@@ -15,14 +15,16 @@ namespace {
 
 void usage(std::ostream &out) {
     out << "usage:\n"
+           "  r08 --help | -h\n"
+           "      Prints this text.\n"
            "  r08 db translate (--file FILE | --statement SQL) [--dialect sqlite|postgres]\n"
            "      Translates one Oracle statement; prints the SQLite (default) or PostgreSQL text, result\n"
            "      columns and parameters.\n"
            "  r08 db create PATH [--seed demo|empty] [--carcasses N] [--days D] [--rng-seed S]\n"
            "                [--password-cost interactive|minimum]\n"
-           "      Creates an enterprise database file. The user, its password and the role password come\n"
-           "      from R08_DB_USER, R08_DB_PASSWORD and R08_ROLE_PASSWORD.\n"
-           "      The minimum password cost is for throw-away databases only.\n"
+           "      Creates an enterprise database file, with the demo days (default) or no rows. The user,\n"
+           "      its password and the role password come from R08_DB_USER, R08_DB_PASSWORD and\n"
+           "      R08_ROLE_PASSWORD. The minimum password cost is for throw-away databases only.\n"
            "  r08 db create --server URI [--password-cost interactive|minimum]\n"
            "      Creates the enterprise schemas in the server database URI names (postgres:///r08?host=DIR),\n"
            "      making the database when it is missing; the accounts come from the same variables.\n"
@@ -46,7 +48,15 @@ void usage(std::ostream &out) {
            "      chamber's values, then the summary rows.\n"
            "  r08 report open FILE [--out OUT.pdf|OUT.xlsx|OUT.raf]\n"
            "      Reads an archive and writes it, exactly as generated, to the file OUT names by its\n"
-           "      extension; without --out shows it in the preview window.\n";
+           "      extension; without --out shows it in the preview window.\n"
+           "environment:\n"
+           "  R08_DB_USER, R08_DB_PASSWORD, R08_ROLE_PASSWORD\n"
+           "      The accounts of db create, and the login of db sql and report pdf, archive and xlsx.\n"
+           "      Secrets are never taken from the command line.\n"
+           "  PGUSER, PGPASSWORD (or ~/.pgpass)\n"
+           "      The server's administrator for db create --server and db copy (user postgres if unset).\n"
+           "exit status: 0 done, 1 refused by the database, the translator or the file system, 2 a wrong\n"
+           "command line.\n";
 }
 
 } // namespace
