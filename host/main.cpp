@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -79,6 +81,13 @@ int runScripted(r08::host::ModuleLibrary &module, const QCommandLineParser &pars
     return 0;
 }
 
+// The installed module, found from the host's own folder so that any prefix works; in the build tree
+// there is none there, and the module built beside the host is loaded.
+QString defaultModulePath() {
+    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(R08_MODULE_INSTALLED);
+    return QFileInfo::exists(installed) ? QDir::cleanPath(installed) : QStringLiteral(R08_MODULE_PATH);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -95,7 +104,8 @@ int main(int argc, char **argv) {
                        {"set-company", "Company made current after connecting (SetEmpresa).", "code"},
                        {"non-modal", "With --close-when-shown: open the report without waiting for it."},
                        {"close-when-shown", "No main window: open the report at once and close it when shown."},
-                       {"library", "The module library.", "path", R08_MODULE_PATH}});
+                       {"library", "The module library (by default the installed one, else the build's).", "path",
+                        defaultModulePath()}});
     parser.process(app);
 
     const std::optional<std::string> password = databasePassword();

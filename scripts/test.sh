@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: in the normal build and under
-# AddressSanitizer + UndefinedBehaviorSanitizer; then builds the fuzz targets (clang 14) and runs
-# each over its corpus plus a fixed number of new inputs. Exits non-zero on the first failure.
+# AddressSanitizer + UndefinedBehaviorSanitizer; then makes the Debian package and checks it
+# unpacked; then builds the fuzz targets (clang 14) and runs each over its corpus plus a fixed
+# number of new inputs. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,10 @@ for preset in default asan; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== package (default)"
+deb=$(scripts/package.sh)
+scripts/check-package.sh "$deb"
 
 echo "== build (fuzz)"
 cmake --preset fuzz >/dev/null
