@@ -1,10 +1,7 @@
 #include "forms/TNumEdit.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -15,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "platform/core/DecimalDigits.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Beep.h"
@@ -36,68 +34,15 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Fixed notation with `decimals` places, '.' as the separator, no grouping. The value's shortest
-// decimal form is rounded half away from zero, so 2.675 gives 2.68 and no binary noise shows in
-// long fractions; a value that rounds to zero has no sign.
-std::string fixedText(double value, int decimals) {
+// Fixed notation with `decimals` places and the settings' separators: the value's shortest decimal
+// form rounded half away from zero, so 2.675 gives 2,68 and no binary noise shows in long
+// fractions; a value that rounds to zero has no sign.
+QString fixedText(double value, int decimals, bool grouped) {
+    const core::FormatSettings &settings = core::defaultFormatSettings();
     if (!std::isfinite(value))
-        return core::floatToStr(value);
-    std::array<char, 64> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                   std::chars_format::scientific).ptr;
-    const std::string shortest(buffer.data(), end); // "d.ddde+XX"
-    const std::size_t e = shortest.find('e');
-    std::string digits = shortest.substr(0, e);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    int point = std::atoi(shortest.c_str() + e + 1) + 1; // digits before the decimal point
-
-    const int kept = point + decimals;
-    if (kept < 0) {
-        digits.clear();
-    } else if (kept < static_cast<int>(digits.size())) {
-        const bool up = digits[static_cast<std::size_t>(kept)] >= '5';
-        digits.resize(static_cast<std::size_t>(kept));
-        int i = kept - 1;
-        for (; up && i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
-            digits[static_cast<std::size_t>(i)] = '0';
-        if (up && i >= 0)
-            ++digits[static_cast<std::size_t>(i)];
-        else if (up) {
-            std::string carried(1, '1'); // a carry out of the first digit
-            carried += digits;
-            digits = std::move(carried);
-            ++point;
-        }
-    }
-    auto digitAt = [&](int pos) {
-        return pos >= 0 && pos < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(pos)] : '0';
-    };
-    std::string out;
-    if (value < 0 && digits.find_first_not_of('0') != std::string::npos)
-        out += '-';
-    for (int pos = 0; pos < point; ++pos)
-        out += digitAt(pos);
-    if (out.empty() || out == "-")
-        out += '0';
-    if (decimals > 0) {
-        out += '.';
-        for (int pos = point; pos < point + decimals; ++pos)
-            out += digitAt(pos);
-    }
-    return out;
-}
-
-QString localText(const std::string &fixed, const core::FormatSettings &settings, bool grouped) {
-    QString out = QString::fromStdString(fixed);
-    const qsizetype point = out.indexOf(u'.');
-    if (point >= 0)
-        out[point] = QLatin1Char(settings.decimalSeparator);
-    if (grouped) {
-        const qsizetype first = out.startsWith(u'-') ? 1 : 0;
-        for (qsizetype i = (point >= 0 ? point : out.size()) - 3; i > first; i -= 3)
-            out.insert(i, QLatin1Char(settings.thousandSeparator));
-    }
-    return out;
+        return QString::fromStdString(core::floatToStr(value, settings));
+    return QString::fromStdString(core::DecimalDigits::fromDouble(value).fixed(
+        decimals, settings.decimalSeparator, grouped ? settings.thousandSeparator : 0));
 }
 
 // The character a key gives the box's key filter, as the platform's character messages give it:
@@ -176,13 +121,13 @@ double TNumEdit::Value() const {
 }
 
 void TNumEdit::setValue(double value) {
-    setText(localText(fixedText(value, FDecimals), core::defaultFormatSettings(), false));
+    setText(fixedText(value, FDecimals, false));
     refresh();
 }
 
 QString TNumEdit::paintedText() const {
     try {
-        return localText(fixedText(Value(), FDecimals), core::defaultFormatSettings(), FShowSeparator);
+        return fixedText(Value(), FDecimals, FShowSeparator);
     } catch (const std::exception &) {
         return text(); // a text no number can hold is shown as it stands
     }
@@ -234,7 +179,7 @@ void TNumEdit::focusInEvent(QFocusEvent *event) {
     }
     entered_ = true;
     try {
-        setText(localText(fixedText(Value(), FDecimals), core::defaultFormatSettings(), false));
+        setText(fixedText(Value(), FDecimals, false));
     } catch (const std::exception &) {
         // a text no number can hold stays for the user to correct
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/DecimalDigits.h"
 #include "platform/core/Exception.h"
 
 namespace r08::core {
@@ -87,25 +88,11 @@ std::string floatToStr(double value, const FormatSettings &settings, int signifi
         return value < 0 ? "-INF" : "INF";
     if (value == 0)
         return "0";
+    // Rounded half away from zero on the shortest decimal form, as every number the system shows.
     significantDigits = std::clamp(significantDigits, 1, 17);
-
-    // "d.dddde±x": rounded to the asked digits by the standard library.
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                                      significantDigits - 1);
-    const std::string_view sci(buf, static_cast<std::size_t>(result.ptr - buf));
-    const std::size_t e = sci.find('e');
-    std::string digits;
-    for (const char c : sci.substr(0, e))
-        if (isDigit(c))
-            digits += c;
-    digits.erase(digits.find_last_not_of('0') + 1);
-    // The exponent reads "+05" or "-05"; from_chars takes the minus but not the plus.
-    std::string_view exponentText = sci.substr(e + 1);
-    if (exponentText.starts_with('+'))
-        exponentText.remove_prefix(1);
-    int exponent = 0;
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    const DecimalDigits d = DecimalDigits::fromDouble(value).roundedToSignificant(significantDigits);
+    const std::string &digits = d.digits();
+    const int exponent = static_cast<int>(digits.size()) + d.exponent() - 1; // of the first digit
 
     std::string out = value < 0 ? "-" : "";
     if (exponent >= significantDigits || exponent < -4) {

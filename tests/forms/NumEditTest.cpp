@@ -14,6 +14,7 @@
 
 #include "forms/TNumEdit.h"
 #include "tests/forms/FormsTestSupport.h"
+#include "tests/platform/core/RoundingCases.h"
 
 namespace r08::forms {
 namespace {
@@ -184,6 +185,12 @@ TEST_F(NumEdit, ValueIsWrittenInFixedNotationRoundedHalfAwayFromZero) {
         edit.setDecimals(w.decimals);
         edit.setValue(w.value);
         EXPECT_EQ(edit.text().toStdString(), w.text) << w.value;
+    }
+    // The digits every place that rounds a number agrees on, with the Brazilian decimal comma.
+    for (const r08::testing::RoundingCase &c : r08::testing::decimalRoundingCases()) {
+        edit.setDecimals(c.places);
+        edit.setValue(c.value);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.text).replace(u'.', u',')) << c.name;
     }
 }
 

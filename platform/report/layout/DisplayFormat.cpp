@@ -1,8 +1,10 @@
 #include "platform/report/layout/DisplayFormat.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+#include "platform/core/DecimalDigits.h"
+#include "platform/core/FloatConvert.h"
 
 namespace r08::report {
 
@@ -95,22 +97,16 @@ std::string formatSection(std::string_view section, double value, const core::Fo
         }
     }
 
-    const double scale = std::pow(10.0, maxFraction);
-    const double rounded = std::round(std::fabs(value) * scale) / scale;
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", maxFraction, rounded);
-    std::string digits = buffer;
-    std::string intDigits = digits.substr(0, digits.find('.'));
-    std::string fracDigits = maxFraction > 0 ? digits.substr(digits.find('.') + 1) : std::string{};
+    const core::DecimalDigits rounded =
+        core::DecimalDigits::fromDouble(std::fabs(value)).roundedTo(maxFraction);
+    std::string intDigits = rounded.integerDigits();
+    std::string fracDigits = rounded.fractionDigits(maxFraction);
     while (static_cast<int>(fracDigits.size()) > minFraction && fracDigits.back() == '0')
         fracDigits.pop_back();
-    if (intDigits == "0" && minInteger == 0)
-        intDigits.clear();
-    while (static_cast<int>(intDigits.size()) < minInteger)
-        intDigits.insert(intDigits.begin(), '0');
+    if (static_cast<int>(intDigits.size()) < minInteger)
+        intDigits.insert(0, static_cast<std::size_t>(minInteger) - intDigits.size(), '0');
     if (grouping)
-        for (int i = static_cast<int>(intDigits.size()) - 3; i > 0; i -= 3)
-            intDigits.insert(static_cast<std::size_t>(i), 1, settings.thousandSeparator);
+        intDigits = core::groupThousands(intDigits, settings.thousandSeparator);
 
     appendLiteral(out, section.substr(0, first));
     out += intDigits;
@@ -125,6 +121,8 @@ std::string formatSection(std::string_view section, double value, const core::Fo
 } // namespace
 
 std::string formatFloat(std::string_view format, double value, const core::FormatSettings &settings) {
+    if (!std::isfinite(value))
+        return core::floatToStr(value, settings);
     const std::vector<std::string_view> parts = sections(format);
     if (value == 0 && parts.size() > 2 && !parts[2].empty())
         return formatSection(parts[2], 0, settings);

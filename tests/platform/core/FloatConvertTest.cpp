@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{0, "0"}, FormatCase{-0.0, "0"}, FormatCase{100, "100"},
                       FormatCase{1.5, "1.5"}, FormatCase{-0.25, "-0.25"}, FormatCase{0.1 + 0.2, "0.3"},
                       FormatCase{1.0 / 3, "0.333333333333333"}, FormatCase{2.0 / 3, "0.666666666666667"},
-                      FormatCase{1234567.125, "1234567.125"}, FormatCase{1e14, "100000000000000"},
+                      FormatCase{1234567.125, "1234567.125"},
+                      // The 16th digit is a written 5, whatever the binary value below it.
+                      FormatCase{0.1234567890123455, "0.123456789012346"},
+                      FormatCase{2.000000000000005, "2.00000000000001"}, FormatCase{1e14, "100000000000000"},
                       FormatCase{999999999999999, "999999999999999"}, FormatCase{1e15, "1E15"},
                       FormatCase{123456789012345678.0, "1.23456789012346E17"},
                       FormatCase{9.9999999999999999e14, "1E15"}, FormatCase{0.0001, "0.0001"},

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/DateTime.h"
 #include "platform/report/layout/DisplayFormat.h"
 #include "platform/report/layout/ObjectText.h"
 #include "platform/report/layout/TextMetrics.h"
+#include "tests/platform/core/RoundingCases.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace r08::report {
@@ -131,7 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"#,0.00", 1234.5, "1.234,50"}, FormatCase{"0.##", 2.5, "2,5"},
                       FormatCase{"0.##", 2, "2"}, FormatCase{"#", 0, ""}, FormatCase{"000", 7, "007"},
                       FormatCase{"#,0", -5, "-5"}, // one section: minus in front
-                      FormatCase{"#,0;-#,0;'zero'", 0, "zero"}, FormatCase{"'R$ '#,0.00", 3.456, "R$ 3,46"}));
+                      FormatCase{"#,0;-#,0;'zero'", 0, "zero"}, FormatCase{"'R$ '#,0.00", 3.456, "R$ 3,46"},
+                      FormatCase{"0.00", 1.005, "1,01"}, FormatCase{"#,0.00", 1234567.005, "1.234.567,01"},
+                      FormatCase{"#,0.00;(#,0.00)", -2.675, "(2,68)"}, FormatCase{"0.00", -0.004, "0,00"}));
+
+// "0", "0.0", "0.00", …: the same digits as every other place that rounds a number.
+class DisplayFormatRounding : public ::testing::TestWithParam<r08::testing::RoundingCase> {};
+
+TEST_P(DisplayFormatRounding, AgreesWithTheSharedRoundingRule) {
+    const r08::testing::RoundingCase &c = GetParam();
+    const std::string format =
+        c.places > 0 ? "0." + std::string(static_cast<std::size_t>(c.places), '0') : "0";
+    EXPECT_EQ(formatFloat(format, c.value, core::FormatSettings{}), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayFormatRounding,
+                         ::testing::ValuesIn(r08::testing::decimalRoundingCases()),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(ValueText, PrintsValuesAsTheDatasetPresentsThemUnlessFormatted) {
     TppDBText plain;

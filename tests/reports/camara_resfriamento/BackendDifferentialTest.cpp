@@ -414,6 +414,7 @@ TEST_F(FixtureDifferential, RulesOfEachBackEndGiveTheSameRows) {
         "SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE WHERE DESCRICAO LIKE '%\\%' OR SIGLA LIKE 'C_N'",
         // numbers under the session's decimal comma
         "SELECT TO_CHAR(5.8), TO_CHAR(0.5), TO_CHAR(-0.25), 10 / 4, ROUND(2.5), ROUND(-2.5), ROUND(1.005, 2), "
+        "ROUND(999.995, 2), ROUND(1234.5, -2), ROUND(-0.5), TRUNC(-15.99, 1), "
         "TO_NUMBER('12,5'), ABS(-3), 'x' || 1.50 FROM DUAL",
         // dates and NLS
         "SELECT TO_DATE('14/12/2025'), TO_CHAR(TO_DATE('14/12/2025 13:05:09', 'DD/MM/YYYY HH24:MI:SS'), "

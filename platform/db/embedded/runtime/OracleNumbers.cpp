@@ -5,91 +5,28 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/DecimalDigits.h"
 #include "platform/sql/OracleError.h"
 
 namespace r08::sql {
 
 namespace {
 
-// A double as a decimal: value = 0.digits × 10^exponent.
-// Working on these digits, not on the binary value, makes rounding behave as on decimal
-// NUMBERs (2.675 rounds to 2.68).
-struct Decimal {
-    bool negative = false;
-    std::string digits; // no leading or trailing zeros; empty for zero
-    int exponent = 0;
+using core::DecimalDigits;
 
-    bool isZero() const { return digits.empty(); }
-};
-
-// `significantDigits` 0: the shortest decimal that reads back to the double.
-Decimal decimalOf(double value, int significantDigits = 0) {
-    char buf[64];
-    const char *end =
-        significantDigits > 0
-            ? std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                            significantDigits - 1)
-                  .ptr
-            : std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
-    const std::string_view text(buf, static_cast<std::size_t>(end - buf)); // "d.ddde+XX"
-    const std::size_t e = text.find('e');
-    Decimal d;
-    for (char c : text.substr(0, e))
-        if (c != '.')
-            d.digits += c;
-    int exp10 = 0;
-    std::from_chars(text.data() + e + 2, end, exp10);
-    if (text[e + 1] == '-')
-        exp10 = -exp10;
-    d.exponent = exp10 + 1;
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    d.negative = value < 0 && !d.isZero();
-    return d;
+// Digits before the decimal point, negative for the zeros after it: 1.5 gives 1, 0.005 gives -2.
+int pointOf(const DecimalDigits &d) {
+    return static_cast<int>(d.digits().size()) + d.exponent();
 }
 
-// Rounds half away from zero to `places` digits after the decimal point.
-void roundDecimal(Decimal &d, int places) {
-    const int keep = d.exponent + places;
-    if (keep >= static_cast<int>(d.digits.size()))
-        return;
-    if (keep < 0) {
-        d = Decimal{};
-        return;
-    }
-    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9')
-            d.digits[static_cast<std::size_t>(i--)] = '0';
-        if (i >= 0) {
-            ++d.digits[static_cast<std::size_t>(i)];
-        } else {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.exponent;
-        }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    if (d.isZero())
-        d = Decimal{};
-}
-
-// The digit at `index` counted from the first significant digit ('0' outside them).
-char digitAt(const Decimal &d, int index) {
-    return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)]
-                                                                   : '0';
-}
-
-std::string scientificText(const Decimal &d, char decimalSeparator) {
-    std::string out = d.negative ? "-" : "";
-    out += d.digits.front();
-    if (d.digits.size() > 1) {
+std::string scientificText(const DecimalDigits &d, char decimalSeparator) {
+    std::string out = d.negative() ? "-" : "";
+    out += d.digits().front();
+    if (d.digits().size() > 1) {
         out += decimalSeparator;
-        out.append(d.digits, 1);
+        out.append(d.digits(), 1);
     }
-    const int exp10 = d.exponent - 1;
+    const int exp10 = pointOf(d) - 1;
     char buf[16];
     std::snprintf(buf, sizeof buf, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
     return out + buf;
@@ -205,24 +142,19 @@ std::string oracleNumberText(double value, char decimalSeparator) {
     // would show as .30000000000000004). Whole numbers up to 2^53 are exact and keep every digit.
     constexpr double kExactIntegers = 9007199254740992.0; // 2^53
     const bool exactInteger = value == std::trunc(value) && std::fabs(value) <= kExactIntegers;
-    const Decimal d = decimalOf(value, exactInteger ? 0 : 15);
+    DecimalDigits d = DecimalDigits::fromDouble(value);
+    if (!exactInteger)
+        d = d.roundedToSignificant(15);
     if (d.isZero())
         return "0";
-    if (d.exponent > 38)
+    const int point = pointOf(d);
+    if (point > 38)
         return scientificText(d, decimalSeparator);
-    std::string out = d.negative ? "-" : "";
-    const int size = static_cast<int>(d.digits.size());
-    if (d.exponent <= 0) {
-        out += decimalSeparator; // no zero before the separator: ".5"
-        out.append(static_cast<std::size_t>(-d.exponent), '0');
-        out += d.digits;
-    } else if (d.exponent >= size) {
-        out += d.digits;
-        out.append(static_cast<std::size_t>(d.exponent - size), '0');
-    } else {
-        out.append(d.digits, 0, static_cast<std::size_t>(d.exponent));
+    std::string out = d.negative() ? "-" : "";
+    out += d.integerDigits(); // none before the separator: ".5"
+    if (d.exponent() < 0) {
         out += decimalSeparator;
-        out.append(d.digits, static_cast<std::size_t>(d.exponent));
+        out += d.fractionDigits(-d.exponent());
     }
     return out;
 }
@@ -266,54 +198,25 @@ std::optional<double> parseOracleNumber(std::string_view text, char decimalSepar
     return readDouble(normalized);
 }
 
-namespace {
-
-// The double nearest a decimal; beyond the doubles, an infinity or zero.
-double valueOf(const Decimal &d) {
-    if (d.isZero())
-        return 0.0;
-    if (const auto value =
-            readDouble((d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent)))
-        return *value;
-    const double magnitude = d.exponent > 0 ? HUGE_VAL : 0.0;
-    return d.negative ? -magnitude : magnitude;
-}
-
-} // namespace
-
 std::optional<double> fitOracleNumber(double value, int precision, int scale) {
     if (!std::isfinite(value))
         return std::nullopt;
-    Decimal d = decimalOf(value);
-    roundDecimal(d, scale);
-    if (!d.isZero() && d.exponent > precision - scale)
+    const DecimalDigits d = DecimalDigits::fromDouble(value).roundedTo(scale);
+    if (d.integerDigitCount() > precision - scale)
         return std::nullopt;
-    return valueOf(d);
+    return d.toDouble();
 }
 
 double roundOracleNumber(double value, int places) {
     if (!std::isfinite(value))
         return value;
-    // A double has at most 17 significant digits between 1e-324 and 1e308: beyond these bounds
-    // the places change nothing (or leave zero), and keep the digit arithmetic within int.
-    Decimal d = decimalOf(value);
-    roundDecimal(d, std::clamp(places, -400, 400));
-    return valueOf(d);
+    return DecimalDigits::fromDouble(value).roundedTo(places).toDouble();
 }
 
 double truncateOracleNumber(double value, int places) {
     if (!std::isfinite(value))
         return value;
-    Decimal d = decimalOf(value);
-    const int keep = d.exponent + std::clamp(places, -400, 400);
-    if (keep >= static_cast<int>(d.digits.size()))
-        return value;
-    if (keep <= 0)
-        return 0;
-    d.digits.resize(static_cast<std::size_t>(keep));
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    return d.isZero() ? 0 : valueOf(d);
+    return DecimalDigits::fromDouble(value).truncatedTo(places).toDouble();
 }
 
 std::string formatOracleNumber(double value, std::string_view format, NumericCharacters nls) {
@@ -322,16 +225,16 @@ std::string formatOracleNumber(double value, std::string_view format, NumericCha
     if (!std::isfinite(value))
         return std::string(m.width(), '#');
     const int places = static_cast<int>(m.fractionPart.size());
-    Decimal d = decimalOf(value);
-    roundDecimal(d, places);
+    const DecimalDigits d = DecimalDigits::fromDouble(value).roundedTo(places);
 
     const int positions = m.integerPositions();
-    const int integerDigits = std::max(d.exponent, 0);
-    if (integerDigits > positions)
-        return std::string(m.width(), '#');
-
+    std::string integerDigits = d.integerDigits();
     // A zero integer part shows as "0" only when nothing follows the decimal point.
-    const int shown = integerDigits == 0 && places == 0 ? 1 : integerDigits;
+    if (integerDigits.empty() && places == 0)
+        integerDigits.push_back('0');
+    const int shown = static_cast<int>(integerDigits.size());
+    if (shown > positions)
+        return std::string(m.width(), '#');
     const std::size_t firstZero = std::min(m.integerPart.find('0'), m.integerPart.size());
     std::string body;
     bool started = false; // a digit is out, so group separators show
@@ -344,7 +247,7 @@ std::string formatOracleNumber(double value, std::string_view format, NumericCha
         }
         const int index = position++ - (positions - shown);
         if (index >= 0) {
-            body += digitAt(d, index - (shown - integerDigits));
+            body += integerDigits[static_cast<std::size_t>(index)];
             started = true;
         } else if (i >= firstZero) {
             body += '0';
@@ -355,9 +258,7 @@ std::string formatOracleNumber(double value, std::string_view format, NumericCha
     }
     if (m.decimalElement) {
         body += m.decimalElement == 'D' ? nls.decimal : '.';
-        std::string fraction;
-        for (int j = 0; j < places; ++j)
-            fraction += digitAt(d, d.exponent + j);
+        std::string fraction = d.fractionDigits(places);
         if (m.fillMode) // FM drops trailing zeros that only '9' positions hold
             while (!fraction.empty() && fraction.back() == '0' && m.fractionPart[fraction.size() - 1] == '9')
                 fraction.pop_back();
@@ -369,13 +270,13 @@ std::string formatOracleNumber(double value, std::string_view format, NumericCha
     const std::string digits = body.substr(lead);
     switch (m.sign) {
     case NumberModel::Sign::Default:
-        return blanks + (d.negative ? "-" : m.fillMode ? "" : " ") + digits;
+        return blanks + (d.negative() ? "-" : m.fillMode ? "" : " ") + digits;
     case NumberModel::Sign::LeadingS:
-        return blanks + (d.negative ? '-' : '+') + digits;
+        return blanks + (d.negative() ? '-' : '+') + digits;
     case NumberModel::Sign::TrailingS:
-        return blanks + digits + (d.negative ? '-' : '+');
+        return blanks + digits + (d.negative() ? '-' : '+');
     case NumberModel::Sign::TrailingMI:
-        return blanks + digits + (d.negative ? "-" : m.fillMode ? "" : " ");
+        return blanks + digits + (d.negative() ? "-" : m.fillMode ? "" : " ");
     }
     return digits;
 }

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/sql/OracleError.h"
+#include "tests/platform/core/RoundingCases.h"
 
 namespace r08::sql {
 namespace {
@@ -151,6 +153,20 @@ TEST(RoundOracleNumber, RoundsToAnyDecimalPositionHalfAwayFromZero) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundOracleNumber(c.value, c.places), c.expected) << c.value << " " << c.places;
+}
+
+// ROUND, and TO_CHAR with as many decimals, give the digits every place that rounds a number
+// agrees on.
+TEST(RoundOracleNumber, AgreesWithTheSharedRoundingRule) {
+    for (const r08::testing::RoundingCase &c : r08::testing::kRoundingCases) {
+        EXPECT_EQ(roundOracleNumber(c.value, c.places), std::stod(c.text)) << c.name;
+        if (c.places < 0)
+            continue;
+        std::string format = "FM" + std::string(30, '9') + "0";
+        if (c.places > 0)
+            format += "." + std::string(static_cast<std::size_t>(c.places), '0');
+        EXPECT_EQ(formatOracleNumber(c.value, format, {}), c.text) << c.name;
+    }
 }
 
 TEST(FormatOracleNumber, TakesGAndDFromTheSession) {
