@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "tools/r08/Allocator.h"
 #include "tools/r08/CheckedOutput.h"
 #include "tools/r08/Commands.h"
 
@@ -90,6 +91,7 @@ int runChecked(const std::string &name, Command command, const std::vector<std::
 } // namespace
 
 int main(int argc, char **argv) {
+    r08::tools::keepFreedMemory();
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::map<std::string, Command> commands = {{"translate", r08::tools::dbTranslate},
                                                      {"create", r08::tools::dbCreate},

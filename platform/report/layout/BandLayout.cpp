@@ -129,6 +129,8 @@ struct Item {
     double top = 0;
     double height = 0;
     std::string text;
+    // An object sized to its one-line text: the line as measured, for the painters.
+    std::vector<textmetrics::ShapedLine> shaped;
     // A stretching memo taller than its design: each line placed on its own.
     std::vector<QString> lines;
     std::vector<double> lineTops;
@@ -208,7 +210,7 @@ private:
                 const auto &t = static_cast<const TextComponent &>(c);
                 it.text = objectText(t, run_, pageNumber);
                 if (t.autoSize && t.wrap == WrapMode::None) {
-                    const double w = textmetrics::width(t.font, QString::fromStdString(it.text));
+                    const double w = textWidth(t.font, it);
                     if (t.alignment == Alignment::Right)
                         it.left += it.width - w;
                     else if (t.alignment == Alignment::Center)
@@ -219,6 +221,17 @@ private:
         }
         for (Item &it : items_)
             it.anchored = anchoredToBottom(band_, *it.c);
+    }
+
+    // The width of an object's text on one line. While drawing, a text of one line is shaped to
+    // be measured, and the shaped line kept for the painters.
+    double textWidth(const Font &font, Item &it) const {
+        const QString text = QString::fromStdString(it.text);
+        if (!flow_.document() || text.isEmpty() || text.contains(QLatin1Char('\n')) ||
+            text.contains(QLatin1Char('\r')))
+            return textmetrics::width(font, text);
+        it.shaped.push_back(textmetrics::shape(font, text));
+        return it.shaped.back().width;
     }
 
     void place(Item &it) {
@@ -319,14 +332,22 @@ private:
         it.height = std::max(0.0, bandFlow_.offsetAt(endY) - start);
     }
 
+    // The band's drawing goes beneath what its sub-reports drew, and on a page the band left,
+    // beneath the footer that page got: appended where nothing followed, else inserted there.
     void drawInto(Document &doc) {
         const auto &segments = bandFlow_.segments();
         for (std::size_t s = segments.size(); s-- > 0;) {
+            auto &pageOps = doc.pages[static_cast<std::size_t>(segments[s].pageIndex)].ops;
+            if (segments[s].opIndex == pageOps.size()) {
+                for (const Item &it : items_)
+                    if (it.visible)
+                        emitItem(it, s, pageOps);
+                continue;
+            }
             std::vector<DrawOp> ops;
             for (const Item &it : items_)
                 if (it.visible)
                     emitItem(it, s, ops);
-            auto &pageOps = doc.pages[static_cast<std::size_t>(segments[s].pageIndex)].ops;
             pageOps.insert(pageOps.begin() + static_cast<std::ptrdiff_t>(segments[s].opIndex),
                            std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));
         }
@@ -342,23 +363,24 @@ private:
             return;
 
         if (!it.lines.empty()) {
+            const auto &t = static_cast<const TextComponent &>(c);
             QString text;
+            std::vector<textmetrics::ShapedLine> shaped;
             double boxTop = 0;
-            int count = 0;
             for (std::size_t i = 0; i < it.lines.size(); ++i) {
                 if (bandFlow_.segmentOf(it.lineTops[i]) != s)
                     continue;
-                if (count++ == 0)
+                if (shaped.empty())
                     boxTop = it.lineTops[i];
                 else
                     text += QLatin1Char('\n');
                 text += it.lines[i];
+                shaped.push_back(textmetrics::shape(t.font, it.lines[i]));
             }
-            if (count > 0) {
-                const auto &t = static_cast<const TextComponent &>(c);
-                ops.push_back(
-                    TextOp{c.name, QRectF(seg.x + it.left, seg.yOf(boxTop), it.width, count * it.lineHeight),
-                           text.toStdString(), t.font, t.alignment, t.wrap});
+            if (!shaped.empty()) {
+                const double height = static_cast<double>(shaped.size()) * it.lineHeight;
+                ops.push_back(TextOp{c.name, QRectF(seg.x + it.left, seg.yOf(boxTop), it.width, height),
+                                     text.toStdString(), t.font, t.alignment, t.wrap, std::move(shaped)});
             }
             return;
         }
@@ -432,7 +454,7 @@ private:
         }
         default: {
             const auto &t = static_cast<const TextComponent &>(c);
-            ops.push_back(TextOp{c.name, box, it.text, t.font, t.alignment, t.wrap});
+            ops.push_back(TextOp{c.name, box, it.text, t.font, t.alignment, t.wrap, it.shaped});
             return;
         }
         }

@@ -14,6 +14,7 @@
 #include "platform/report/model/OutlineSettings.h"
 #include "platform/report/model/PageSetup.h"
 #include "platform/report/layout/PrintedRows.h"
+#include "platform/report/layout/TextMetrics.h"
 
 namespace r08::report {
 
@@ -30,6 +31,11 @@ struct TextOp {
     Font font;
     Alignment alignment = Alignment::Left;
     WrapMode wrap = WrapMode::None;
+    // The lines as the layout shaped them when it measured the text (labels sized to their text,
+    // stretching memos), so that painters need not shape them again; empty when it did not, and
+    // then painters shape `text` themselves. Whoever changes the text, the font, the box's width
+    // or the wrap clears them.
+    std::vector<textmetrics::ShapedLine> lines;
 };
 
 // A rectangle with an optional fill and an optional border drawn inside it.

@@ -1,5 +1,7 @@
 #include "platform/report/layout/TextMetrics.h"
 
+#include <array>
+#include <bitset>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -28,6 +30,22 @@ const QStringList kFallbackFamilies = {QStringLiteral("DejaVu Sans"), QStringLit
 // far below what a page shows, and scaled to the font's size.
 constexpr int kLayoutPixels = 1024;
 
+bool isControl(char32_t c) {
+    return QChar::category(c) == QChar::Other_Control;
+}
+
+bool isRightToLeft(char32_t c) {
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirRLI:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // One face (family, weight, slant) at its design size: one pixel is one font unit, so the
 // advances are the unhinted design advances.
@@ -36,6 +54,8 @@ public:
     struct Glyph {
         quint32 index = 0; // 0: the face lacks the character
         double advance = 0; // in ems
+        // Right-to-left, or lacking in the face (controls aside): the line needs Qt's text layout.
+        bool needsLayout = false;
     };
 
     explicit Face(const Font &font) {
@@ -60,6 +80,9 @@ public:
     const QRawFont &raw() const { return raw_; }
 
     const Glyph &glyph(char32_t c) {
+        // Most of a report's characters are Latin-1: those are looked up in a table.
+        if (c < latin1_.size() && latin1Known_[c])
+            return latin1_[c];
         auto it = glyphs_.find(c);
         if (it != glyphs_.end())
             return it->second;
@@ -72,6 +95,11 @@ public:
             if (!advances.isEmpty())
                 g.advance = advances.first().x() / unitsPerEm_;
         }
+        g.needsLayout = isRightToLeft(c) || (g.index == 0 && !isControl(c));
+        if (c < latin1_.size()) {
+            latin1Known_[c] = true;
+            return latin1_[c] = g;
+        }
         return glyphs_.emplace(c, g).first->second;
     }
 
@@ -80,6 +108,8 @@ private:
     double unitsPerEm_ = 1;
     double ascent_ = 0;
     double descent_ = 0;
+    std::array<Glyph, 256> latin1_{};
+    std::bitset<256> latin1Known_;
     std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
@@ -117,23 +147,6 @@ Face &faceOf(const Font &font) {
     return *it->second;
 }
 
-bool isControl(char32_t c) {
-    return QChar::category(c) == QChar::Other_Control;
-}
-
-bool isRightToLeft(char32_t c) {
-    switch (QChar::direction(c)) {
-    case QChar::DirR:
-    case QChar::DirAL:
-    case QChar::DirRLE:
-    case QChar::DirRLO:
-    case QChar::DirRLI:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The glyph that measures `c` when lines are broken: the design face's, else the first fallback
 // face's that has it. Controls keep the design face's.
 const Face::Glyph &measuringGlyph(const Font &font, Face &design, char32_t c) {
@@ -147,17 +160,6 @@ const Face::Glyph &measuringGlyph(const Font &font, Face &design, char32_t c) {
             return g;
     }
     return own;
-}
-
-// Whether a line needs Qt's text layout: it holds right-to-left text or a character the design
-// face lacks. Every other line is drawn glyph by glyph at the design face's advances.
-bool needsTextLayout(Face &design, QStringView text) {
-    for (uint c : text.toUcs4()) {
-        const auto cp = static_cast<char32_t>(c);
-        if (isRightToLeft(cp) || (design.glyph(cp).index == 0 && !isControl(cp)))
-            return true;
-    }
-    return false;
 }
 
 // A line shaped by Qt's text layout over the design face and the fallback faces: runs ordered by
@@ -300,12 +302,16 @@ double lineHeight(const Font &font) {
 }
 
 double width(const Font &font, QStringView text) {
+    // Lines with right-to-left text or characters the design face lacks are measured as Qt's text
+    // layout sets them; every other line glyph by glyph at the design face's advances.
     Face &face = faceOf(font);
-    if (needsTextLayout(face, text))
-        return laidOut(font, text).width;
     double w = 0;
-    for (uint c : text.toUcs4())
-        w += face.glyph(static_cast<char32_t>(c)).advance;
+    for (uint c : text.toUcs4()) {
+        const Face::Glyph &g = face.glyph(static_cast<char32_t>(c));
+        if (g.needsLayout)
+            return laidOut(font, text).width;
+        w += g.advance;
+    }
     return w * emSize(font);
 }
 
@@ -319,25 +325,44 @@ std::vector<QString> wrap(const Font &font, const QString &text, double boxWidth
     QStringList paragraphs = clean.split(QLatin1Char('\n'));
     if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
         paragraphs.removeLast();
-    for (const QString &p : paragraphs)
-        wrapParagraph(measure(font, face, p), boxWidth, mode, lines);
+    for (const QString &p : paragraphs) {
+        if (mode == WrapMode::None)
+            lines.push_back(p); // a paragraph is a line: nothing to measure
+        else
+            wrapParagraph(measure(font, face, p), boxWidth, mode, lines);
+    }
     return lines;
 }
 
 ShapedLine shape(const Font &font, QStringView line) {
     Face &face = faceOf(font);
-    if (needsTextLayout(face, line))
-        return laidOut(font, line);
-    const double em = emSize(font);
     ShapedLine shaped;
     GlyphRun &run = shaped.runs.emplace_back();
     run.face = face.raw();
+    run.glyphs.reserve(line.size());
+    run.positions.reserve(line.size());
+    const double em = emSize(font);
+    double ems = 0; // the width as width() sums it, so that both agree to the last bit
+    double x = 0;
     for (uint c : line.toUcs4()) {
         const Face::Glyph &g = face.glyph(static_cast<char32_t>(c));
+        if (g.needsLayout)
+            return laidOut(font, line);
         run.glyphs.push_back(g.index);
-        run.positions.push_back(QPointF(shaped.width, 0));
-        shaped.width += g.advance * em;
+        run.positions.push_back(QPointF(x, 0));
+        x += g.advance * em;
+        ems += g.advance;
     }
+    shaped.width = ems * em;
+    return shaped;
+}
+
+std::vector<ShapedLine> shapeLines(const Font &font, const QString &text, double boxWidth, WrapMode mode) {
+    std::vector<ShapedLine> shaped;
+    const std::vector<QString> lines = wrap(font, text, boxWidth, mode);
+    shaped.reserve(lines.size());
+    for (const QString &line : lines)
+        shaped.push_back(shape(font, line));
     return shaped;
 }
 

@@ -57,6 +57,10 @@ struct ShapedLine {
 };
 ShapedLine shape(const Font &font, QStringView line);
 
+// The lines of `text` in a box `boxWidth` wide, as wrap() breaks them, each shaped: what a painter
+// draws for a text.
+std::vector<ShapedLine> shapeLines(const Font &font, const QString &text, double boxWidth, WrapMode mode);
+
 // `face` at `pixelSize` units per em, for drawing glyph runs; kept for the next line.
 QRawFont sized(const QRawFont &face, double pixelSize);
 

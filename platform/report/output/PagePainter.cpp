@@ -1,7 +1,11 @@
 #include "platform/report/output/PagePainter.h"
 
+#include <optional>
+#include <vector>
+
 #include <QGlyphRun>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -24,81 +28,176 @@ QPointF scaled(const QPointF &p) {
     return p * kUnit;
 }
 
-void drawText(QPainter &painter, const TextOp &op) {
-    const auto lines = textmetrics::wrap(op.font, QString::fromStdString(op.text), op.box.width(), op.wrap);
-    if (lines.empty())
-        return;
-    const double lineHeight = textmetrics::lineHeight(op.font);
-    const double ascent = textmetrics::ascent(op.font);
+// A pen as the operations use it: a colour (texts), a stroke (lines, borders), or none (fills).
+struct PenKey {
+    QColor color;
+    double width = 0;
+    Qt::PenCapStyle cap = Qt::SquareCap;
+    Qt::PenJoinStyle join = Qt::BevelJoin;
+    bool none = false;
+    bool text = false;
 
-    std::vector<textmetrics::ShapedLine> shaped;
-    bool clip = static_cast<double>(lines.size()) * lineHeight > op.box.height() + kTolerance;
-    for (const QString &line : lines) {
-        shaped.push_back(textmetrics::shape(op.font, line));
-        clip = clip || shaped.back().width > op.box.width() + kTolerance;
+    bool operator==(const PenKey &) const = default;
+};
+
+// One page's drawing. A pen or a brush is set only when it differs from the one in place, and the
+// painter is saved and restored only around what is cut at a box (clipped texts, pictures): every
+// change of state costs the device an update, which a PDF writes into the page.
+class PageCanvas {
+public:
+    explicit PageCanvas(QPainter &painter)
+        : painter_(painter),
+          // Qt's PDF engine fills a rectangle by setting no pen and the fill's brush, drawing, and
+          // putting both back; filling so here lets consecutive fills keep that state. Other
+          // devices fill rectangles without touching the pen.
+          fillsByDrawing_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf) {
+        painter_.setBrush(Qt::NoBrush);
     }
 
-    painter.save();
-    if (clip)
-        painter.setClipRect(scaled(op.box), Qt::IntersectClip);
-    painter.setPen(op.font.color);
-    const double pixelSize = textmetrics::pointsToMm(op.font.size) * kUnit;
-    for (std::size_t i = 0; i < shaped.size(); ++i) {
-        const double top = op.box.top() + static_cast<double>(i) * lineHeight;
-        if (top >= op.box.bottom() - kTolerance && i > 0)
-            break;
-        const textmetrics::ShapedLine &line = shaped[i];
-        double x = op.box.left();
-        if (op.alignment == Alignment::Right)
-            x += op.box.width() - line.width;
-        else if (op.alignment == Alignment::Center)
-            x += (op.box.width() - line.width) / 2;
-        for (const textmetrics::GlyphRun &glyphs : line.runs) {
-            QList<QPointF> positions;
-            positions.reserve(glyphs.positions.size());
-            for (const QPointF &p : glyphs.positions)
-                positions.push_back(p * kUnit);
-            QGlyphRun run;
-            run.setRawFont(textmetrics::sized(glyphs.face, pixelSize));
-            run.setGlyphIndexes(glyphs.glyphs);
-            run.setPositions(positions);
-            painter.drawGlyphRun(QPointF(x * kUnit, (top + ascent) * kUnit), run);
+    void draw(const DrawOp &op) {
+        if (const auto *t = std::get_if<TextOp>(&op))
+            text(*t);
+        else if (const auto *r = std::get_if<RectOp>(&op))
+            rect(*r);
+        else if (const auto *l = std::get_if<LineOp>(&op))
+            line(*l);
+        else if (const auto *i = std::get_if<ImageOp>(&op))
+            image(*i);
+    }
+
+private:
+    void text(const TextOp &op) {
+        std::vector<textmetrics::ShapedLine> ownLines;
+        const std::vector<textmetrics::ShapedLine> *lines = &op.lines;
+        if (lines->empty()) {
+            ownLines = textmetrics::shapeLines(op.font, QString::fromStdString(op.text), op.box.width(), op.wrap);
+            lines = &ownLines;
         }
+        if (lines->empty())
+            return;
+        const double lineHeight = textmetrics::lineHeight(op.font);
+        const double ascent = textmetrics::ascent(op.font);
+        bool clip = static_cast<double>(lines->size()) * lineHeight > op.box.height() + kTolerance;
+        for (const textmetrics::ShapedLine &line : *lines)
+            clip = clip || line.width > op.box.width() + kTolerance;
+
+        // The pen first, so that it outlives the clip's restore.
+        setPen(PenKey{op.font.color, 0, Qt::SquareCap, Qt::BevelJoin, false, true});
+        if (clip) {
+            painter_.save();
+            painter_.setClipRect(scaled(op.box), Qt::IntersectClip);
+        }
+        const double pixelSize = textmetrics::pointsToMm(op.font.size) * kUnit;
+        for (std::size_t i = 0; i < lines->size(); ++i) {
+            const double top = op.box.top() + static_cast<double>(i) * lineHeight;
+            if (top >= op.box.bottom() - kTolerance && i > 0)
+                break;
+            const textmetrics::ShapedLine &line = (*lines)[i];
+            double x = op.box.left();
+            if (op.alignment == Alignment::Right)
+                x += op.box.width() - line.width;
+            else if (op.alignment == Alignment::Center)
+                x += (op.box.width() - line.width) / 2;
+            for (const textmetrics::GlyphRun &glyphs : line.runs)
+                drawRun(glyphs, pixelSize, QPointF(x * kUnit, (top + ascent) * kUnit));
+        }
+        if (clip)
+            painter_.restore();
     }
-    painter.restore();
-}
 
-void drawRect(QPainter &painter, const RectOp &op) {
-    const QRectF box = scaled(op.box);
-    if (op.fill)
-        painter.fillRect(box, *op.fill);
-    if (!op.borderColor || op.borderWidth <= 0)
-        return;
-    const double w = op.borderWidth * kUnit;
-    if (2 * w >= box.width() || 2 * w >= box.height()) {
-        painter.fillRect(box, *op.borderColor);
-        return;
+    void drawRun(const textmetrics::GlyphRun &glyphs, double pixelSize, const QPointF &origin) {
+        positions_.clear();
+        for (const QPointF &p : glyphs.positions)
+            positions_.push_back(p * kUnit);
+        QGlyphRun run;
+        run.setRawFont(sized(glyphs.face, pixelSize));
+        // The run only points at the glyphs and positions, which outlive the drawing.
+        run.setRawData(glyphs.glyphs.constData(), positions_.data(), static_cast<int>(positions_.size()));
+        painter_.drawGlyphRun(origin, run);
     }
-    painter.save();
-    painter.setPen(QPen(*op.borderColor, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2));
-    painter.restore();
-}
 
-void drawLine(QPainter &painter, const LineOp &op) {
-    painter.save();
-    painter.setPen(QPen(op.color, op.width * kUnit, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(scaled(op.from), scaled(op.to));
-    painter.restore();
-}
+    void rect(const RectOp &op) {
+        const QRectF box = scaled(op.box);
+        if (op.fill)
+            fill(box, *op.fill);
+        if (!op.borderColor || op.borderWidth <= 0)
+            return;
+        const double w = op.borderWidth * kUnit;
+        if (2 * w >= box.width() || 2 * w >= box.height()) {
+            fill(box, *op.borderColor);
+            return;
+        }
+        setPen(PenKey{*op.borderColor, w, Qt::SquareCap, Qt::MiterJoin});
+        setBrush(std::nullopt);
+        painter_.drawRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+    }
 
-void drawImage(QPainter &painter, const ImageOp &op) {
-    painter.save();
-    painter.setClipRect(scaled(op.box), Qt::IntersectClip);
-    painter.drawImage(scaled(op.target), op.image);
-    painter.restore();
-}
+    void line(const LineOp &op) {
+        setPen(PenKey{op.color, op.width * kUnit, Qt::FlatCap, Qt::BevelJoin});
+        painter_.drawLine(scaled(op.from), scaled(op.to));
+    }
+
+    void image(const ImageOp &op) {
+        painter_.save();
+        painter_.setClipRect(scaled(op.box), Qt::IntersectClip);
+        painter_.drawImage(scaled(op.target), op.image);
+        painter_.restore();
+    }
+
+    void fill(const QRectF &box, const QColor &color) {
+        if (!fillsByDrawing_) {
+            painter_.fillRect(box, color);
+            return;
+        }
+        setPen(PenKey{QColor(), 0, Qt::SquareCap, Qt::BevelJoin, true});
+        setBrush(color);
+        painter_.drawRect(box);
+    }
+
+    void setPen(const PenKey &pen) {
+        if (pen_ == pen)
+            return;
+        if (pen.none)
+            painter_.setPen(Qt::NoPen);
+        else if (pen.text)
+            painter_.setPen(pen.color);
+        else
+            painter_.setPen(QPen(pen.color, pen.width, Qt::SolidLine, pen.cap, pen.join));
+        pen_ = pen;
+    }
+
+    void setBrush(const std::optional<QColor> &brush) {
+        if (brush_ == brush)
+            return;
+        if (brush)
+            painter_.setBrush(*brush);
+        else
+            painter_.setBrush(Qt::NoBrush);
+        brush_ = brush;
+    }
+
+    // The face at a drawing size: the last few asked for are kept, as a page uses few of them.
+    const QRawFont &sized(const QRawFont &face, double pixelSize) {
+        for (const SizedFace &s : sizedFaces_)
+            if (s.pixelSize == pixelSize && s.face == face)
+                return s.sized;
+        sizedFaces_.push_back({face, pixelSize, textmetrics::sized(face, pixelSize)});
+        return sizedFaces_.back().sized;
+    }
+
+    struct SizedFace {
+        QRawFont face;
+        double pixelSize;
+        QRawFont sized;
+    };
+
+    QPainter &painter_;
+    bool fillsByDrawing_;
+    std::optional<PenKey> pen_;
+    std::optional<QColor> brush_; // none: no brush
+    std::vector<QPointF> positions_;
+    std::vector<SizedFace> sizedFaces_;
+};
 
 } // namespace
 
@@ -107,16 +206,9 @@ void paintPage(QPainter &painter, const Page &page, double unitsPerMm) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(unitsPerMm / kUnit, unitsPerMm / kUnit);
-    for (const DrawOp &op : page.ops) {
-        if (const auto *t = std::get_if<TextOp>(&op))
-            drawText(painter, *t);
-        else if (const auto *r = std::get_if<RectOp>(&op))
-            drawRect(painter, *r);
-        else if (const auto *l = std::get_if<LineOp>(&op))
-            drawLine(painter, *l);
-        else if (const auto *i = std::get_if<ImageOp>(&op))
-            drawImage(painter, *i);
-    }
+    PageCanvas canvas(painter);
+    for (const DrawOp &op : page.ops)
+        canvas.draw(op);
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 // Output: the page painter draws at any scale, cuts texts at their box and keeps borders inside
-// theirs; a multi-page report written to PDF reads back with its texts, one page per page, and
-// renders.
+// theirs, draws the lines the layout kept as it draws the text, and changes the device's state only
+// when an operation needs another; a multi-page report written to PDF reads back with its texts, one
+// page per page, and renders.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -39,7 +41,7 @@ TEST_P(Painter, CutsTextsAtTheirBoxAndDrawsBordersInsideAtAnyScale) {
     const double s = GetParam();
     Page page;
     page.ops.push_back(
-        TextOp{"text", QRectF(10, 10, 20, 5), std::string(40, 'W'), Font{}, Alignment::Left, WrapMode::None});
+        TextOp{"text", QRectF(10, 10, 20, 5), std::string(40, 'W'), Font{}, Alignment::Left, WrapMode::None, {}});
     page.ops.push_back(RectOp{"box", QRectF(40, 10, 20, 10), std::nullopt, QColor(Qt::black), 1});
     QImage image(static_cast<int>(80 * s), static_cast<int>(40 * s), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -64,6 +66,131 @@ TEST_P(Painter, CutsTextsAtTheirBoxAndDrawsBordersInsideAtAnyScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Painter, ::testing::Values(5.0, 12.0));
+
+// A page's images as painted, and with every line the layout kept dropped so that the painter shapes
+// the texts itself (as it does for a document read from an archive).
+TEST(Painter, LinesTheLayoutKeptDrawAsTheTextDoes) {
+    Tables tables;
+    auto report = makeReport(std::string("{") + kSmallPage + R"(,
+      "pipeline": "rows", "pipelines": [{"name": "rows"}],
+      "bands": [
+        {"kind": "PageHeader", "name": "header", "height": 10, "objects": [
+          {"kind": "TppLabel", "name": "left", "caption": "Câmara", "left": 2, "height": 4},
+          {"kind": "TppLabel", "name": "right", "caption": "Carcaças", "left": 20, "width": 30, "height": 4,
+           "alignment": "Right", "font": {"bold": true}},
+          {"kind": "TppLabel", "name": "centre", "caption": "Lote אב", "left": 55, "width": 20,
+           "height": 4, "alignment": "Center"}]},
+        {"kind": "Detail", "name": "row", "height": 5, "grows": true, "objects": [
+          {"kind": "TppDBMemo", "name": "memo", "field": "TEXT", "left": 1, "width": 30, "height": 4,
+           "wrap": "Word", "alignment": "Right"}]},
+        {"kind": "PageFooter", "name": "footer", "height": 10, "objects": [
+          {"kind": "TppSystemVariable", "name": "pageNo", "variable": "PageDescription", "left": 40,
+           "height": 4, "alignment": "Right"}]}
+      ]})");
+    std::string longText;
+    for (int i = 0; i < 60; ++i)
+        longText += "carcaça " + std::to_string(i) + (i % 9 == 8 ? "\n\n" : " ");
+    report->pipeline("rows").setDataSource(
+        tables.add({column("TEXT", db::DataType::dtWideMemo)}, {{text("curto")}, {text(longText)}}).source());
+    const Document doc = report->generate();
+    ASSERT_GE(doc.pages.size(), 2u);
+    for (const char *object : {"left", "right", "centre"})
+        EXPECT_EQ(opOf<TextOp>(doc.pages[0], object).lines.size(), 1u) << object;
+    EXPECT_GT(opsOf<TextOp>(doc.pages[1], "memo").at(0)->lines.size(), 1u); // the memo went on
+
+    Document shapedByThePainter = doc;
+    for (Page &page : shapedByThePainter.pages)
+        for (DrawOp &op : page.ops)
+            if (auto *t = std::get_if<TextOp>(&op))
+                t->lines.clear();
+    auto painted = [](const Page &page) {
+        QImage image(100 * 8, 100 * 8, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintPage(painter, page, 8);
+        return image;
+    };
+    for (std::size_t p = 0; p < doc.pages.size(); ++p)
+        EXPECT_TRUE(painted(doc.pages[p]) == painted(shapedByThePainter.pages[p])) << "page " << p + 1;
+}
+
+// A device that records the state the painter hands it before each drawing, as Qt's PDF engine
+// (whose kind it claims) writes it into the page.
+class StateRecorder : public QPaintDevice {
+public:
+    struct Engine : QPaintEngine {
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override {
+            penChanges += (state.state() & DirtyPen) ? 1 : 0;
+            brushChanges += (state.state() & DirtyBrush) ? 1 : 0;
+            clipChanges += (state.state() & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled)) ? 1 : 0;
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        Type type() const override { return Pdf; }
+        int penChanges = 0, brushChanges = 0, clipChanges = 0;
+    };
+
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+    mutable Engine engine;
+};
+
+TEST(Painter, ChangesTheDevicesStateOnlyForAnOperationThatNeedsAnother) {
+    struct Case {
+        const char *name;
+        bool clippedText; // one text among them longer than its box
+        int penChanges;   // at most
+        int clipChanges;  // at most
+    };
+    for (const Case &c : {Case{"like items", false, 5, 0}, Case{"one clipped text", true, 7, 2}}) {
+        // Twenty cells filled alike, their texts, their rules: three kinds of pen.
+        Page page;
+        for (int i = 0; i < 20; ++i)
+            page.ops.push_back(RectOp{"cell", QRectF(10, 10 + 5 * i, 40, 5), QColor(Qt::yellow), std::nullopt, 0});
+        for (int i = 0; i < 20; ++i)
+            page.ops.push_back(TextOp{"n", QRectF(10, 10 + 5 * i, 40, 5), "Carcaça " + std::to_string(i), Font{},
+                                      Alignment::Left, WrapMode::None, {}});
+        for (int i = 0; i < 20; ++i)
+            page.ops.push_back(
+                LineOp{"rule", QPointF(10, 15 + 5 * i), QPointF(50, 15 + 5 * i), 0.2, QColor(Qt::black)});
+        if (c.clippedText)
+            std::get<TextOp>(page.ops[30]).text = std::string(60, 'W');
+        StateRecorder device;
+        QPainter painter(&device);
+        paintPage(painter, page, 1);
+        painter.end();
+        EXPECT_LE(device.engine.penChanges, c.penChanges) << c.name;
+        EXPECT_LE(device.engine.brushChanges, 4) << c.name;
+        EXPECT_LE(device.engine.clipChanges, c.clipChanges) << c.name;
+        if (c.clippedText) {
+            EXPECT_GT(device.engine.clipChanges, 0) << c.name;
+        }
+    }
+}
 
 TEST(Pdf, AMultiPageReportReadsBackWithItsTextsAndRenders) {
     Tables tables;

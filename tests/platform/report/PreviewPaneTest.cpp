@@ -27,7 +27,7 @@ TextOp text(std::string content, QRectF box, Alignment alignment = Alignment::Le
     Font font;
     font.name = "Arial";
     font.size = 10;
-    return TextOp{"t", box, std::move(content), font, alignment, wrap};
+    return TextOp{"t", box, std::move(content), font, alignment, wrap, {}};
 }
 
 // Four A4 pages: "Câmara" twice on the first, none on the second, once on the third and fourth;

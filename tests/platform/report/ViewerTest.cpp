@@ -29,7 +29,7 @@ Document numberedPages(int count) {
     for (int i = 1; i <= count; ++i) {
         Page page;
         page.ops.push_back(TextOp{"caption", QRectF(20, 20, 100, 10), "Folha " + std::to_string(i), Font{},
-                                  Alignment::Left, WrapMode::None});
+                                  Alignment::Left, WrapMode::None, {}});
         page.ops.push_back(RectOp{"block", QRectF(0, 0, 105, 10), QColor(Qt::black), std::nullopt, 0});
         doc.pages.push_back(std::move(page));
     }
