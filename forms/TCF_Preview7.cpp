@@ -195,6 +195,11 @@ void TCF_Preview7::ExecuteDocument(report::Document document) {
     exec();
 }
 
+void TCF_Preview7::done(int result) {
+    ppViewer1->stopGeneration();
+    QDialog::done(result);
+}
+
 void TCF_Preview7::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (event->spontaneous())

@@ -35,6 +35,8 @@ class TNumEdit;
 //
 // The report is generated on the first entry into the page field after the window is shown, once
 // for each showing; a failed generation shows the standard error box and the next entry tries again.
+// The first page shows as soon as it is laid out and the window stays live while the rest follows
+// (see TppViewer); closing the window stops the generation.
 class TCF_Preview7 : public QDialog {
     Q_OBJECT
 
@@ -91,6 +93,9 @@ public:
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
+
+    // Closes the window (Esc, Sair, the title bar), first stopping a generation in progress.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 
 #include "forms/TCF_Preview7.h"
@@ -453,6 +454,97 @@ TEST_F(Preview, AReopenedArchiveShowsItsPagesWithoutGeneratingAndPrintsThem) {
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(day.beforePrint, 1);
     EXPECT_EQ(pdfPages(dir.filePath("reaberto.pdf")).size(), 3);
+    EXPECT_TRUE(seams.messages.empty());
+}
+
+// ---- Pages shown as they are laid out ----
+// The carcass band's handler watches the generation row by row (25 carcasses a page) and acts as the
+// user would while it goes on.
+class PreviewWhileGenerating : public Preview {
+protected:
+    void SetUp() override {
+        Preview::SetUp();
+        day.report->band("carcaca").beforePrint = "ppCarcacaBeforePrint";
+        day.report->setHandler("ppCarcacaBeforePrint", [this](const report::EventSender &) {
+            row = std::stoi(day.report->pipeline("carcacas").field("SEQUENCIA").asString());
+            if (atRow)
+                atRow(row);
+        });
+    }
+    int row = 0;
+    std::function<void(int)> atRow;
+};
+
+TEST_F(PreviewWhileGenerating, TheFirstPageIsOnScreenWhileTheRestIsLaidOut) {
+    struct Seen {
+        int pages, current;
+        bool generating;
+        QString field, status;
+    };
+    std::vector<Seen> seen;
+    atRow = [&](int n) {
+
+        if (n == 30 || n == 55)
+            seen.push_back({viewer().pageCount(), viewer().currentPage(), viewer().generating(),
+                            window.NumEdit1->text(), window.L_Status->text()});
+        if (n == 55)
+            QTest::mouseClick(window.SpeedButton6, Qt::LeftButton); // the last page laid out so far
+    };
+    show();
+    ASSERT_EQ(seen.size(), 2u);
+    // On page 2's rows: page 1 is on view, the page field and the status say so.
+    EXPECT_TRUE(seen[0].generating);
+    EXPECT_EQ(seen[0].pages, 1);
+    EXPECT_EQ(seen[0].current, 1);
+    EXPECT_EQ(seen[0].field, "1");
+    EXPECT_EQ(seen[0].status, "Page 1 of 1 so far");
+    // On page 3's rows: page 2 is there too, and the last-page button goes to it.
+    EXPECT_EQ(seen[1].pages, 2);
+    EXPECT_EQ(viewer().currentPage(), 2);
+    EXPECT_EQ(window.NumEdit1->text(), "2");
+    // At the end: the whole document, once.
+    EXPECT_FALSE(viewer().generating());
+    EXPECT_EQ(viewer().pageCount(), 3);
+    EXPECT_EQ(window.L_Status->text(), "Page 2 of 3");
+    EXPECT_EQ(window.SidePane->thumbnails()->model()->rowCount(), 3);
+    EXPECT_EQ(window.SidePane->outline()->topLevelItemCount(), 3);
+    EXPECT_EQ(day.beforePrint, 1);
+}
+
+TEST_F(PreviewWhileGenerating, ClosingTheWindowStopsTheGenerationAtTheNextPage) {
+    atRow = [&](int n) {
+        if (n == 30)
+            QTest::mouseClick(window.B_Sair, Qt::LeftButton);
+    };
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents(); // the page field takes the focus: the generation runs
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(row, 51); // page 2 was handed over when page 3 began: nothing after it
+    EXPECT_FALSE(viewer().generating());
+    EXPECT_EQ(viewer().pageCount(), 2);
+    EXPECT_TRUE(seams.messages.empty());
+}
+
+TEST_F(PreviewWhileGenerating, PrintingAskedMeanwhileWritesTheWholeDocumentOnceItIsDone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("dia.pdf");
+    viewer().printerDevice().setShowDialog(false);
+    viewer().setOutputFile(report::FileKind::Pdf, file);
+    bool writtenThen = true;
+    atRow = [&](int n) {
+        if (n == 30) {
+            window.Imprime1->trigger();
+            writtenThen = QFile::exists(file);
+        }
+    };
+    show();
+    EXPECT_FALSE(writtenThen);
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[2].contains(QRegularExpression("\\b70\\b"))) << pages[2].toStdString();
+    EXPECT_EQ(day.beforePrint, 1); // the file is the preview's document: no new generation
     EXPECT_TRUE(seams.messages.empty());
 }
 

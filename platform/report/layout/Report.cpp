@@ -184,7 +184,24 @@ void Report::fire(const std::string &handlerName, Band *band) {
 }
 
 Document Report::generate() {
-    return layoutReport(*this);
+    // Every page stays in the document: nothing to do as they finish.
+    struct Keep : PageSink {
+        void pageFinished(Document &, int) override {}
+    } keep;
+    Document document;
+    generate(document, keep);
+    return document;
+}
+
+void Report::generate(Document &document, PageSink &sink) {
+    try {
+        layoutReport(*this, document, sink);
+    } catch (...) {
+        // A walk stopped half-way would otherwise keep putting handlers' reads back on its row.
+        for (const auto &[name, pipeline] : pipelines_)
+            pipeline->finishTraversal();
+        throw;
+    }
 }
 
 } // namespace r08::report

@@ -8,6 +8,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/report/layout/Document.h"
+#include "platform/report/layout/PageSink.h"
 #include "platform/report/model/Pipeline.h"
 #include "platform/report/model/ReportDefinition.h"
 
@@ -62,6 +63,10 @@ public:
     // Lays the report out from the first row of its pipeline to the last: fires the report's
     // BeforePrint once, the bands' BeforePrint before each printing of a band.
     Document generate();
+    // The same into `document` (emptied first), handing each page to `sink` as soon as nothing more
+    // will be drawn on it; the outline is there when it returns. When the sink or a handler throws,
+    // the pipelines end their walks and the exception goes on, `document` holding what was laid out.
+    void generate(Document &document, PageSink &sink);
 
 private:
     [[noreturn]] static void throwWrongKind(const Component &c);

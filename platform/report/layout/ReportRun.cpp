@@ -1,10 +1,38 @@
 #include "platform/report/layout/ReportRun.h"
 
+#include <algorithm>
+
 #include "platform/core/Exception.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/layout/BandLayout.h"
 
 namespace r08::report {
+
+namespace {
+
+// A band that holds nothing but sub-reports draws nothing itself: its pages are finished as soon as
+// the sub-reports' bands leave them.
+bool drawsItself(const Band &band) {
+    for (const auto &o : band.objects)
+        if (o->visible && o->kind() != ComponentKind::TppSubReport)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Generation::handOverFinishedPages() {
+    int limit = static_cast<int>(document->pages.size()) - 1;
+    if (!drawingBands.empty())
+        limit = std::min(limit, drawingBands.front());
+    while (handedOver < limit)
+        sink.pageFinished(*document, handedOver++);
+}
+
+void Generation::handOverAllPages() {
+    while (handedOver < static_cast<int>(document->pages.size()))
+        sink.pageFinished(*document, handedOver++);
+}
 
 ReportRun::ReportRun(Generation &generation, const ReportBody &body, bool measuring)
     : generation_(generation), body_(body), measuring_(measuring), groups_(body.groups.size()) {
@@ -58,11 +86,18 @@ void ReportRun::printBand(Band *band, Flow &flow) {
         generation_.outline.placed(flow.pageIndex());
     if (!measuring_ && band->kind == BandKind::Detail)
         recordRow(*band);
+    if (measuring_ || !drawsItself(*band)) {
+        printBandContent(*band, flow, *this);
+        return;
+    }
+    generation_.drawingBands.push_back(flow.pageIndex());
     printBandContent(*band, flow, *this);
+    generation_.drawingBands.pop_back();
+    generation_.handOverFinishedPages();
 }
 
 void ReportRun::recordRow(const Band &detail) {
-    if (!generation_.document)
+    if (!generation_.document || !generation_.sink.keepsRows())
         return;
     PrintedRow row;
     row.values = boundValues(detail, *this);
@@ -145,9 +180,9 @@ void ReportRun::reprintGroupHeaders(Flow &flow) {
             printBand(body_.groups[i]->header.get(), flow);
 }
 
-Document ReportRun::runMain() {
+void ReportRun::runMain(Document &doc) {
     Report &report = generation_.report;
-    Document doc;
+    doc = Document{};
     doc.pageSetup = report.settings().page;
     doc.outlineSettings = report.settings().outline;
     doc.info = report.settings().info;
@@ -162,6 +197,7 @@ Document ReportRun::runMain() {
     PageFlow flow(
         doc, footer && footer->visible ? footer->height : 0,
         [&] {
+            generation_.handOverFinishedPages();
             if (header && (!header->printOnce || doc.pages.size() == 1))
                 printBand(header, *pages);
             reprintGroupHeaders(*pages);
@@ -192,9 +228,9 @@ Document ReportRun::runMain() {
         generation_.inSummary = false;
     }
     flow.finish();
+    generation_.handOverAllPages();
     doc.outline = generation_.outline.finish(static_cast<int>(doc.pages.size()));
     generation_.document = nullptr;
-    return doc;
 }
 
 ColumnFlow::Layout ReportRun::columnLayout(const TppSubReport &sub) const {
@@ -288,7 +324,7 @@ void requireHandlers(Report &report, const ReportBody &body, std::vector<std::st
 
 } // namespace
 
-Document layoutReport(Report &report) {
+void layoutReport(Report &report, Document &document, PageSink &sink) {
     std::vector<std::string> names;
     if (!report.settings().beforePrint.empty())
         names.push_back(report.settings().beforePrint);
@@ -296,9 +332,9 @@ Document layoutReport(Report &report) {
     for (const std::string &name : names)
         if (!report.hasHandler(name))
             throw core::Exception("Event handler '" + name + "' is not registered");
-    Generation generation{report, 0, {}, nullptr, {}, false};
+    Generation generation(report, sink);
     ReportRun run(generation, report.definition().body, false);
-    return run.runMain();
+    run.runMain(document);
 }
 
 } // namespace r08::report

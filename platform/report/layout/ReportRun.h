@@ -16,7 +16,17 @@ namespace r08::report {
 
 // What one generation shares between the reports it prints.
 struct Generation {
+    Generation(Report &report, PageSink &sink) : report(report), sink(sink) {}
+
+    // Hands the sink the pages nothing more will be drawn on: those before the page being filled
+    // and before the first page of every band still being laid out that draws on its pages (a band
+    // places its own objects on all its pages once it knows its height).
+    void handOverFinishedPages();
+    // Hands it every page left, once the last one is done.
+    void handOverAllPages();
+
     Report &report;
+    PageSink &sink;
     core::TDateTime printTime = 0;
     OutlineRecorder outline;
     // Where the printed detail rows are recorded, with the values of the group headers open around
@@ -24,6 +34,9 @@ struct Generation {
     Document *document = nullptr;
     std::vector<std::vector<PrintedValue>> openHeaders;
     bool inSummary = false;
+    // The first page of each band being laid out that draws itself, outermost first.
+    std::vector<int> drawingBands;
+    int handedOver = 0; // pages given to the sink
 };
 
 // One printing of one report body: the main report, or a child report each time its sub-report
@@ -34,7 +47,8 @@ class ReportRun {
 public:
     ReportRun(Generation &generation, const ReportBody &body, bool measuring);
 
-    Document runMain();
+    // Lays the main report out into `document`, which starts empty.
+    void runMain(Document &document);
     // Prints the child report of `sub` (in a band of this run's report) from the first row of its
     // pipeline into `outer`, whose y() is where it starts; returns the lowest point it printed on
     // the last page (its start when it has no rows, as it then prints nothing).
@@ -77,8 +91,8 @@ private:
     std::map<const TppDBCalc *, double> calcs_;
 };
 
-// Lays the report out into pages (what Report::generate does): checks that every event handler the
-// report names is registered, then runs the main report.
-Document layoutReport(Report &report);
+// Lays the report out into `document` (what Report::generate does), handing finished pages to
+// `sink`: checks that every event handler the report names is registered, then runs the main report.
+void layoutReport(Report &report, Document &document, PageSink &sink);
 
 } // namespace r08::report

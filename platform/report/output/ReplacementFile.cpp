@@ -67,7 +67,7 @@ ReplacementFile::ReplacementFile(const QString &fileName) : finalName_(QFile::en
         for (int i = 0; i < 6; ++i)
             name += letters[random() % (sizeof letters - 1)];
         temporaryName_ = folder + "/" + name;
-        fd = ::open(temporaryName_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        fd = ::open(temporaryName_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -79,7 +79,7 @@ ReplacementFile::ReplacementFile(const QString &fileName) : finalName_(QFile::en
     }
     if (replacesFile) // the umask may have narrowed the replaced file's permissions
         ::fchmod(fd, mode);
-    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         fail(file_.errorString());
     }

@@ -24,7 +24,9 @@ public:
     ReplacementFile &operator=(const ReplacementFile &) = delete;
 
     bool isOpen() const { return file_.isOpen(); }
-    QIODevice &device() { return file_; }
+    // Open for reading too: a writer may read back what it wrote (the PDF's outline is worked out
+    // from the file's own bytes).
+    QFile &device() { return file_; }
     // Flushes to the disk and renames the temporary file over the given name; false, with `error()`,
     // when any of it failed (the temporary file is then removed).
     bool commit();

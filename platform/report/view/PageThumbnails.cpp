@@ -14,14 +14,23 @@ PageThumbnails::PageThumbnails(QObject *parent) : QAbstractListModel(parent) {
     connect(&timer_, &QTimer::timeout, this, &PageThumbnails::drawNext);
 }
 
-void PageThumbnails::setDocument(const Document *document) {
+void PageThumbnails::setDocument(const Document *document, int pageCount) {
     beginResetModel();
     document_ = document;
+    count_ = !document_ ? 0 : pageCount < 0 ? static_cast<int>(document_->pages.size()) : pageCount;
     drawn_.clear();
     waiting_.clear();
     timer_.stop();
     blank_ = document_ ? sheet() : QPixmap();
     endResetModel();
+}
+
+void PageThumbnails::setPageCount(int count) {
+    if (!document_ || count <= count_) // a generation only adds pages
+        return;
+    beginInsertRows({}, count_, count - 1);
+    count_ = count;
+    endInsertRows();
 }
 
 QSize PageThumbnails::thumbnailSize() const {
@@ -32,7 +41,7 @@ QSize PageThumbnails::thumbnailSize() const {
 }
 
 int PageThumbnails::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() || !document_ ? 0 : static_cast<int>(document_->pages.size());
+    return parent.isValid() ? 0 : count_;
 }
 
 QVariant PageThumbnails::data(const QModelIndex &index, int role) const {

@@ -21,8 +21,10 @@ public:
 
     explicit PageThumbnails(QObject *parent = nullptr);
 
-    // The document must outlive the model or the next call.
-    void setDocument(const Document *document);
+    // The document must outlive the model or the next call. Its first `pageCount` pages are listed
+    // (all of them when negative): a document still being generated grows by setPageCount.
+    void setDocument(const Document *document, int pageCount = -1);
+    void setPageCount(int count);
     QSize thumbnailSize() const;
     // Pages drawn so far.
     int drawnCount() const { return static_cast<int>(drawn_.size()); }
@@ -35,6 +37,7 @@ private:
     QPixmap sheet() const; // a blank page with its edge
 
     const Document *document_ = nullptr;
+    int count_ = 0;
     std::map<int, QPixmap> drawn_;
     // Pages asked for and not drawn, with the turn they were last asked in: the latest turn's pages
     // (those in view now) are drawn first, top to bottom.

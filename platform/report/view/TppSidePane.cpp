@@ -102,11 +102,29 @@ TppSidePane::TppSidePane(TppViewer &viewer, QWidget *parent) : QWidget(parent), 
     connect(thumbnails_, &QListView::clicked, this, [this](const QModelIndex &index) { viewer_.gotoPage(index.row() + 1); });
     connect(thumbnails_, &QListView::activated, this, [this](const QModelIndex &index) { viewer_.gotoPage(index.row() + 1); });
     connect(&viewer_, &TppViewer::documentChanged, this, &TppSidePane::documentChanged);
+    // While generating, the strip grows page by page and the outline comes with the last page.
+    connect(&viewer_, &TppViewer::pagesAdded, model_, &PageThumbnails::setPageCount);
+    connect(&viewer_, &TppViewer::generationFinished, this, [this] {
+        model_->setPageCount(viewer_.pageCount());
+        showOutline();
+    });
     connect(&viewer_, &TppViewer::pageChanged, this, &TppSidePane::pageChanged);
     documentChanged();
 }
 
 void TppSidePane::documentChanged() {
+    const Document &document = viewer_.document();
+    model_->setDocument(&document, viewer_.pageCount());
+    const QSize size = model_->thumbnailSize();
+    thumbnails_->setIconSize(size);
+    thumbnails_->setGridSize(size + QSize(12, fontMetrics().height() + 12));
+    setMinimumWidth(size.width() + 40);
+    showOutline();
+}
+
+// The outline tree and which parts show: the outline only once it has nodes (a generation gives
+// them with its last page).
+void TppSidePane::showOutline() {
     const Document &document = viewer_.document();
     const OutlineSettings &settings = document.outlineSettings;
     outline_->clear();
@@ -115,10 +133,6 @@ void TppSidePane::documentChanged() {
     for (const OutlineNode &node : document.outline)
         nodes.push_back(addNode(node, new QTreeWidgetItem, pageItems_));
     outline_->addTopLevelItems(nodes); // at once: one layout for the whole tree
-    model_->setDocument(&document);
-    const QSize size = model_->thumbnailSize();
-    thumbnails_->setIconSize(size);
-    thumbnails_->setGridSize(size + QSize(12, fontMetrics().height() + 12));
 
     const bool showOutline = settings.enabled && settings.visible && !document.outline.empty();
     const bool showThumbnails = settings.thumbnails && settings.thumbnailsVisible;
@@ -130,7 +144,6 @@ void TppSidePane::documentChanged() {
     }
     searchRow_->setVisible(settings.textSearch);
     setVisible(showOutline || showThumbnails || settings.textSearch);
-    setMinimumWidth(size.width() + 40);
     pageChanged(viewer_.currentPage());
 }
 

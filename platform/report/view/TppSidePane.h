@@ -39,6 +39,7 @@ protected:
 
 private:
     void documentChanged();
+    void showOutline();
     void pageChanged(int page);
     void find(bool backwards);
 

@@ -32,7 +32,20 @@ private:
     std::string saved_;
 };
 
+// Thrown from the page hand-over to end a generation the window no longer wants.
+struct GenerationStopped {};
+
 } // namespace
+
+// Takes the generation's pages into the viewer.
+class TppViewer::Feed : public PageSink {
+public:
+    explicit Feed(TppViewer &viewer) : viewer_(viewer) {}
+    void pageFinished(Document &, int index) override { viewer_.pageFinished(index); }
+
+private:
+    TppViewer &viewer_;
+};
 
 TppViewer::TppViewer(QWidget *parent) : QAbstractScrollArea(parent) {
     // The vertical bar is shown only when the page does not fit; updateLayout decides it.
@@ -45,9 +58,66 @@ TppViewer::TppViewer(QWidget *parent) : QAbstractScrollArea(parent) {
 }
 
 void TppViewer::generate() {
-    if (!report_)
+    if (!report_ || generating_)
         return;
-    setDocument(report_->generate());
+    generating_ = true;
+    finished_ = 0;
+    stopRequested_ = false;
+    setDocument(Document{});
+    setStatus(QStringLiteral("Generating"));
+    Feed feed(*this);
+    try {
+        report_->generate(document_, feed);
+    } catch (const GenerationStopped &) {
+        endGeneration(false);
+        return;
+    } catch (...) {
+        endGeneration(false);
+        throw;
+    }
+    endGeneration(true);
+    // What waited for the whole document.
+    if (const auto search = std::exchange(findWaiting_, std::nullopt))
+        find(search->first, search->second);
+    if (std::exchange(printWaiting_, false))
+        print();
+}
+
+void TppViewer::pageFinished(int index) {
+    finished_ = index + 1;
+    if (finished_ == 1) {
+        emit documentChanged(); // the document's settings are known from its first page on
+        updateLayout();
+        gotoPage(1);
+        showPageStatus();
+        // On screen now, with the page field and the status, before the rest is laid out. Only
+        // painting: the window's queued events wait for the whole document, as callers expect.
+        window()->repaint();
+    } else {
+        emit pagesAdded(finished_);
+        showPageStatus();
+    }
+    // A handler's own event loop (a message box) may have closed the window meanwhile.
+    if (stopRequested_)
+        throw GenerationStopped{};
+}
+
+void TppViewer::endGeneration(bool complete) {
+    generating_ = false;
+    stopRequested_ = false;
+    if (!complete) {
+        // What was being laid out is no page yet; what waited for the whole is not done.
+        document_.pages.resize(static_cast<std::size_t>(finished_));
+        printWaiting_ = false;
+        findWaiting_.reset();
+    }
+    emit generationFinished();
+    if (currentPage_ == 0)
+        gotoPage(1);
+    if (document_.pages.empty())
+        setStatus(QStringLiteral("No pages"));
+    else
+        showPageStatus();
 }
 
 void TppViewer::setDocument(Document document) {
@@ -63,8 +133,14 @@ void TppViewer::setDocument(Document document) {
         setStatus(QStringLiteral("No pages"));
 }
 
+Document TppViewer::takeDocument() {
+    Document document = std::move(document_);
+    setDocument(Document{});
+    return document;
+}
+
 void TppViewer::gotoPage(int page) {
-    if (document_.pages.empty())
+    if (pageCount() == 0)
         return;
     page = std::clamp(page, 1, pageCount());
     if (page == currentPage_)
@@ -100,6 +176,11 @@ void TppViewer::setScrollPosition(int position) {
 }
 
 bool TppViewer::print() {
+    if (generating_) {
+        printWaiting_ = true;
+        setStatus(QStringLiteral("Printing once the last page is laid out"));
+        return false;
+    }
     if (pageCount() == 0 && !report_)
         return false;
     std::optional<FileKind> kind = outputKind_;
@@ -176,6 +257,11 @@ void TppViewer::paintEvent(QPaintEvent *) {
 }
 
 bool TppViewer::find(const QString &term, bool backwards) {
+    if (generating_) {
+        findWaiting_.emplace(term, backwards);
+        setStatus(QStringLiteral("Searching once the last page is laid out"));
+        return false;
+    }
     if (term != searchTerm_) {
         searchTerm_ = term;
         matches_ = findText(document_, term);
@@ -236,7 +322,10 @@ void TppViewer::setStatus(const QString &text) {
 }
 
 void TppViewer::showPageStatus() {
-    setStatus(QStringLiteral("Page %1 of %2").arg(currentPage_).arg(pageCount()));
+    if (generating_)
+        setStatus(QStringLiteral("Page %1 of %2 so far").arg(currentPage_).arg(pageCount()));
+    else
+        setStatus(QStringLiteral("Page %1 of %2").arg(currentPage_).arg(pageCount()));
 }
 
 double TppViewer::pixelsPerMmAt100() const {

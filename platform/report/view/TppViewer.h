@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -18,6 +19,11 @@ class Report;
 // follows the viewer's size (page width, whole page) or a fixed percentage. Scrolls with its own
 // scroll bars; the scroll position, maximum and line increment are exposed so that a window can
 // scroll by keys.
+//
+// A generation shows its first page as soon as it is laid out: the window is painted then, and the
+// rest of the pages follow. Meanwhile the page count and the last page are those finished so far;
+// printing, writing a file and searching asked meanwhile (from an event loop a handler runs) wait
+// for the last page and then run; stopGeneration (the window closing) ends it at the next page.
 class TppViewer : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -31,13 +37,22 @@ public:
 
     Report *report() const { return report_; }
     void setReport(Report *report) { report_ = report; }
-    // Generates the report into the viewer and shows its first page; errors propagate and leave
-    // the pages shown before.
+    // Generates the report into the viewer, showing its first page as soon as it is laid out and
+    // the others as they come; returns when the last page is done or the generation was stopped
+    // (the pages finished by then stay). Errors propagate, the pages finished before them kept.
+    // Asked again while generating, does nothing.
     void generate();
+    bool generating() const { return generating_; }
+    // Ends a generation in progress once the page being laid out is done.
+    void stopGeneration() { stopRequested_ = generating_; }
     void setDocument(Document document);
+    // The document on view; while generating, its pages past pageCount() are still being laid out.
     const Document &document() const { return document_; }
+    // Hands the document over, leaving the viewer empty: a caller that keeps it needs no copy.
+    Document takeDocument();
 
-    int pageCount() const { return static_cast<int>(document_.pages.size()); }
+    // The pages finished so far while generating.
+    int pageCount() const { return generating_ ? finished_ : static_cast<int>(document_.pages.size()); }
     int currentPage() const { return currentPage_; } // 1-based; 0 without pages
     void firstPage() { gotoPage(1); }
     void priorPage() { gotoPage(currentPage_ - 1); }
@@ -66,7 +81,8 @@ public:
     // page, generates the report again for the printer (its print-time events run again) and
     // prints, or without a report prints the document on view. False when a dialog was cancelled
     // or there is nothing. With the printer's dialog turned off, the file set by setOutputFile, if
-    // any, is written in place of printing.
+    // any, is written in place of printing. Asked while generating, it runs when the last page is
+    // done (false now).
     bool print();
     void setOutputFile(std::optional<FileKind> kind, const QString &fileName = {}) {
         outputKind_ = kind;
@@ -79,7 +95,8 @@ public:
     // Finds `term` (folded, see foldForSearch): a new term starts from the page on view, the same
     // term again moves to the next match (the previous one backwards), round the document's end.
     // Shows the match's page scrolled to it; every match on the page is highlighted, the current one
-    // more strongly. False when the term is nowhere.
+    // more strongly. False when the term is nowhere. Asked while generating, the search runs over
+    // the whole document when the last page is done (false now).
     bool find(const QString &term, bool backwards = false);
     const std::vector<TextMatch> &matches() const { return matches_; }
     int currentMatch() const { return currentMatch_; } // index in matches(); -1 for none
@@ -87,13 +104,22 @@ public:
 signals:
     void pageChanged(int page);
     void statusChanged(const QString &text);
+    // A new document is on view (while generating, from its first page on).
     void documentChanged();
+    // More pages of the document being generated are finished: `count` in all.
+    void pagesAdded(int count);
+    // The generation has ended: the page count is final and the outline is there.
+    void generationFinished();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class Feed;
+
+    void pageFinished(int index);
+    void endGeneration(bool complete);
     void setStatus(const QString &text);
     void showPageStatus();
     double pixelsPerMmAt100() const;
@@ -115,6 +141,13 @@ private:
     QString searchTerm_;
     std::vector<TextMatch> matches_;
     int currentMatch_ = -1;
+
+    // ---- Generation in progress ----
+    bool generating_ = false;
+    int finished_ = 0; // pages finished so far
+    bool stopRequested_ = false;
+    bool printWaiting_ = false;
+    std::optional<std::pair<QString, bool>> findWaiting_; // term, backwards
 };
 
 } // namespace r08::report

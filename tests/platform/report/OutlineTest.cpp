@@ -206,6 +206,26 @@ TEST_F(Outline, ThePdfCarriesTheOutlineAsBookmarksAndItsInformation) {
     EXPECT_NE(text.output.find("2 - Câmara Dois"), std::string::npos) << text.output;
 }
 
+// Painted page by page as the generation finishes them: the same pages, text and bookmarks as the
+// whole document gives, with each page's operations released once painted and no data rows kept.
+TEST_F(Outline, APdfWrittenAsThePagesComeIsTheOneOfTheWholeDocument) {
+    QTemporaryDir dir;
+    const std::string whole = dir.filePath("whole.pdf").toStdString();
+    const std::string streamed = dir.filePath("streamed.pdf").toStdString();
+    writePdf(generate(), QString::fromStdString(whole));
+    const Document left = writePdf(*report, QString::fromStdString(streamed));
+    ASSERT_EQ(left.pages.size(), 4u);
+    for (const Page &page : left.pages)
+        EXPECT_TRUE(page.ops.empty());
+    EXPECT_TRUE(left.rows.empty());
+    EXPECT_EQ(left.outline.size(), 3u);
+
+    EXPECT_EQ(bookmarksOf(QString::fromStdString(streamed)), bookmarksOf(QString::fromStdString(whole)));
+    const auto text = [](const std::string &pdf) { return runCommand("pdftotext -layout '" + pdf + "' -").output; };
+    EXPECT_EQ(text(streamed), text(whole));
+    EXPECT_TRUE(std::regex_search(runCommand("pdfinfo '" + streamed + "'").output, std::regex("Pages: +4\n")));
+}
+
 TEST_F(Outline, AnUpdateOverAnUpdatedFileReplacesTheBookmarksAndARefusalIsClear) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("twice.pdf");
