@@ -1,20 +1,19 @@
 #pragma once
 
-// The report form on a demo day's database: the application object (offscreen), the data module on
-// the day's database, the form, and the busiest production line of the day. `run` is the data phase
-// as the filter form makes it with every box empty and the sequestration chambers left out.
+// The report's job on a demo day's database: a GUI application (offscreen), the data module on the
+// day's database, the job, and the busiest production line of the day. `run` is the data phase as
+// the filter form starts it with every box empty and the sequestration chambers left out.
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <memory>
 #include <string>
 
 #include "bench/DemoDay.h"
 #include "data/GlobalLibrary.h"
-#include "data/ServerHelpers.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
-#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/camara_resfriamento/ReportJob.h"
 
 namespace r08::bench {
 
@@ -24,11 +23,7 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!QCoreApplication::instance())
-            app_ = std::make_unique<QApplication>(argc_, argv_);
-        else if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            // A form is a widget: a plain GUI application made by another benchmark cannot hold it.
-            throw core::Exception("the report form needs a widget application; run the form's benchmarks "
-                                  "apart from those that make a plain GUI application");
+            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
         library_ = std::make_unique<data::TGlobal_Library>([] { return kAccounts.rolePassword; });
         db::Connection &c = library_->DBXConnection;
         c.setDatabase(path);
@@ -36,33 +31,30 @@ public:
         c.setPassword(kAccounts.password);
         c.setParam("DEFAULT COMPANY", "1");
         data::Global_Library = library_.get();
-        form_ = std::make_unique<reports::TF_RMapeamentoCamaraResfriamentoV6>();
+        job_ = std::make_unique<reports::ReportJob>();
         line_ = busiestLine(library_->DBXConnection);
     }
     ~FormOnDemoDay() {
-        form_.reset();
+        job_.reset();
         if (data::Global_Library == library_.get())
             data::Global_Library = nullptr;
     }
     FormOnDemoDay(const FormOnDemoDay &) = delete;
     FormOnDemoDay &operator=(const FormOnDemoDay &) = delete;
 
-    reports::TF_RMapeamentoCamaraResfriamentoV6 &form() { return *form_; }
+    reports::ReportJob &form() { return *job_; }
     double line() const { return line_; }
 
-    // The data phase of a run on the busiest line.
+    // The data phase of a run on the busiest line: the line list opened, as the form shows it, then
+    // the run's staging and statements.
     void run() {
         // Each demo day of the process has its own data module; the helpers reach the current one.
         data::Global_Library = library_.get();
-        form_->cds_LinhaProducao.close();
-        form_->cds_LinhaProducao.open();
-        data::ClearInClause(3);
-        data::ClearInClause(4);
-        data::ClearInClause(1);
-        reports::ParametrosExecucao p;
-        p.idLinhaProducao = line_;
-        p.dataAbate = core::encodeDate(2025, 12, 14);
-        if (!form_->AbrirRelatorio(p, {}))
+        job_->openLines();
+        reports::ReportFilters filters;
+        filters.productionLine = line_;
+        filters.slaughterDate = core::encodeDate(2025, 12, 14);
+        if (!job_->open(filters))
             throw core::Exception("the demo day has no chamber on line " + std::to_string(line_));
     }
 
@@ -70,9 +62,9 @@ private:
     int argc_ = 1;
     char name_[16] = "r08_bench";
     char *argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QGuiApplication> app_;
     std::unique_ptr<data::TGlobal_Library> library_;
-    std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> form_;
+    std::unique_ptr<reports::ReportJob> job_;
     double line_ = 0;
 };
 

@@ -24,12 +24,12 @@
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
-#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/camara_resfriamento/ReportJob.h"
 
 namespace {
 
 using namespace r08;
-using reports::TF_RMapeamentoCamaraResfriamentoV6;
+using reports::ReportJob;
 using Clock = std::chrono::steady_clock;
 using Rows = std::vector<std::string>;
 
@@ -51,21 +51,21 @@ double secondsSince(Clock::time_point start) {
 // The datasets in the order a run opens them, with the floor's statement for each.
 struct Step {
     const char *name;
-    dataset::ClientDataSet TF_RMapeamentoCamaraResfriamentoV6::*dataset;
+    dataset::ClientDataSet ReportJob::*dataset;
     const char *nativeFile;
 };
 const Step kSteps[] = {
-    {"LinhaProducao", &TF_RMapeamentoCamaraResfriamentoV6::cds_LinhaProducao,
+    {"LinhaProducao", &ReportJob::cds_LinhaProducao,
      "bench/data_phase_native/linha_producao.sql"},
-    {"Relatorio", &TF_RMapeamentoCamaraResfriamentoV6::cds_Relatorio,
+    {"Relatorio", &ReportJob::cds_Relatorio,
      "bench/data_phase_native/relatorio.sql"},
-    {"Classificado", &TF_RMapeamentoCamaraResfriamentoV6::cds_classificado, "bench/classificado_native.sql"},
-    {"Lotes", &TF_RMapeamentoCamaraResfriamentoV6::cds_lotes, "bench/data_phase_native/lotes.sql"},
-    {"Resumo", &TF_RMapeamentoCamaraResfriamentoV6::cds_Resumo, "bench/data_phase_native/resumo.sql"},
-    {"Legenda", &TF_RMapeamentoCamaraResfriamentoV6::cds_Legenda, "bench/data_phase_native/legenda.sql"},
-    {"LegendaAnomalias", &TF_RMapeamentoCamaraResfriamentoV6::cds_LegendaAnomalias,
+    {"Classificado", &ReportJob::cds_classificado, "bench/classificado_native.sql"},
+    {"Lotes", &ReportJob::cds_lotes, "bench/data_phase_native/lotes.sql"},
+    {"Resumo", &ReportJob::cds_Resumo, "bench/data_phase_native/resumo.sql"},
+    {"Legenda", &ReportJob::cds_Legenda, "bench/data_phase_native/legenda.sql"},
+    {"LegendaAnomalias", &ReportJob::cds_LegendaAnomalias,
      "bench/data_phase_native/legenda_anomalias.sql"},
-    {"ConformePara", &TF_RMapeamentoCamaraResfriamentoV6::cds_ConformePara,
+    {"ConformePara", &ReportJob::cds_ConformePara,
      "bench/data_phase_native/conforme_para.sql"},
 };
 constexpr std::size_t kStepCount = std::size(kSteps);

@@ -72,21 +72,19 @@ struct ReportDay {
         day.reset();
     }
 
-    reports::TF_RMapeamentoCamaraResfriamentoV6 &f() { return form->form(); }
+    reports::ReportJob &f() { return form->form(); }
 
     // The data phase: the options set before the data, the datasets opened, the switches that need
     // the data.
     void data() {
-        f().DefinirVisibilidadeOpcoes();
         form->run();
-        f().DefinirVisibilidadeConformePara();
     }
 
     // One generation as a freshly opened form makes it: the form keeps the company logo once
     // fetched, so the mark is cleared to fetch it again, as the inspector's one run does.
     report::Document layout() {
         f().ppRel->component<report::TppImage>("ppImage2").tag = 0;
-        return f().GerarRelatorio();
+        return f().generate();
     }
 
     // The document painted to the PDF file under the report's job name, as the form's own PDF does.

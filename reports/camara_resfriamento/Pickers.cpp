@@ -42,8 +42,8 @@ std::optional<std::vector<std::string>> escolher(const std::string &sql) {
 } // namespace
 
 std::string TF_RMapeamentoCamaraResfriamentoV6::empresaDaLinha() {
-    return core::floatToStr(cds_LinhaProducao.active() ? cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asFloat()
-                                                       : 0.0);
+    dataset::ClientDataSet &linhas = job_.cds_LinhaProducao;
+    return core::floatToStr(linhas.active() ? linhas.fieldByName("CODIGO_EMPRESA").asFloat() : 0.0);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::acrescentar(QPlainTextEdit *box, const std::vector<std::string> &textos,
@@ -71,7 +71,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::btnCamaraClick(QObject *) {
     if (!cxDateEditDataAbate->ValidateEdit())
         return;
     data::ClearInClause(1);
-    carregarNumeros(1, edtCamara);
+    stageNumbers(1, linhas(edtCamara));
     const core::TDateTime dia = static_cast<double>(static_cast<long long>(cxDateEditDataAbate->Date()));
     std::string sql = "SELECT 0 SEL,        C.CODIGO_CAMARA \"Código\",        C.DESCRICAO \"Descrição\",        "
                       "C.ATIVO FROM TALVO_MAT.CAMARA C  WHERE C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM "
@@ -105,7 +105,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::btnLoteClick(QObject *) {
         return;
     }
     data::ClearInClause(4);
-    carregarNumeros(4, edtLote);
+    stageNumbers(4, linhas(edtLote));
     std::string sql =
         "select 0 SEL       ,l.sequencia \"Sequência\"       ,'( '||l.sequencia||' )'||"
         "talvo_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||' - '||"

@@ -1,16 +1,13 @@
-// The report half of the form: ppRel loaded from the resources, its pipelines over the form's data
-// sources, the handlers that adapt each generation, and the switches a run sets from the check boxes.
+// The printed report of a run: ppRel loaded from the resources, its pipelines over the run's data
+// sources, the handlers that adapt each generation, and the switches a run sets from its options.
 
 #include <algorithm>
-
-#include <QCheckBox>
 
 #include "data/ServerHelpers.h"
 #include "platform/core/Exception.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/model/DefinitionLoader.h"
-#include "platform/report/output/PdfWriter.h"
-#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/camara_resfriamento/ReportJob.h"
 
 namespace r08::reports {
 
@@ -34,7 +31,7 @@ void filtrarCamara(dataset::ClientDataSet &cds, const std::string &idCamara) {
 
 } // namespace
 
-void TF_RMapeamentoCamaraResfriamentoV6::criarRelatorio() {
+void ReportJob::criarRelatorio() {
     ppRel = std::make_unique<report::Report>(report::loadReportDefinition(kDefinition));
     const std::pair<const char *, dataset::DataSource *> pipelines[] = {
         {"ppBDEPipeline1", &DS_Relatorio},    {"ppBDEPipeline2", &DS_Classificado},
@@ -45,53 +42,33 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarRelatorio() {
     for (const auto &[name, source] : pipelines)
         ppRel->pipeline(name).setDataSource(source);
 
-    using Handler = void (TF_RMapeamentoCamaraResfriamentoV6::*)(const report::EventSender &);
+    using Handler = void (ReportJob::*)(const report::EventSender &);
     const std::pair<const char *, Handler> handlers[] = {
-        {"ppRelBeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint},
-        {"ppHeaderBand2BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint},
-        {"ppGroupHeaderBand2BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppGroupHeaderBand2BeforePrint},
-        {"ppDetailBand6BeforePrint", &TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint},
+        {"ppRelBeforePrint", &ReportJob::ppRelBeforePrint},
+        {"ppHeaderBand2BeforePrint", &ReportJob::ppHeaderBand2BeforePrint},
+        {"ppGroupHeaderBand2BeforePrint", &ReportJob::ppGroupHeaderBand2BeforePrint},
+        {"ppDetailBand6BeforePrint", &ReportJob::ppDetailBand6BeforePrint},
     };
     for (const auto &[name, handler] : handlers)
         ppRel->setHandler(name, [this, handler](const report::EventSender &sender) { (this->*handler)(sender); });
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::DefinirVisibilidadeOpcoes() {
-    ppRel->component("ppRegionAssinatura").visible = chkExibirAssinatura->isChecked();
-    ppRel->component("pplblIncluirCamaraSequestro").visible = chkIncluirCamaraSequestro->isChecked();
+void ReportJob::DefinirVisibilidadeOpcoes(bool assinatura, bool incluirCamaraSequestro) {
+    ppRel->component("ppRegionAssinatura").visible = assinatura;
+    ppRel->component("pplblIncluirCamaraSequestro").visible = incluirCamaraSequestro;
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::DefinirVisibilidadeConformePara() {
-    const bool exibir = chkExibirConformePara->isChecked();
+void ReportJob::DefinirVisibilidadeConformePara(bool exibir) {
     for (const char *name : {"ppRegionConformePara", "ppRegionDadosConformePara", "ppRegionTotalPorLote",
                              "ppRegionResumoConformePara", "ppRegionResumoDadosConformePara",
                              "ppRegionResumoTotalConformePara", "ppSubReport3"})
         ppRel->component(name).visible = exibir;
 }
 
-report::Document TF_RMapeamentoCamaraResfriamentoV6::GerarRelatorio() {
-    return ppRel->generate();
-}
-
-report::Document TF_RMapeamentoCamaraResfriamentoV6::GerarPdf(const QString &fileName) {
-    report::Document document = GerarRelatorio();
-    report::writePdf(document, fileName, QString::fromStdString(ppRel->settings().printJobName));
-    return document;
-}
-
-bool TF_RMapeamentoCamaraResfriamentoV6::ImprimirRelatorio(report::PrinterDevice &printer) {
-    // The dialog comes first: a cancel costs no generation. The page count is not known yet, so
-    // any range may be chosen; the printer prints what exists of it.
-    if (!printer.setup(0, 1, this))
-        return false;
-    printer.print(GerarRelatorio(), QString::fromStdString(ppRel->settings().printJobName));
-    return true;
-}
-
-void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(const report::EventSender &) {
+void ReportJob::ppRelBeforePrint(const report::EventSender &) {
     auto &logo = ppRel->component<report::TppImage>("ppImage2");
     if (logo.visible && logo.tag == 0) {
-        // Marked first, so that a failing request is not repeated while the form lives.
+        // Marked first, so that a failing request is not repeated while the job (and its window) lives.
         logo.tag = 1;
         try {
             std::unique_ptr<QImage> bitmap = data::GetCompanyLogo();
@@ -107,7 +84,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(const report::EventSen
     camaraDoCabecalho_.clear();
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint(const report::EventSender &) {
+void ReportJob::ppHeaderBand2BeforePrint(const report::EventSender &) {
     // The page that starts belongs to the chamber of the current chamber row.
     filtrarCamara(cds_lotes, cds_Relatorio.fieldByName("ID_CAMARA").asString());
     filtrarCamara(cds_classificado, cds_Relatorio.fieldByName("ID_CAMARA").asString());
@@ -115,7 +92,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint(const report::
     ppRel->component("ppLabel40").visible = ImprimiDataEmissao;
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::ppGroupHeaderBand2BeforePrint(const report::EventSender &) {
+void ReportJob::ppGroupHeaderBand2BeforePrint(const report::EventSender &) {
     // The lot list prints in full where the chamber starts. A further page of the chamber repeats it
     // while it leaves the carcass list room; a longer list would fill those pages with headers, and
     // they show a note pointing to the chamber's first page instead.
@@ -127,7 +104,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::ppGroupHeaderBand2BeforePrint(const rep
     ppRel->component("pplblLotesNaPrimeiraPagina").visible = !lista;
 }
 
-bool TF_RMapeamentoCamaraResfriamentoV6::listaDeLotesCabeNaContinuacao(int lotes) {
+bool ReportJob::listaDeLotesCabeNaContinuacao(int lotes) {
     const auto &lista = ppRel->component<report::TppSubReport>("ppSubReport1");
     const int linhas = (lotes + lista.report->columns.count - 1) / lista.report->columns.count;
     const double cabecalho = ppRel->band("ppGroupHeaderBand2").height +
@@ -137,7 +114,7 @@ bool TF_RMapeamentoCamaraResfriamentoV6::listaDeLotesCabeNaContinuacao(int lotes
     return cabecalho <= livre / 2;
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint(const report::EventSender &) {
+void ReportJob::ppDetailBand6BeforePrint(const report::EventSender &) {
     const bool graxaria = cds_classificado.fieldByName("GRAXARIA").asFloat() == 1;
     ppRel->component<report::TppShape>("ppShape45").fill = graxaria ? QColor(255, 0, 0) : QColor(255, 255, 255);
     ppRel->component<report::TppDBText>("ppDBText4").font.color = graxaria ? QColor(255, 255, 255) : QColor(0, 0, 0);

@@ -91,7 +91,7 @@ TEST_F(ModuleLifecycleTest, AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleasedO
     // A run and a server-clock read on the window's queries and the shared connection: ordinary
     // errors (ASan would see any use of the released data module).
     const std::string released = "the module has been released by LibExit; load it again to use it";
-    EXPECT_EQ(errorOf([&] { form->AbrirRelatorio({}, {}); }), released);
+    EXPECT_EQ(errorOf([&] { form->job().AbrirRelatorio({}); }), released);
     EXPECT_EQ(errorOf([] { data::GetServerDateTime(); }), "the shared data module does not exist");
     EXPECT_EQ(errorOf([] { ModuleLifecycle::instance().openReport(false); }), released);
 }

@@ -229,7 +229,9 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
     const Outcome out =
         run("report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --signatures --out " + pdf);
     ASSERT_EQ(out.status, 0) << out.output;
-    EXPECT_NE(out.output.find("wrote " + pdf + ": "), std::string::npos) << out.output;
+    // The one line asked for, whatever the environment (here no runtime folder): nothing before it.
+    EXPECT_EQ(out.output.rfind("wrote " + pdf + ": ", 0), 0u) << out.output;
+    EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << out.output;
     // A file that cannot be written is a failure with the file system's reason, never "wrote".
     for (const std::string &target : {std::string("/dev/full"), scratch.folder().string()}) {
         const Outcome refused =
@@ -268,6 +270,16 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
     const std::size_t pagesAt = info.output.find("Pages:");
     ASSERT_NE(pagesAt, std::string::npos);
     EXPECT_EQ(pagesUnder, std::stoi(info.output.substr(pagesAt + 6)));
+}
+
+// The tool paints without a widget toolkit: neither Qt Widgets nor Qt Print Support (which brings
+// it) is among the libraries it needs; the preview window is a program of its own.
+TEST(R08Tool, NeedsNoWidgetLibrary) {
+    const Outcome ldd = testing::runCommand("ldd " R08_TOOL_PATH);
+    ASSERT_EQ(ldd.status, 0) << ldd.output;
+    EXPECT_NE(ldd.output.find("libQt6Gui"), std::string::npos) << ldd.output;
+    EXPECT_EQ(ldd.output.find("Widgets"), std::string::npos) << ldd.output;
+    EXPECT_EQ(ldd.output.find("PrintSupport"), std::string::npos) << ldd.output;
 }
 
 // A PDF's text page by page, the emission line (the clock's) left out.
@@ -366,6 +378,11 @@ TEST(R08Tool, ArchivesTheDemoDayAndExportsItWithoutTheDatabase) {
         EXPECT_NE(out.output.find(r.message), std::string::npos) << r.arguments << "\n" << out.output;
     }
     EXPECT_EQ(std::filesystem::file_size(archive), archiveBytes);
+    // The preview program, which `report open` starts without --out, refuses a foreign file alike.
+    const Outcome preview = testing::runCommand("QT_QPA_PLATFORM=offscreen " R08_PREVIEW_PATH " " + pdf);
+    EXPECT_EQ(preview.status, 1) << preview.output;
+    EXPECT_NE(preview.output.find("r08 report open: The file is not a report archive"), std::string::npos)
+        << preview.output;
 }
 
 // A chamber typed in hexadecimal is the chamber of that number: the same report as in decimal.

@@ -1,14 +1,17 @@
 // r08 report pdf|archive|xlsx: one run of the cold-chamber report written to a PDF file, an archive
-// or a spreadsheet, from the command line, by the report window itself (hidden): its boxes filled,
-// its options ticked, its run pressed; the generated document then goes to the file.
+// or a spreadsheet, from the command line, through the report's job as the report window runs it;
+// no window is made. r08 report open: an archive written to a file, or shown by the preview program.
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QtGlobal>
 
-#include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/core/Exception.h"
 #include "platform/core/FloatConvert.h"
@@ -16,17 +19,13 @@
 #include "platform/core/IntConvert.h"
 #include "platform/report/output/OutputFile.h"
 #include "platform/report/output/ReportArchive.h"
-#include "forms/TCF_Preview7.h"
-#include "platform/ui/FormCreation.h"
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/ModuleApplication.h"
-#include "platform/ui/TDBLookupComboBox.h"
-#include "platform/ui/TDateEdit.h"
-#include "platform/ui/TSpeedButton.h"
-#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/camara_resfriamento/ReportJob.h"
 #include "tools/r08/Commands.h"
+#include "tools/r08/HeadlessApplication.h"
 #include "tools/r08/Options.h"
 #include "tools/r08/OutputGuard.h"
+
+extern char **environ;
 
 namespace r08::tools {
 
@@ -39,32 +38,13 @@ std::vector<std::string> values(const Options &o, const std::string &name) {
     return out;
 }
 
-// The lines of a text box, as a user types them one under the other.
-QString lines(const std::vector<std::string> &items) {
-    QString text;
+// The values of a repeatable option as the lines of a window's box: one under the other, a value
+// holding line breaks giving as many lines.
+std::vector<std::string> lines(const std::vector<std::string> &items) {
+    std::string text;
     for (const auto &item : items)
-        text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(item);
-    return text;
-}
-
-
-void quietApplication() {
-    // Text measurement and the windows need an application; without a display it is offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A run outside a desktop session has no runtime folder; Qt's private fallback serves, and its
-    // warning would add a second line to every message of the tool.
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-            return;
-        if (previous)
-            previous(type, context, text);
-        else
-            fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    ui::ensureApplication();
+        text += (text.empty() ? "" : "\n") + item;
+    return reports::nonBlankLines(text);
 }
 
 const char *commandName(report::FileKind kind) {
@@ -113,7 +93,7 @@ int reportOutput(report::FileKind kind, const std::vector<std::string> &args, st
         return 1;
     }
 
-    quietApplication();
+    startHeadlessApplication();
     core::FormatSettings formats = core::defaultFormatSettings();
     formats.shortDateFormat = "dd/mm/yyyy";
     core::setDefaultFormatSettings(formats);
@@ -122,45 +102,59 @@ int reportOutput(report::FileKind kind, const std::vector<std::string> &args, st
     if (!library)
         return 2;
     data::Global_Library = library.get();
-    // What the window would show in a message box is printed instead.
-    std::vector<ui::Message> messages;
-    ui::setMessageHandler([&](const ui::Message &m) { messages.push_back(m); });
     int result = 0;
     try {
-        std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> form(
-            ui::createForm<reports::TF_RMapeamentoCamaraResfriamentoV6>());
-        form->FormShow(form.get());
-        form->DBLookupComboBoxLinha->setKeyValue(core::Variant::fromDouble(*line));
-        if (form->DBLookupComboBoxLinha->KeyValue().isNull())
+        reports::ReportJob job;
+        if (!job.chooseLine(*line))
             throw core::Exception("the production line " + core::floatToStr(*line) +
                                   " is not one of the lines this user may report on");
-        form->cxDateEditDataAbate->setDate(*day);
-        form->edtDestinos->setPlainText(lines(values(o, "--destination")));
-        form->edtLote->setPlainText(lines(values(o, "--lot")));
-        form->edtCamara->setPlainText(lines(values(o, "--chamber")));
-        form->chkIncluirCamaraSequestro->setChecked(o.has("--with-sequestration"));
-        form->chkExibirAssinatura->setChecked(o.has("--signatures"));
-        form->chkExibirConformePara->setChecked(!o.has("--without-conforme-para"));
-        form->setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Documento);
-        form->B_Visualiza->Click();
-        if (!messages.empty()) {
-            for (const ui::Message &m : messages)
-                err << kCommand << ": " << m.text.trimmed().toStdString() << "\n";
+        job.LerParametrosEmpresa(true);
+        reports::ReportFilters filters;
+        filters.productionLine = *line;
+        filters.slaughterDate = *day;
+        filters.destinations = lines(values(o, "--destination"));
+        filters.lots = lines(values(o, "--lot"));
+        filters.chambers = lines(values(o, "--chamber"));
+        filters.includeSequestrationChambers = o.has("--with-sequestration");
+        filters.signatures = o.has("--signatures");
+        filters.conformePara = !o.has("--without-conforme-para");
+        if (!job.open(filters)) {
+            // What the window shows in a message box.
+            err << kCommand << ": Nenhum Mapeamento Encontrado Nesta Data!\n";
             result = 1;
         } else {
-            report::writeDocumentFile(form->ultimoDocumento(), kind, QString::fromStdString(o.get("--out")),
-                                      QString::fromStdString(form->ppRel->settings().printJobName));
-            out << "wrote " << o.get("--out") << ": " << form->ultimoDocumento().pages.size() << " page(s), "
-                << form->cds_Relatorio.recordCount() << " chamber row(s), " << form->cds_Resumo.recordCount()
+            const report::Document document = job.write(kind, QString::fromStdString(o.get("--out")));
+            out << "wrote " << o.get("--out") << ": " << document.pages.size() << " page(s), "
+                << job.cds_Relatorio.recordCount() << " chamber row(s), " << job.cds_Resumo.recordCount()
                 << " summary row(s)\n";
         }
     } catch (const core::Exception &e) {
         err << kCommand << ": " << e.what() << "\n";
         result = 1;
     }
-    ui::setMessageHandler({});
     data::Global_Library = nullptr;
     return result;
+}
+
+// The preview program beside this one shows an archive in the preview window; the tool itself has
+// no windows. Its exit status is the command's.
+int showInPreview(const std::string &archive, std::ostream &err, const char *command) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string program = (self.parent_path() / "r08-preview").string();
+    char *const argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(archive.c_str()), nullptr};
+    pid_t child = 0;
+    if (error || posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        err << command << ": cannot start the preview program " << program << "\n";
+        return 1;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) {
+            err << command << ": lost the preview program: " << std::strerror(errno) << "\n";
+            return 1;
+        }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 } // namespace
@@ -203,14 +197,11 @@ int reportOpen(const std::vector<std::string> &args, std::ostream &out, std::ost
         err << kCommand << ": " << clash << "\n";
         return 1;
     }
-    quietApplication();
+    if (!kind) // no file asked: the preview shows it
+        return showInPreview(archive, err, kCommand);
+    startHeadlessApplication();
     try {
-        report::Document document = report::readArchive(QString::fromStdString(archive));
-        if (!kind) { // no file asked: the preview shows it
-            forms::TCF_Preview7 preview;
-            preview.ExecuteDocument(std::move(document));
-            return 0;
-        }
+        const report::Document document = report::readArchive(QString::fromStdString(archive));
         report::writeDocumentFile(document, *kind, QString::fromStdString(o.get("--out")));
         out << "wrote " << o.get("--out") << ": " << document.pages.size() << " page(s), " << document.rows.size()
             << " data row(s)\n";

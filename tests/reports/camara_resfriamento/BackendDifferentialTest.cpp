@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -286,8 +286,8 @@ std::string listed(const std::vector<std::string> &lines) {
 class BackendDifferential : public ::testing::Test {
 protected:
     static void SetUpPair(const std::function<void(sqlite3 *)> &fill) {
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc_, argv_);
+        if (!QCoreApplication::instance())
+            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
         try {
             pair_ = BackendPair::make(fill, whyNot_);
         } catch (const core::Exception &e) {
@@ -315,13 +315,12 @@ protected:
         return session;
     }
 
-    // The report's run as the filter form starts it: keys 3, 4 and 1 staged, then the data phase.
+    // The report's data phase as the filter form starts it, the line list open: keys 3, 4 and 1
+    // staged, then the statements.
     static void runReport(const Filters &f, core::TDateTime day) {
-        reports::TF_RMapeamentoCamaraResfriamentoV6 form;
-        form.cds_LinhaProducao.open();
-        std::vector<std::string> chamberLines;
-        const reports::ParametrosExecucao p = stageFilters(f, chamberLines, day);
-        form.AbrirRelatorio(p, chamberLines);
+        reports::ReportJob job;
+        job.openLines();
+        job.open(reportFilters(f, day));
     }
 
     // A connection set up as the module sets one up, its statements compared.
@@ -339,7 +338,7 @@ protected:
     static inline int argc_ = 1;
     static inline char name_[] = "r08_report_tests";
     static inline char *argv_[] = {name_, nullptr};
-    static inline std::unique_ptr<QApplication> app_;
+    static inline std::unique_ptr<QGuiApplication> app_;
     static inline std::unique_ptr<BackendPair> pair_;
     static inline std::string whyNot_;
     static inline bool setupFailed_ = false;

@@ -91,7 +91,7 @@ protected:
     }
     std::vector<std::string> chambers() {
         std::vector<std::string> out;
-        dataset::ClientDataSet &cds = form->cds_Relatorio;
+        dataset::ClientDataSet &cds = form->job().cds_Relatorio;
         for (cds.first(); !cds.eof(); cds.next())
             out.push_back(cds.fieldByName("NUMERO_CAMARA").asString());
         return out;
@@ -134,8 +134,8 @@ TEST_F(FilterForm, ShowsItsControlsOnTheFirstLineAndTodaysDate) {
     EXPECT_EQ(form->DBLookupComboBoxLinha->currentText(), "Linha Auxiliar");
     const core::TDateTime today = static_cast<double>(static_cast<long long>(core::now()));
     EXPECT_EQ(form->cxDateEditDataAbate->Date(), today);
-    EXPECT_TRUE(form->ImprimiDataEmissao);
-    EXPECT_EQ(form->considerar_carcaca_A_AB, 1);
+    EXPECT_TRUE(form->job().ImprimiDataEmissao);
+    EXPECT_EQ(form->job().considerar_carcaca_A_AB, 1);
 
     // Tab walks the controls in the design's order.
     form->DBLookupComboBoxLinha->setFocus();
@@ -155,9 +155,9 @@ TEST_F(FilterForm, AnotherCompanysLineChosenByKeyboardBringsItsOptions) {
            form->DBLookupComboBoxLinha->currentIndex() + 1 < form->DBLookupComboBoxLinha->count())
         QTest::keyClick(form->DBLookupComboBoxLinha, Qt::Key_Down);
     ASSERT_EQ(form->DBLookupComboBoxLinha->KeyValue().toDouble(), 20);
-    EXPECT_FALSE(form->ImprimiDataEmissao);
-    EXPECT_EQ(form->considerar_carcaca_A_AB, 0);
-    EXPECT_EQ(form->cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asInteger(), 2);
+    EXPECT_FALSE(form->job().ImprimiDataEmissao);
+    EXPECT_EQ(form->job().considerar_carcaca_A_AB, 0);
+    EXPECT_EQ(form->job().cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asInteger(), 2);
 }
 
 TEST_F(FilterForm, LeavingABoxShowsItsPlaceholderOnlyWhileItIsEmpty) {
@@ -177,11 +177,11 @@ TEST_F(FilterForm, EmptyBoxesReportEveryChamberUnderTodas) {
     form->chkIncluirCamaraSequestro->setChecked(true);
     run();
     EXPECT_TRUE(recorded.messages.empty());
-    EXPECT_EQ(form->filtrarProcedencia, 0);
-    EXPECT_EQ(form->filtrarLote, 0);
-    EXPECT_EQ(form->filtrarTipoCamara, 0);
-    EXPECT_EQ(form->listaProcedenciaFiltro, "<Todas>");
-    EXPECT_EQ(form->listaLoteFiltro, "<Todas>");
+    EXPECT_EQ(form->job().filtrarProcedencia, 0);
+    EXPECT_EQ(form->job().filtrarLote, 0);
+    EXPECT_EQ(form->job().filtrarTipoCamara, 0);
+    EXPECT_EQ(form->job().listaProcedenciaFiltro, "<Todas>");
+    EXPECT_EQ(form->job().listaLoteFiltro, "<Todas>");
     EXPECT_EQ(chambers(), (std::vector<std::string>{"1", "1", "2", "3", "12"}));
     EXPECT_GT(form->ultimoDocumento().pages.size(), 1u);
 }
@@ -189,7 +189,7 @@ TEST_F(FilterForm, EmptyBoxesReportEveryChamberUnderTodas) {
 TEST_F(FilterForm, SequestrationChambersComeOnlyWhenTicked) {
     fixtureDay();
     run();
-    EXPECT_EQ(form->filtrarTipoCamara, 1);
+    EXPECT_EQ(form->job().filtrarTipoCamara, 1);
     EXPECT_EQ(chambers(), (std::vector<std::string>{"1", "1", "2", "3"}));
 }
 
@@ -203,12 +203,12 @@ TEST_F(FilterForm, ADestinationWithATrailingBlankFindsNothing) {
     EXPECT_EQ(recorded.messages[0].text, "Nenhum Mapeamento Encontrado Nesta Data! ");
     EXPECT_EQ(recorded.messages[0].icon, ui::MessageIcon::Information);
     EXPECT_EQ(staged(3), (std::vector<std::string>{"UE "}));
-    EXPECT_EQ(form->listaProcedenciaFiltro, "UE ");
+    EXPECT_EQ(form->job().listaProcedenciaFiltro, "UE ");
     EXPECT_TRUE(form->ultimoDocumento().pages.empty());
 
     type(form->edtDestinos, "UE \nCHN");
     run();
-    EXPECT_EQ(form->listaProcedenciaFiltro, "UE , CHN");
+    EXPECT_EQ(form->job().listaProcedenciaFiltro, "UE , CHN");
     EXPECT_EQ(recorded.messages.size(), 1u);
 }
 
@@ -239,8 +239,8 @@ TEST_F(FilterForm, AChamberTypedInHexadecimalRunsAsItsNumber) {
     fixtureDay();
     type(form->edtCamara, "101");
     run();
-    const std::vector<std::string> decimal = form->Q_Resumo.sql();
-    const int rows = form->cds_Resumo.recordCount();
+    const std::vector<std::string> decimal = form->job().Q_Resumo.sql();
+    const int rows = form->job().cds_Resumo.recordCount();
     ASSERT_GT(rows, 0);
     ASSERT_TRUE(std::any_of(decimal.begin(), decimal.end(), [](const std::string &line) {
         return line.find(" AND C.CODIGO_CAMARA IN ( 101 ) ") != std::string::npos;
@@ -249,8 +249,8 @@ TEST_F(FilterForm, AChamberTypedInHexadecimalRunsAsItsNumber) {
     type(form->edtCamara, " $65");
     run();
     EXPECT_TRUE(recorded.messages.empty());
-    EXPECT_EQ(form->Q_Resumo.sql(), decimal);
-    EXPECT_EQ(form->cds_Resumo.recordCount(), rows);
+    EXPECT_EQ(form->job().Q_Resumo.sql(), decimal);
+    EXPECT_EQ(form->job().cds_Resumo.recordCount(), rows);
     EXPECT_EQ(staged(1), (std::vector<std::string>{"101"}));
 }
 
@@ -259,13 +259,13 @@ TEST_F(FilterForm, ACodeTypedTwiceIsStagedTwiceAndReportedOnce) {
     type(form->edtLote, "1");
     run();
     const std::vector<std::string> once = chambers();
-    const int rows = form->cds_classificado.recordCount();
+    const int rows = form->job().cds_classificado.recordCount();
     type(form->edtLote, "1\n1");
     run();
     EXPECT_EQ(staged(4), (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(chambers(), once);
-    EXPECT_EQ(form->cds_classificado.recordCount(), rows);
-    EXPECT_EQ(form->listaLoteFiltro, "1, 1");
+    EXPECT_EQ(form->job().cds_classificado.recordCount(), rows);
+    EXPECT_EQ(form->job().listaLoteFiltro, "1, 1");
 }
 
 TEST_F(FilterForm, ADayWithoutChambersShowsTheMessageAndPreviewsNothing) {
@@ -333,7 +333,7 @@ TEST_F(FilterForm, AfterARunTheFocusIsBackAndEnterMovesOn) {
 TEST_F(FilterForm, ThePrintDialogComesBeforeTheGenerationAndACancelCostsNone) {
     fixtureDay();
     int generations = 0;
-    form->ppRel->setHandler("ppRelBeforePrint", [&](const report::EventSender &) { ++generations; });
+    form->job().ppRel->setHandler("ppRelBeforePrint", [&](const report::EventSender &) { ++generations; });
     int generationsAtTheDialog = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -438,7 +438,8 @@ TEST_F(FilterForm, FromTheFiltersToThePreviewThePrinterAndAPdf) {
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(forms::CF_Preview7, nullptr);
     EXPECT_GT(pages, 1);
-    EXPECT_EQ(static_cast<int>(form->ultimoDocumento().pages.size()), pages);
+    // The preview's generation went with the preview window: the form keeps no copy of it.
+    EXPECT_TRUE(form->ultimoDocumento().pages.empty());
     EXPECT_EQ(chambers(), (std::vector<std::string>{"1", "1", "3"}));
     EXPECT_TRUE(recorded.messages.empty());
 
@@ -450,7 +451,7 @@ TEST_F(FilterForm, FromTheFiltersToThePreviewThePrinterAndAPdf) {
     form->impressora().printer().setOutputFormat(QPrinter::PdfFormat);
     form->impressora().printer().setOutputFileName(QString::fromStdString(printed));
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
-    EXPECT_EQ(form->ppRel->settings().deviceType, "Printer");
+    EXPECT_EQ(form->job().ppRel->settings().deviceType, "Printer");
 
     const std::string pdf = std::string(R08_ARTIFACTS_DIR) + "/r08_form_run.pdf";
     form->setArquivoPdf(QString::fromStdString(pdf));

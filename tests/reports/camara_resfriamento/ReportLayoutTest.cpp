@@ -1,12 +1,10 @@
-// The printed report generated from the form's datasets on the hand-made day of
+// The printed report generated from the report job's datasets on the hand-made day of
 // tests/fixtures/report_queries.sql with a busy chamber 3 (tests/fixtures/report_busy_chamber.sql):
 // what each page shows, read back from the generated Document.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,7 +23,8 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/report/layout/TextMetrics.h"
 #include "platform/report/output/PagePainter.h"
-#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "platform/report/output/PrinterDevice.h"
+#include "reports/camara_resfriamento/ReportJob.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/reports/camara_resfriamento/ReportGeneration.h"
@@ -41,7 +40,6 @@ using report::TextOp;
 using report::testing::opOf;
 using report::testing::opsOf;
 using report::testing::textsOf;
-using reports::TF_RMapeamentoCamaraResfriamentoV6;
 using testing::Filters;
 
 constexpr double kMargin = 6.35;
@@ -243,7 +241,7 @@ struct CaptionCase {
 class TotalCaption : public ReportLayout, public ::testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(TotalCaption, FollowsTheCompanysSideOption) {
-    form->considerar_carcaca_A_AB = GetParam().considerar;
+    job->considerar_carcaca_A_AB = GetParam().considerar;
     const Document doc = generate({.chambers = {101}});
     EXPECT_EQ(textsOf(doc.pages[0], "ppLabel18"), std::vector<std::string>{GetParam().caption});
 }
@@ -261,7 +259,6 @@ TEST_F(ReportLayout, FilterCaptionsAndTheSequestrationNoteFollowTheRun) {
               std::vector<std::string>{"* Incluídas as Câmaras Sequestro"});
     EXPECT_EQ(textsOf(doc.pages[0], "pplblCamara"), std::vector<std::string>{"<Todas>"});
 
-    form->chkIncluirCamaraSequestro->setChecked(false);
     doc = generate({.withSequestration = false});
     EXPECT_TRUE(textsOf(doc.pages[0], "pplblIncluirCamaraSequestro").empty());
 }
@@ -296,7 +293,7 @@ TEST_F(RenderingColours, OnlyAGraxariaOfOneGivesARedCellWithWhiteTextAndNoRowInh
 }
 
 TEST_F(ReportLayout, WithoutTheEmissionOptionNoPageShowsTheTime) {
-    form->ImprimiDataEmissao = false;
+    job->ImprimiDataEmissao = false;
     const Document doc = generate();
     for (std::size_t p = 0; p < doc.pages.size(); ++p) {
         EXPECT_TRUE(opsOf<TextOp>(doc.pages[p], "ppLabel40").empty());
@@ -336,12 +333,12 @@ TEST_F(ReportLayout, TheSummaryFollowsOnANewPageWithARowPerSummaryRowAndTheTotal
     EXPECT_TRUE(chamberOf(*pages.front()).empty());
     EXPECT_EQ(texts(pages, "ppLabel41"), std::vector<std::string>{"Câmara"}); // the heading once
     std::vector<std::string> chambers;
-    for (form->cds_Resumo.first(); !form->cds_Resumo.eof(); form->cds_Resumo.next())
-        chambers.push_back(form->cds_Resumo.fieldByName("CAMARA").asString());
+    for (job->cds_Resumo.first(); !job->cds_Resumo.eof(); job->cds_Resumo.next())
+        chambers.push_back(job->cds_Resumo.fieldByName("CAMARA").asString());
     EXPECT_EQ(texts(pages, "ppDBText32"), chambers);
-    EXPECT_EQ(texts(pages, "ppDBCalc4"), std::vector<std::string>{sum(form->cds_Resumo, "TOTAL_CAMARA")});
-    EXPECT_EQ(texts(pages, "ppDBCalc5"), std::vector<std::string>{sum(form->cds_Resumo, "DESCLASSIFICADOS")});
-    EXPECT_EQ(texts(pages, "ppDBCalc6"), std::vector<std::string>{sum(form->cds_Resumo, "CLASSIFICADOS")});
+    EXPECT_EQ(texts(pages, "ppDBCalc4"), std::vector<std::string>{sum(job->cds_Resumo, "TOTAL_CAMARA")});
+    EXPECT_EQ(texts(pages, "ppDBCalc5"), std::vector<std::string>{sum(job->cds_Resumo, "DESCLASSIFICADOS")});
+    EXPECT_EQ(texts(pages, "ppDBCalc6"), std::vector<std::string>{sum(job->cds_Resumo, "CLASSIFICADOS")});
     // The total row closes the table right below its last row, on the same page.
     const auto lastRowPage = std::find_if(pages.rbegin(), pages.rend(),
                                           [](const Page *p) { return !opsOf<LineOp>(*p, "ppLine23").empty(); });
@@ -398,8 +395,7 @@ TEST_F(ReportLayout, SummaryRowsGrowWithTheirTextsAndARowSplitOverPagesRedrawsIt
 }
 
 TEST_F(ReportLayout, LegendsFollowTheTotalsInOrderEachOnOnePageAndTheSignaturesComeLast) {
-    form->chkExibirAssinatura->setChecked(true);
-    const Document doc = generate();
+    const Document doc = generate({.signatures = true});
     const auto pages = summaryPages(doc);
     struct Legend {
         const char *heading, *row, *rule;
@@ -441,7 +437,6 @@ TEST_F(ReportLayout, LegendsFollowTheTotalsInOrderEachOnOnePageAndTheSignaturesC
     EXPECT_EQ(previousPage, &last);
     EXPECT_GT(opOf<TextOp>(last, "ppLabelAssinatura1").box.top(), previousEnd);
 
-    form->chkExibirAssinatura->setChecked(false);
     const Document without = generate();
     for (const Page &page : without.pages) {
         EXPECT_TRUE(opsOf<TextOp>(page, "ppLabelAssinatura1").empty());
@@ -450,8 +445,7 @@ TEST_F(ReportLayout, LegendsFollowTheTotalsInOrderEachOnOnePageAndTheSignaturesC
 }
 
 TEST_F(ReportLayout, WithoutConformeParaTheCellsTotalsAndLegendGoAndLotFootersLeaveBlankStrips) {
-    form->chkExibirConformePara->setChecked(false);
-    const Document doc = generate({.chambers = {102}});
+    const Document doc = generate({.chambers = {102}, .conformePara = false});
     const Page &page = doc.pages[0];
     for (const char *name : {"ppShape45", "ppShape5"})
         EXPECT_TRUE(opsOf<RectOp>(page, name).empty()) << name;
@@ -483,8 +477,7 @@ TEST_F(ReportLayout, WithoutConformeParaTheCellsTotalsAndLegendGoAndLotFootersLe
 // How a sample of every kind of object prints: fonts, colours, alignment, fills and borders, and
 // the values that have a display format or none.
 TEST_F(ReportLayout, ObjectsPrintWithTheirFontsFillsAndFormats) {
-    form->chkExibirAssinatura->setChecked(true);
-    const Document doc = generate();
+    const Document doc = generate({.signatures = true});
     const auto chamberPage = [&](const std::string &chamber) -> const Page & {
         return *std::find_if(doc.pages.begin(), doc.pages.end(), [&](const Page &p) { return chamberOf(p) == chamber; });
     };
@@ -618,7 +611,7 @@ TEST_F(ReportLayout, TheLogoIsRequestedOnceForTheLifeOfTheForm) {
     EXPECT_EQ(logoRequests(*session_), 0);
     EXPECT_TRUE(opsOf<report::ImageOp>(doc.pages[0], "ppImage2").empty());
 
-    form = std::make_unique<TF_RMapeamentoCamaraResfriamentoV6>();
+    job = std::make_unique<reports::ReportJob>();
     prepare();
     doc = generate({.chambers = {101}});
     storeLogo(session_->database().path(), {});
@@ -630,19 +623,18 @@ TEST_F(ReportLayout, TheLogoIsRequestedOnceForTheLifeOfTheForm) {
 }
 
 TEST_F(ReportLayout, TheDayWrittenToPdfAndPrintedReadsBackPageByPage) {
-    form->chkExibirAssinatura->setChecked(true);
     QDir().mkpath(R08_ARTIFACTS_DIR);
     const QString pdf = QString(R08_ARTIFACTS_DIR) + "/r08_fixture_day.pdf";
     QFile::remove(pdf);
-    const Document doc = generate();
-    form->GerarPdf(pdf);
+    const Document doc = generate({.signatures = true});
+    job->write(report::FileKind::Pdf, pdf);
     // The printer gets the same pages (a PDF printer stands for the paper).
     const QString printed = QString(R08_ARTIFACTS_DIR) + "/r08_fixture_day_printed.pdf";
     report::PrinterDevice printer;
     printer.setShowDialog(false);
     printer.printer().setOutputFormat(QPrinter::PdfFormat);
     printer.printer().setOutputFileName(printed);
-    ASSERT_TRUE(form->ImprimirRelatorio(printer));
+    printer.print(job->generate(), job->jobName());
 
     for (const QString &file : {pdf, printed}) {
         QProcess info;
@@ -679,7 +671,7 @@ TEST_F(ReportLayout, TheDaysPdfHasABookmarkPerChamberAndTheSummary) {
 
     QDir().mkpath(R08_ARTIFACTS_DIR);
     const QString pdf = QString(R08_ARTIFACTS_DIR) + "/r08_fixture_day_bookmarks.pdf";
-    form->GerarPdf(pdf);
+    job->write(report::FileKind::Pdf, pdf);
     QProcess qpdf;
     qpdf.start("qpdf", {"--json=2", "--json-key=outlines", pdf});
     ASSERT_TRUE(qpdf.waitForFinished());

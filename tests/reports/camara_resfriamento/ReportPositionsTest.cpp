@@ -265,8 +265,7 @@ protected:
     // the signature block switched on.
     const Document &document() {
         if (!document_) {
-            form->chkExibirAssinatura->setChecked(true);
-            document_ = generate();
+            document_ = generate({.signatures = true});
         }
         return *document_;
     }

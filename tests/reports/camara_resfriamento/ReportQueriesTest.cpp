@@ -1,10 +1,10 @@
-// The report form's eight dataset chains on a hand-made slaughter day (tests/fixtures/report_queries.sql,
-// where every record is described). Each run stages the filter keys 3, 4 and 1 as the filter form does and
-// then opens the datasets through the form's data phase; the tables below are the whole results.
+// The report's eight dataset chains on a hand-made slaughter day (tests/fixtures/report_queries.sql,
+// where every record is described). Each run is the report job's data phase: the filter keys 3, 4 and 1
+// staged, then the datasets opened; the tables below are the whole results.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "data/ServerHelpers.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
-#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/camara_resfriamento/ReportJob.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/reports/camara_resfriamento/ReportRunSupport.h"
 
@@ -23,8 +23,7 @@ namespace r08 {
 namespace {
 
 using dataset::ClientDataSet;
-using reports::ParametrosExecucao;
-using reports::TF_RMapeamentoCamaraResfriamentoV6;
+using reports::ReportJob;
 using Rows = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
@@ -45,12 +44,12 @@ Lines operator+(Lines a, const Lines &b) {
     return a;
 }
 
-// One database (the fixture) and one data module for a whole suite; a hidden report form per test.
+// One database (the fixture) and one data module for a whole suite; a report job per test.
 class ReportQueries : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc_, argv_);
+        if (!QCoreApplication::instance())
+            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
         session_ = std::make_unique<testing::ModuleSession>(applyFixture);
     }
     static void TearDownTestSuite() {
@@ -58,15 +57,13 @@ protected:
         app_.reset();
     }
 
-    ReportQueries() : form(std::make_unique<TF_RMapeamentoCamaraResfriamentoV6>()) {}
+    ReportQueries() : job(std::make_unique<ReportJob>()) {}
 
-    // Stages the keys as the run does, then the data phase; whether the chamber query found rows.
+    // The data phase with these filters; whether the chamber query found rows.
     bool run(const Filters &f) {
-        std::vector<std::string> chamberLines;
-        const ParametrosExecucao p = testing::stageFilters(f, chamberLines);
         // SYSDATE has whole seconds.
         nowFrom_ = data::GetServerDateTime() - kOneSecond;
-        const bool found = form->AbrirRelatorio(p, chamberLines);
+        const bool found = job->open(testing::reportFilters(f));
         nowTo_ = data::GetServerDateTime() + kOneSecond;
         session_->takeSent();
         return found;
@@ -151,10 +148,10 @@ protected:
     static inline int argc_ = 1;
     static inline char name_[] = "r08_report_tests";
     static inline char *argv_[] = {name_, nullptr};
-    static inline std::unique_ptr<QApplication> app_;
+    static inline std::unique_ptr<QGuiApplication> app_;
     static inline std::unique_ptr<testing::ModuleSession> session_;
 
-    std::unique_ptr<TF_RMapeamentoCamaraResfriamentoV6> form;
+    std::unique_ptr<ReportJob> job;
     core::TDateTime nowFrom_ = 0, nowTo_ = 0;
 };
 
@@ -242,20 +239,20 @@ const Rows kConformsToLegend = {
 };
 
 TEST_F(ReportQueries, ADayWithEveryFilterOffFillsEveryDataset) {
-    form->cds_LinhaProducao.open();
+    job->cds_LinhaProducao.open();
     // The session's company first, then by description; line 11 is not of process 'M', 12 is inactive
     // and company 3 is not permitted.
-    expectRows(form->cds_LinhaProducao, {},
+    expectRows(job->cds_LinhaProducao, {},
                {"13 | 1 | Linha Auxiliar | 1", "10 | 1 | Linha Principal | 1", "20 | 2 | Abate Bovino | 2"});
 
     ASSERT_TRUE(run({}));
-    expectRows(form->cds_Relatorio, {}, kChambers);
-    expectRows(form->cds_classificado, {}, kCarcasses);
-    expectRows(form->cds_lotes, {}, kLots);
-    expectRows(form->cds_Resumo, {}, kSummary, kSummaryOrder);
-    expectRows(form->cds_Legenda, {}, kQualificationLegend, kNoOrder);
-    expectRows(form->cds_LegendaAnomalias, {}, kAnomalyLegend);
-    expectRows(form->cds_ConformePara, {}, kConformsToLegend, kNoOrder);
+    expectRows(job->cds_Relatorio, {}, kChambers);
+    expectRows(job->cds_classificado, {}, kCarcasses);
+    expectRows(job->cds_lotes, {}, kLots);
+    expectRows(job->cds_Resumo, {}, kSummary, kSummaryOrder);
+    expectRows(job->cds_Legenda, {}, kQualificationLegend, kNoOrder);
+    expectRows(job->cds_LegendaAnomalias, {}, kAnomalyLegend);
+    expectRows(job->cds_ConformePara, {}, kConformsToLegend, kNoOrder);
 }
 
 TEST_F(ReportQueries, ACompanyThatDoesNotClassifyBySide) {
@@ -265,22 +262,22 @@ TEST_F(ReportQueries, ACompanyThatDoesNotClassifyBySide) {
     // dated the day before.
     const std::string line20 = "Serviço de Inspeção Federal - 2222 - Barra do Garças-MT | 20 - Abate Bovino | 2 | "
                                "2025-03-09 00:00:00 | 20 | ";
-    expectRows(form->cds_Relatorio, {},
+    expectRows(job->cds_Relatorio, {},
                {line20 + "null | now | 6 | 6 | 6 - Resfriamento 06 | MATURAÇÃO | INSPETOR | <Todas> | 3",
                 line20 + "2025-03-10 17:00:00 | 2025-03-10 17:00:00 | 7 | 7 | 7 - Resfriamento 07 | SEM MATURAÇÃO | "
                          "INSPETOR | <Todas> | 1"});
     // One 'AB' row per record; the anomaly recorded for side 'A' of record 21 does not count.
-    expectRows(form->cds_classificado, {},
+    expectRows(job->cds_classificado, {},
                {"AB | Carcaças Conforme | 1 | 1 | DIA-0021 | 0 | MI | MI | null | null | INSPETOR | 3 | 0 | 6 | 2",
                 "AB | Carcaças não Conforme | 2 | 1 | BR-0022 | null | MI | null | 10003 | NR | INSPETOR | 3 | 0 | 6 | 2"});
     // The lots are read for the first chamber row's lot date, the day before the slaughter: none.
-    expectRows(form->cds_lotes, {}, {});
-    expectRows(form->cds_Resumo, {},
+    expectRows(job->cds_lotes, {}, {});
+    expectRows(job->cds_Resumo, {},
                {"6 - Resfriamento 06 | MI | MI | null | 1 | 0 | 1", "6 - Resfriamento 06 | MI | null | 10003 | 0 | 1 | 1"},
                kSummaryOrder);
-    expectRows(form->cds_Legenda, {}, {"MI | MI - Mercado Interno | <= 6,4 | 6.4"}, kNoOrder);
-    expectRows(form->cds_LegendaAnomalias, {}, {"10003 | 10003 - Contaminação"});
-    expectRows(form->cds_ConformePara, {}, {"MI | MI - Mercado Interno"}, kNoOrder);
+    expectRows(job->cds_Legenda, {}, {"MI | MI - Mercado Interno | <= 6,4 | 6.4"}, kNoOrder);
+    expectRows(job->cds_LegendaAnomalias, {}, {"10003 | 10003 - Contaminação"});
+    expectRows(job->cds_ConformePara, {}, {"MI | MI - Mercado Interno"}, kNoOrder);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -322,21 +319,21 @@ class FilteredRuns : public ReportQueries, public ::testing::WithParamInterface<
 TEST_P(FilteredRuns, EachDatasetKeepsWhatTheFiltersLetThrough) {
     const FilterCase &c = GetParam();
     ASSERT_TRUE(run(c.filters));
-    expectRows(form->cds_Relatorio, kChamberColumns, c.chambers);
-    expectRows(form->cds_classificado, kCarcassColumns, c.carcasses);
-    expectRows(form->cds_lotes, {}, c.lots);
-    expectRows(form->cds_Resumo, {}, c.summary, kSummaryOrder);
-    expectRows(form->cds_Legenda, {"CLASSIFICACAO_RASTREABILIDADE"}, c.qualifications, kNoOrder);
-    expectRows(form->cds_LegendaAnomalias, {"CODIGO"}, c.anomalies);
-    expectRows(form->cds_ConformePara, {"CLASSIFICACAO_RASTREABILIDADE"}, c.conformsTo, kNoOrder);
+    expectRows(job->cds_Relatorio, kChamberColumns, c.chambers);
+    expectRows(job->cds_classificado, kCarcassColumns, c.carcasses);
+    expectRows(job->cds_lotes, {}, c.lots);
+    expectRows(job->cds_Resumo, {}, c.summary, kSummaryOrder);
+    expectRows(job->cds_Legenda, {"CLASSIFICACAO_RASTREABILIDADE"}, c.qualifications, kNoOrder);
+    expectRows(job->cds_LegendaAnomalias, {"CODIGO"}, c.anomalies);
+    expectRows(job->cds_ConformePara, {"CLASSIFICACAO_RASTREABILIDADE"}, c.conformsTo, kNoOrder);
 
     // The chamber list is written into every branch of the summary, or the markers stay.
     std::string list;
     for (int code : c.filters.chambers)
         list += (list.empty() ? "" : ",") + std::to_string(code);
-    EXPECT_EQ(markerLines(form->Q_Resumo.sql(), "/*FILTRO_ID_CAMARAS*/"), list.empty() ? 4 : 0);
+    EXPECT_EQ(markerLines(job->Q_Resumo.sql(), "/*FILTRO_ID_CAMARAS*/"), list.empty() ? 4 : 0);
     if (!list.empty()) {
-        EXPECT_EQ(markerLines(form->Q_Resumo.sql(), " AND C.CODIGO_CAMARA IN ( " + list + " ) "), 4);
+        EXPECT_EQ(markerLines(job->Q_Resumo.sql(), " AND C.CODIGO_CAMARA IN ( " + list + " ) "), 4);
     }
 }
 
@@ -418,12 +415,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportQueries, TheChamberListOfARunIsGoneInTheNext) {
     ASSERT_TRUE(run({.chambers = {102, 105}}));
-    ASSERT_EQ(rowsOf(form->cds_Resumo).size(), kSummaryC2.size());
+    ASSERT_EQ(rowsOf(job->cds_Resumo).size(), kSummaryC2.size());
     ASSERT_TRUE(run({}));
-    EXPECT_EQ(form->Q_Resumo.sql(), form->sqlResumoOriginal);
-    EXPECT_EQ(markerLines(form->Q_Resumo.sql(), "/*FILTRO_ID_CAMARAS*/"), 4);
-    expectRows(form->cds_Resumo, {}, kSummary, kSummaryOrder);
-    expectRows(form->cds_Relatorio, {}, kChambers);
+    EXPECT_EQ(job->Q_Resumo.sql(), job->sqlResumoOriginal);
+    EXPECT_EQ(markerLines(job->Q_Resumo.sql(), "/*FILTRO_ID_CAMARAS*/"), 4);
+    expectRows(job->cds_Resumo, {}, kSummary, kSummaryOrder);
+    expectRows(job->cds_Relatorio, {}, kChambers);
 }
 
 TEST_F(ReportQueries, TheLegendsReadTheKeysAsTheyAreWhenOpened) {
@@ -434,7 +431,7 @@ TEST_F(ReportQueries, TheLegendsReadTheKeysAsTheyAreWhenOpened) {
     };
     auto str = core::Variant::fromUnicodeString;
     auto reopenLegends = [&] {
-        for (ClientDataSet *legend : {&form->cds_Legenda, &form->cds_LegendaAnomalias, &form->cds_ConformePara}) {
+        for (ClientDataSet *legend : {&job->cds_Legenda, &job->cds_LegendaAnomalias, &job->cds_ConformePara}) {
             legend->close();
             legend->open();
         }
@@ -445,17 +442,17 @@ TEST_F(ReportQueries, TheLegendsReadTheKeysAsTheyAreWhenOpened) {
     stage(6, {core::Variant::fromInt32(1000), core::Variant::fromInt32(99), core::Variant::fromInt32(1000)});
     stage(7, {str("GRAX"), str("IND"), str("XX")});
     reopenLegends();
-    expectRows(form->cds_Legenda, {}, {"UE | UE - União Europeia | <= 5,8 | 5.8"}, kNoOrder);
-    expectRows(form->cds_LegendaAnomalias, {}, {"1000 | 1000 - pH acima do limite"});
-    expectRows(form->cds_ConformePara, {}, {"IND | IND - Industrialização", "GRAX | GRAX - GRAXARIA"}, kNoOrder);
+    expectRows(job->cds_Legenda, {}, {"UE | UE - União Europeia | <= 5,8 | 5.8"}, kNoOrder);
+    expectRows(job->cds_LegendaAnomalias, {}, {"1000 | 1000 - pH acima do limite"});
+    expectRows(job->cds_ConformePara, {}, {"IND | IND - Industrialização", "GRAX | GRAX - GRAXARIA"}, kNoOrder);
 
     stage(5, {});
     stage(6, {core::Variant::fromInt32(10007)});
     stage(7, {str("MI")});
     reopenLegends();
-    EXPECT_EQ(rowsOf(form->cds_Legenda), Rows{});
-    expectRows(form->cds_LegendaAnomalias, {}, {"10007 | 10007 - Contaminação por pelos"});
-    expectRows(form->cds_ConformePara, {}, {"MI | MI - Mercado Interno"}, kNoOrder);
+    EXPECT_EQ(rowsOf(job->cds_Legenda), Rows{});
+    expectRows(job->cds_LegendaAnomalias, {}, {"10007 | 10007 - Contaminação por pelos"});
+    expectRows(job->cds_ConformePara, {}, {"MI | MI - Mercado Interno"}, kNoOrder);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -466,55 +463,55 @@ TEST_F(ReportQueries, ReopeningRunsTheStatementAgainWithTheParametersAndKeysOfTh
     // Staging and parameters change nothing until the dataset is reopened.
     data::ClearInClause(4);
     data::AddInClause(4, core::Variant::fromInt32(2));
-    form->Q_Classificado.paramByName("filtrarLote").setAsFloat(1);
+    job->Q_Classificado.paramByName("filtrarLote").setAsFloat(1);
     session_->takeSent();
-    EXPECT_EQ(form->cds_classificado.recordCount(), static_cast<int>(kCarcasses.size()));
+    EXPECT_EQ(job->cds_classificado.recordCount(), static_cast<int>(kCarcasses.size()));
 
-    form->cds_classificado.close();
-    form->cds_classificado.open();
-    EXPECT_EQ(session_->takeSentTexts(), Lines{form->Q_Classificado.sqlText()});
-    expectRows(form->cds_classificado, kCarcassColumns,
+    job->cds_classificado.close();
+    job->cds_classificado.open();
+    EXPECT_EQ(session_->takeSentTexts(), Lines{job->Q_Classificado.sqlText()});
+    expectRows(job->cds_classificado, kCarcassColumns,
                Rows{"2 | 2 | 5 | A | CHN | 2", "2 | 2 | 5 | B | IND | 2"} + kChamber3Carcasses);
 }
 
 TEST_F(ReportQueries, TheChamberFilterNarrowsWithoutRerunningAndSurvivesReopening) {
     ASSERT_TRUE(run({}));
-    for (ClientDataSet *cds : {&form->cds_classificado, &form->cds_lotes}) {
+    for (ClientDataSet *cds : {&job->cds_classificado, &job->cds_lotes}) {
         cds->setFilter("ID_CAMARA = 3");
         cds->setFiltered(true);
     }
     EXPECT_EQ(session_->takeSent().size(), 0u);
-    expectRows(form->cds_classificado, kCarcassColumns, kChamber3Carcasses);
-    expectRows(form->cds_lotes, {}, {"3 | 2"});
+    expectRows(job->cds_classificado, kCarcassColumns, kChamber3Carcasses);
+    expectRows(job->cds_lotes, {}, {"3 | 2"});
 
-    form->cds_classificado.close();
-    form->cds_classificado.open();
-    form->cds_lotes.close();
-    form->cds_lotes.open();
+    job->cds_classificado.close();
+    job->cds_classificado.open();
+    job->cds_lotes.close();
+    job->cds_lotes.open();
     EXPECT_EQ(session_->takeSent().size(), 2u);
-    expectRows(form->cds_classificado, kCarcassColumns, kChamber3Carcasses);
-    expectRows(form->cds_lotes, {}, {"3 | 2"});
+    expectRows(job->cds_classificado, kCarcassColumns, kChamber3Carcasses);
+    expectRows(job->cds_lotes, {}, {"3 | 2"});
 
     // Each chamber sets the filter afresh.
-    form->cds_classificado.setFilter("ID_CAMARA = 2");
-    form->cds_lotes.setFilter("ID_CAMARA = 2");
-    expectRows(form->cds_classificado, kCarcassColumns,
+    job->cds_classificado.setFilter("ID_CAMARA = 2");
+    job->cds_lotes.setFilter("ID_CAMARA = 2");
+    expectRows(job->cds_classificado, kCarcassColumns,
                {"2 | 1 | 2 | B | CHN | 3", "2 | 2 | 5 | A | CHN | 3", "2 | 2 | 5 | B | IND | 3"});
-    expectRows(form->cds_lotes, {}, {"2 | 1"});
+    expectRows(job->cds_lotes, {}, {"2 | 1"});
     EXPECT_EQ(session_->takeSent().size(), 0u);
 }
 
 TEST_F(ReportQueries, ARunWithoutChambersLeavesTheOtherDatasetsAsTheyWere) {
     ASSERT_TRUE(run({}));
     EXPECT_FALSE(run({.line = 13}));
-    EXPECT_EQ(form->cds_Relatorio.recordCount(), 0);
-    expectRows(form->cds_classificado, {}, kCarcasses);
-    expectRows(form->cds_Resumo, {}, kSummary, kSummaryOrder);
-    expectRows(form->cds_ConformePara, {}, kConformsToLegend, kNoOrder);
+    EXPECT_EQ(job->cds_Relatorio.recordCount(), 0);
+    expectRows(job->cds_classificado, {}, kCarcasses);
+    expectRows(job->cds_Resumo, {}, kSummary, kSummaryOrder);
+    expectRows(job->cds_ConformePara, {}, kConformsToLegend, kNoOrder);
 }
 
 TEST_F(ReportQueries, ColumnsAreReadByNameWithoutRegardToCase) {
-    form->cds_LinhaProducao.open();
+    job->cds_LinhaProducao.open();
     ASSERT_TRUE(run({}));
     // Unquoted aliases arrive in upper case, whatever case the statement writes them in.
     auto names = [](ClientDataSet &cds) {
@@ -523,19 +520,19 @@ TEST_F(ReportQueries, ColumnsAreReadByNameWithoutRegardToCase) {
             out.push_back(f.fieldName());
         return out;
     };
-    EXPECT_EQ(names(form->cds_LinhaProducao), (Lines{"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "CAMPO_ORDEM"}));
-    EXPECT_EQ(names(form->cds_Relatorio),
+    EXPECT_EQ(names(job->cds_LinhaProducao), (Lines{"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "CAMPO_ORDEM"}));
+    EXPECT_EQ(names(job->cds_Relatorio),
               (Lines{"SIF", "DESCRICAO_LINHA", "TOTAL_ABATIDO", "DATA_ABATE", "ID_LINHA_PRODUCAO",
                      "DATA_FECHAMENTO_CAMARA", "DATA", "ID_CAMARA", "NUMERO_CAMARA", "CAMARA", "DESC_MATURACAO",
                      "USUARIO", "DESCRICAOFILTROCAMARA", "TOTAL_CAMARA"}));
-    EXPECT_EQ(names(form->cds_lotes), (Lines{"ID_CAMARA", "LOTE"}));
-    EXPECT_EQ(names(form->cds_Resumo),
+    EXPECT_EQ(names(job->cds_lotes), (Lines{"ID_CAMARA", "LOTE"}));
+    EXPECT_EQ(names(job->cds_Resumo),
               (Lines{"CAMARA", "CLASSIFICACAO_RASTREABILIDADE", "STATUS", "ANOMALIAS", "CLASSIFICADOS",
                      "DESCLASSIFICADOS", "TOTAL_CAMARA"}));
-    EXPECT_EQ(&form->cds_Relatorio.fieldByName("DescricaofiltroCamara"),
-              &form->cds_Relatorio.fieldByName("DESCRICAOFILTROCAMARA"));
-    EXPECT_EQ(&form->cds_lotes.fieldByName("lote"), &form->cds_lotes.fieldByName("Lote"));
-    EXPECT_EQ(form->cds_LinhaProducao.fieldByName("campo_ordem").asInteger(), 1);
+    EXPECT_EQ(&job->cds_Relatorio.fieldByName("DescricaofiltroCamara"),
+              &job->cds_Relatorio.fieldByName("DESCRICAOFILTROCAMARA"));
+    EXPECT_EQ(&job->cds_lotes.fieldByName("lote"), &job->cds_lotes.fieldByName("Lote"));
+    EXPECT_EQ(job->cds_LinhaProducao.fieldByName("campo_ordem").asInteger(), 1);
 }
 
 struct DeliveredType {
@@ -545,13 +542,13 @@ struct DeliveredType {
 };
 
 TEST_F(ReportQueries, ColumnsArriveInTheTypesOfTheConnectionsMapping) {
-    form->cds_LinhaProducao.open();
+    job->cds_LinhaProducao.open();
     ASSERT_TRUE(run({}));
     const std::map<std::string, ClientDataSet *> datasets = {
-        {"LinhaProducao", &form->cds_LinhaProducao}, {"Relatorio", &form->cds_Relatorio},
-        {"classificado", &form->cds_classificado},   {"lotes", &form->cds_lotes},
-        {"Resumo", &form->cds_Resumo},               {"Legenda", &form->cds_Legenda},
-        {"LegendaAnomalias", &form->cds_LegendaAnomalias}};
+        {"LinhaProducao", &job->cds_LinhaProducao}, {"Relatorio", &job->cds_Relatorio},
+        {"classificado", &job->cds_classificado},   {"lotes", &job->cds_lotes},
+        {"Resumo", &job->cds_Resumo},               {"Legenda", &job->cds_Legenda},
+        {"LegendaAnomalias", &job->cds_LegendaAnomalias}};
     using enum db::DataType;
     // Decimals without places: up to 8 digits as sized integers, wider ones stay packed; decimals
     // with places or of unknown size as doubles; dates as timestamps.

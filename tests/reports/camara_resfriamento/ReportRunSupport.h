@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the report form's tests: hand-made days applied to a fresh enterprise database, and the
-// staging of a run's filter lists as the filter form does it.
+// Shared by the report's tests: hand-made days applied to a fresh enterprise database, the filters
+// of a run, and the window's own run with them typed into its boxes.
 
 #include <fstream>
 #include <type_traits>
@@ -11,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include "data/ServerHelpers.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Variant.h"
@@ -43,21 +42,39 @@ inline void applySqlScript(sqlite3 *db, const std::string &name) {
 // The day of tests/fixtures/report_queries.sql.
 inline const core::TDateTime kFixtureDay = core::encodeDate(2025, 3, 10);
 
-// What the filter form hands a run: its text boxes' lines, the chosen line and the sequestration box.
+// What the filter form hands a run: its text boxes' lines, the chosen line and the three options.
 struct Filters {
     double line = 10;
     std::vector<std::string> destinations = {};
     std::vector<int> lots = {};
     std::vector<int> chambers = {};
     bool withSequestration = true;
+    bool signatures = false;
+    bool conformePara = true;
 };
+
+// The same filters as the report's job takes them, on `day`.
+inline reports::ReportFilters reportFilters(const Filters &f, core::TDateTime day = kFixtureDay) {
+    reports::ReportFilters r;
+    r.productionLine = f.line;
+    r.slaughterDate = day;
+    r.destinations = f.destinations;
+    for (int lot : f.lots)
+        r.lots.push_back(std::to_string(lot));
+    for (int chamber : f.chambers)
+        r.chambers.push_back(std::to_string(chamber));
+    r.includeSequestrationChambers = f.withSequestration;
+    r.signatures = f.signatures;
+    r.conformePara = f.conformePara;
+    return r;
+}
 
 // The window's own run ("Visualiza", keeping its generation) with the filters typed into its boxes
 // one per line, the line chosen and the day in the date field. The window's first showing is run
 // once (it opens the line list). Returns what the run showed in a message box, empty when none.
 inline std::string pressRun(reports::TF_RMapeamentoCamaraResfriamentoV6 &form, const Filters &f,
                             core::TDateTime day = kFixtureDay) {
-    if (!form.cds_LinhaProducao.active())
+    if (!form.job().cds_LinhaProducao.active())
         form.FormShow(&form);
     const auto lines = [](const auto &items) {
         QString text;
@@ -75,6 +92,8 @@ inline std::string pressRun(reports::TF_RMapeamentoCamaraResfriamentoV6 &form, c
     form.edtLote->setPlainText(lines(f.lots));
     form.edtCamara->setPlainText(lines(f.chambers));
     form.chkIncluirCamaraSequestro->setChecked(f.withSequestration);
+    form.chkExibirAssinatura->setChecked(f.signatures);
+    form.chkExibirConformePara->setChecked(f.conformePara);
     form.setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Documento);
     std::string shown;
     ui::setMessageHandler([&](const ui::Message &m) {
@@ -84,31 +103,6 @@ inline std::string pressRun(reports::TF_RMapeamentoCamaraResfriamentoV6 &form, c
     form.B_Visualiza->Click();
     ui::setMessageHandler({});
     return shown;
-}
-
-// The data phase alone, for the statements' tests: stages the keys 3, 4 and 1 as the run does; the
-// run's parameters, and the chamber lines in `lines`.
-inline reports::ParametrosExecucao stageFilters(const Filters &f, std::vector<std::string> &lines,
-                                                core::TDateTime day = kFixtureDay) {
-    data::ClearInClause(3);
-    for (const auto &d : f.destinations)
-        data::AddInClause(3, core::Variant::fromUnicodeString(d));
-    data::ClearInClause(4);
-    for (int lot : f.lots)
-        data::AddInClause(4, core::Variant::fromInt32(lot));
-    data::ClearInClause(1);
-    lines.clear();
-    for (int chamber : f.chambers) {
-        data::AddInClause(1, core::Variant::fromInt32(chamber));
-        lines.push_back(std::to_string(chamber));
-    }
-    reports::ParametrosExecucao p;
-    p.idLinhaProducao = f.line;
-    p.dataAbate = day;
-    p.filtrarProcedencia = f.destinations.empty() ? 0 : 1;
-    p.filtrarLote = f.lots.empty() ? 0 : 1;
-    p.filtrarTipoCamara = f.withSequestration ? 0 : 1;
-    return p;
 }
 
 } // namespace r08::testing

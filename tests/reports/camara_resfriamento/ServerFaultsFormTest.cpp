@@ -64,7 +64,7 @@ protected:
 
 TEST_F(ServerFaultsForm, ACancelledOrInterruptedRunEndsWithOneMessageAndTheNextRunConnectsAgain) {
     ASSERT_EQ(pressRun(*form_, {}), "");
-    const int chambers = form_->cds_Relatorio.recordCount();
+    const int chambers = form_->job().cds_Relatorio.recordCount();
     ASSERT_GT(chambers, 0);
 
     // Cancelled from the feedback: the session stays, the next run needs no new one.
@@ -95,7 +95,7 @@ TEST_F(ServerFaultsForm, ACancelledOrInterruptedRunEndsWithOneMessageAndTheNextR
     // Back: the next run connects, sets the session up (role, language, company) and reports.
     pair_->server().resume();
     EXPECT_EQ(pressRun(*form_, {}), "");
-    EXPECT_EQ(form_->cds_Relatorio.recordCount(), chambers);
+    EXPECT_EQ(form_->job().cds_Relatorio.recordCount(), chambers);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-// The report's eight statements as the form loads them from its resources, line for line against the
+// The report's eight statements as its job loads them from its resources, line for line against the
 // texts kept in tests/fixtures/sql/report_statements/ (one file per statement): a change to a statement
 // of the report shows here, with the line it touched.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <fstream>
@@ -12,16 +12,15 @@
 #include <memory>
 #include <sstream>
 
-#include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/camara_resfriamento/ReportJob.h"
 #include "tests/data/DataTestSupport.h"
 
 namespace r08 {
 namespace {
 
-using reports::TF_RMapeamentoCamaraResfriamentoV6;
 using Lines = std::vector<std::string>;
 
-// The fixture's lines, split as the form splits its resource (a final line break ends the last line).
+// The fixture's lines, split as the job splits its resource (a final line break ends the last line).
 Lines expectedStatement(const std::string &query) {
     const std::string path = "tests/fixtures/sql/report_statements/" + query + ".sql";
     std::ifstream in(std::string(R08_SOURCE_DIR) + "/" + path, std::ios::binary);
@@ -42,13 +41,13 @@ struct StatementText {
 
 void PrintTo(const StatementText &s, std::ostream *out) { *out << s.query; }
 
-// A hidden report form on a session of an empty enterprise database: its statements are loaded when
-// it is built.
+// The report's job on a session of an empty enterprise database: its statements are loaded when it
+// is made.
 class StatementTexts : public ::testing::TestWithParam<StatementText> {
 protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc_, argv_);
+        if (!QCoreApplication::instance())
+            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
         session_ = std::make_unique<testing::ModuleSession>();
     }
     static void TearDownTestSuite() {
@@ -59,19 +58,19 @@ protected:
     static inline int argc_ = 1;
     static inline char name_[] = "r08_report_tests";
     static inline char *argv_[] = {name_, nullptr};
-    static inline std::unique_ptr<QApplication> app_;
+    static inline std::unique_ptr<QGuiApplication> app_;
     static inline std::unique_ptr<testing::ModuleSession> session_;
 
-    TF_RMapeamentoCamaraResfriamentoV6 form;
+    reports::ReportJob job;
 };
 
 TEST_P(StatementTexts, TheResourceHoldsTheStatementLineForLine) {
     const StatementText &s = GetParam();
     const std::map<std::string, db::Query *> queries = {
-        {"Q_LinhaProducao", &form.Q_LinhaProducao}, {"Q_Relatorio", &form.Q_Relatorio},
-        {"Q_Classificado", &form.Q_Classificado},   {"Q_Lotes", &form.Q_Lotes},
-        {"Q_Resumo", &form.Q_Resumo},               {"Q_Legenda", &form.Q_Legenda},
-        {"Q_LegendaAnomallias", &form.Q_LegendaAnomallias}, {"Q_ConformePara", &form.Q_ConformePara}};
+        {"Q_LinhaProducao", &job.Q_LinhaProducao}, {"Q_Relatorio", &job.Q_Relatorio},
+        {"Q_Classificado", &job.Q_Classificado},   {"Q_Lotes", &job.Q_Lotes},
+        {"Q_Resumo", &job.Q_Resumo},               {"Q_Legenda", &job.Q_Legenda},
+        {"Q_LegendaAnomallias", &job.Q_LegendaAnomallias}, {"Q_ConformePara", &job.Q_ConformePara}};
     const Lines &actual = queries.at(s.query)->sql();
     const Lines expected = expectedStatement(s.query);
     EXPECT_EQ(actual.size(), s.lineCount);
