@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it:
-#   bin/r08, bin/r08-host         the tool and the host program
+#   bin/r08, bin/r08-preview      the tool and the preview window it starts for `report open`
+#   bin/r08-host                  the host program
 #   lib/r08/libr08module.so       the module, private to the host (not on the loader's path)
 #   share/doc/r08/                README.md and docs/*.md
 # The report's statements, layout and glyph are Qt resources compiled into the module (and the
@@ -13,7 +14,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(R08_INSTALL_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/r08)
 
-install(TARGETS r08 r08-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS r08 r08-preview r08-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS r08module LIBRARY DESTINATION ${R08_INSTALL_MODULE_DIR})
 file(GLOB R08_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${R08_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -11,7 +11,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
 listing=$(dpkg-deb -c "$deb")
-for file in usr/bin/r08 usr/bin/r08-host usr/lib/r08/libr08module.so usr/share/doc/r08/README.md \
+for file in usr/bin/r08 usr/bin/r08-preview usr/bin/r08-host usr/lib/r08/libr08module.so usr/share/doc/r08/README.md \
             usr/share/doc/r08/architecture.md; do
   grep -q " \./$file\$" <<<"$listing" || fail "$file is not in the package"
 done
@@ -24,7 +24,7 @@ done
 
 dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin module=$root/usr/lib/r08/libr08module.so
-for elf in "$bin/r08" "$bin/r08-host" "$module"; do
+for elf in "$bin/r08" "$bin/r08-preview" "$bin/r08-host" "$module"; do
   # A path of the build tree left in the file would load libraries from there, or from nowhere.
   ! readelf -d "$elf" | grep -Eq 'RPATH|RUNPATH' || fail "$elf carries an RPATH"
   ! env -u LD_LIBRARY_PATH ldd "$elf" | grep -q 'not found' || fail "$elf needs a library that is not installed"

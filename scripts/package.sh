@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh >&2
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target r08 r08-host r08module >&2
+cmake --build --preset default -j "$(nproc)" --target r08 r08-preview r08-host r08module >&2
 out=build/default/package
 rm -f "$out"/r08_*.deb
 cpack --config build/default/CPackConfig.cmake -B "$out" >/dev/null

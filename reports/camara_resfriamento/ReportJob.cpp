@@ -292,6 +292,9 @@ void ReportJob::CarregarLegendas() {
 report::Document ReportJob::generate() { return ppRel->generate(); }
 
 report::Document ReportJob::write(report::FileKind kind, const QString &fileName) {
+    // A PDF takes each page as it is finished, so a long day never holds all its pages at once.
+    if (kind == report::FileKind::Pdf)
+        return report::writePdf(*ppRel, fileName, jobName());
     report::Document document = generate();
     report::writeDocumentFile(document, kind, fileName, jobName());
     return document;

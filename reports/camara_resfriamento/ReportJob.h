@@ -62,7 +62,8 @@ public:
     // One generation of ppRel from the datasets as they stand, handed to the caller.
     report::Document generate();
     // A generation written to a PDF file, an archive or a spreadsheet named by the caller (the file
-    // is replaced only by a whole new one); the generation written.
+    // is replaced only by a whole new one); the generation written (for a PDF, its pages without
+    // their drawing, which went to the file page by page).
     report::Document write(report::FileKind kind, const QString &fileName);
     // The title a file or a print job of the report carries.
     QString jobName() const;
