@@ -86,16 +86,21 @@ TEST_P(DialectDifferential, GivesTheSameRowsOnBothBackEnds) {
         connection->open();
         outcomes[b == Backend::Server] = run(*connection, c.sql);
     }
+    const bool refusal = expected.starts_with("ORA-") || expected.starts_with("not supported");
     for (const Backend b : {Backend::File, Backend::Server}) {
         const std::string &rows = outcomes[b == Backend::Server].rows;
-        if (expected.starts_with("ORA-") || expected.starts_with("not supported"))
+        if (refusal)
             EXPECT_NE(rows.find(expected.starts_with("ORA-") ? expected : "SQL construct not supported"),
                       std::string::npos)
                 << backendName(b) << ": " << rows;
         else
             EXPECT_EQ(rows, expected) << backendName(b);
     }
-    EXPECT_EQ(outcomes[0].columns, outcomes[1].columns);
+    // A server fails a statement before its first row where the embedded database may fail at a
+    // later one, after naming the columns.
+    if (!refusal) {
+        EXPECT_EQ(outcomes[0].columns, outcomes[1].columns);
+    }
 }
 
 // NEXTVAL and CURRVAL in the values INSERT and UPDATE store, once per row on both back ends.
