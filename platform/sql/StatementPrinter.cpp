@@ -58,7 +58,6 @@ void logicalOperands(const Expr &e, Operator op, std::vector<const Expr *> &out)
     }
 }
 
-// A hash that shortens long names the same way wherever they are printed.
 // The sequences whose NEXTVAL an expression reads, each once, added to `out`. They never stand in
 // a sub-select.
 void advancedSequences(const Expr &e, std::vector<const SequenceInfo *> &out) {
@@ -68,6 +67,7 @@ void advancedSequences(const Expr &e, std::vector<const SequenceInfo *> &out) {
         advancedSequences(*a, out);
 }
 
+// A hash that shortens long names the same way wherever they are printed.
 std::uint32_t fnv1a(const std::string &s) {
     std::uint32_t h = 2166136261u;
     for (unsigned char c : s)
@@ -153,13 +153,8 @@ void StatementPrinter::update(const Statement &st) {
     name(st.target.printedAlias);
     out_ += ".";
     out_ += rowKey();
-    out_ += " AS \"%key\"";
-    for (std::size_t k = 0; k < advanced.size(); ++k) {
-        out_ += ", ";
-        sequenceCall(*advanced[k], true);
-        out_ += " AS ";
-        name("%s" + std::to_string(k + 1));
-    }
+    out_ += " AS \"%key\", ";
+    nextValues(advanced);
     out_ += " FROM ";
     tableSource(st.target);
     where(st.where);
@@ -177,12 +172,7 @@ void StatementPrinter::rowValues(const Select *s, const std::vector<const Sequen
     rowSequences_.clear();
     rowSelect_ = nullptr;
     out_ += "\nFROM (SELECT ";
-    for (std::size_t k = 0; k < advanced.size(); ++k) {
-        out_ += k ? ", " : "";
-        sequenceCall(*advanced[k], true);
-        out_ += " AS ";
-        name("%s" + std::to_string(k + 1));
-    }
+    nextValues(advanced);
     for (std::size_t c = 0; c < columns.size(); ++c) {
         out_ += ", ";
         name(columns[c].first);
@@ -201,6 +191,16 @@ void StatementPrinter::rowValues(const Select *s, const std::vector<const Sequen
         noRowLimit();
     }
     out_ += " OFFSET 0) AS \"%row\"";
+}
+
+// "NEXTVAL AS "%s1", …" of the inner select of a row.
+void StatementPrinter::nextValues(const std::vector<const SequenceInfo *> &advanced) {
+    for (std::size_t k = 0; k < advanced.size(); ++k) {
+        out_ += k ? ", " : "";
+        sequenceCall(*advanced[k], true);
+        out_ += " AS ";
+        name("%s" + std::to_string(k + 1));
+    }
 }
 
 // A column of a source, read through the inner select of a row that advances sequences.

@@ -143,6 +143,7 @@ private:
     // inner select, computed once per row however often the row names them.
     void rowValues(const ast::Select *s, const std::vector<const SequenceInfo *> &advanced);
     void sourceColumn(const std::string &alias, const std::string &column);
+    void nextValues(const std::vector<const SequenceInfo *> &advanced);
     void limitCount(const ast::Expr &rows);
     void update(const ast::Statement &st);
     void selectBody(const ast::Select &s, bool distinctInOrder = false);
