@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "database/EnterpriseCatalog.h"
 #include "database/EnterpriseRoutines.h"
 #include "database/OpenDatabaseFile.h"
 #include "database/Schema.h"
@@ -20,6 +21,7 @@
 #include "platform/db/embedded/DatabaseFile.h"
 #include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/db/embedded/runtime/OracleSequences.h"
 #include "platform/db/ServerName.h"
 #include "platform/db/postgres/PostgresDriver.h"
 
@@ -112,6 +114,8 @@ void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &u
         execSqlite(db.get(), "BEGIN");
         for (const auto &ddl : enterpriseDdl())
             execSqlite(db.get(), ddl);
+        for (const auto &[key, sequence] : enterpriseCatalog().sequences())
+            sql::createSequence(db.get(), sequence);
         accounts::createTables(db.get());
         accounts::addUser(db.get(), users.user, users.password, users.passwordCost);
         accounts::addRole(db.get(), kApplicationRole, users.rolePassword, users.passwordCost);

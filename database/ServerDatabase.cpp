@@ -12,6 +12,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/db/embedded/runtime/OracleSequences.h"
 #include "platform/db/postgres/PgConnection.h"
 #include "platform/db/postgres/RoleKey.h"
 #include "platform/sql/DatabaseErrors.h"
@@ -331,6 +332,21 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
             copied.push_back({table->storedName, count, onServer});
         } catch (const postgres::PgError &e) {
             throw core::Exception("the database server refused the copy of " + table->storedName + ": " +
+                                  std::string(e.what()));
+        }
+    }
+    // Each sequence goes on from the file's last value (or starts as declared when never used).
+    for (const sql::SequenceState &s : sql::readSequenceStates(source.get())) {
+        try {
+            for (const auto &statement : serverSequenceDdl(s.info, kApplicationRole))
+                server->exec(statement);
+            const std::string name = serverSequenceName(s.info);
+            server->exec("ALTER SEQUENCE " + name + " OWNER TO " + quoted(kOwnerRole));
+            const bool called = s.lastValue != sql::kNotCalled;
+            server->exec("SELECT setval(" + server->quoteLiteral(name) + ", " +
+                         std::to_string(called ? s.lastValue : s.info.start) + (called ? ", true)" : ", false)"));
+        } catch (const postgres::PgError &e) {
+            throw core::Exception("the database server refused the sequence " + s.info.name + ": " +
                                   std::string(e.what()));
         }
     }

@@ -106,7 +106,23 @@ std::vector<std::string> serverSchemaDdl(const std::string &applicationRole) {
                       serverTableName(source));
         ddl.push_back("GRANT SELECT ON " + serverTableName(view) + " TO " + role);
     }
+    for (const auto &[key, sequence] : enterpriseCatalog().sequences())
+        for (auto &statement : serverSequenceDdl(sequence, applicationRole))
+            ddl.push_back(std::move(statement));
     return ddl;
+}
+
+std::string serverSequenceName(const sql::SequenceInfo &sequence) {
+    return quoted(sequence.schema.empty() ? "public" : sequence.schema) + "." + quoted(sequence.name);
+}
+
+std::vector<std::string> serverSequenceDdl(const sql::SequenceInfo &s, const std::string &applicationRole) {
+    const std::string name = serverSequenceName(s);
+    return {"CREATE SEQUENCE IF NOT EXISTS " + name + " AS bigint",
+            "ALTER SEQUENCE " + name + " INCREMENT BY " + std::to_string(s.increment) + " MINVALUE " +
+                std::to_string(s.minValue) + " MAXVALUE " + std::to_string(s.maxValue) + " START WITH " +
+                std::to_string(s.start) + " RESTART WITH " + std::to_string(s.start) + (s.cycle ? " CYCLE" : " NO CYCLE"),
+            "GRANT USAGE, SELECT ON SEQUENCE " + name + " TO " + quoted(applicationRole)};
 }
 
 std::vector<std::string> serverStagingTableDdl(const std::string &applicationRole) {

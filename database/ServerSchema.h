@@ -25,6 +25,13 @@ std::string serverColumnType(const sql::ColumnType &type);
 // "TALVO_PEC"."REGISTRO_ABATE"
 std::string serverTableName(const sql::TableInfo &table);
 
+// "TALVO_PEC"."SEQ_LOTE"; one named without a schema lives in "public".
+std::string serverSequenceName(const sql::SequenceInfo &sequence);
+
+// The sequence made when missing and given the declared start, increment, bounds and cycling
+// (starting over), usable by the application role.
+std::vector<std::string> serverSequenceDdl(const sql::SequenceInfo &sequence, const std::string &applicationRole);
+
 // The session-private staging table pg_temp."CLAUSULA_IN", made by each session when it connects:
 // its rows survive commits and no other session sees them; the application role may use it.
 std::vector<std::string> serverStagingTableDdl(const std::string &applicationRole);

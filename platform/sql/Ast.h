@@ -101,6 +101,7 @@ struct Expr {
         Like,     // args[0] LIKE args[1] [ESCAPE args[2]]; negated
         IsNull,   // args[0] IS [NOT] NULL; negated
         Subquery, // a scalar sub-select
+        Sequence, // names: [schema,] sequence; text: NEXTVAL or CURRVAL
     };
 
     Kind kind;
@@ -128,6 +129,7 @@ struct Expr {
     int scopeDepth = 0;       // Column: 0 = own select, 1 = the enclosing one, ...
     const RoutineInfo *routine = nullptr;     // Function or Column that calls a server routine
     const BuiltinFunction *builtin = nullptr; // Function: a built-in function
+    const SequenceInfo *sequence = nullptr;   // Sequence
     Pseudo pseudo = Pseudo::None;             // Column
     Conversion conversion = Conversion::None; // the printer wraps this node's value in it
     bool aggregate = false;    // Function: a group function (COUNT, MAX, ...), not analytic
@@ -207,6 +209,9 @@ struct Query {
     // resolved: the result columns (names from the first select)
     std::vector<ColumnInfo> columns;
 };
+
+// Whether a Sequence node advances its sequence.
+inline bool isNextval(const Expr &e) { return e.kind == Expr::Kind::Sequence && e.text == "NEXTVAL"; }
 
 struct RoutineCall {
     std::string name;

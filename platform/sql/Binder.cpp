@@ -55,6 +55,7 @@ public:
     void statement(Statement &st) {
         switch (st.kind) {
         case Statement::Kind::Select:
+            topQuery_ = true;
             query(*st.query, nullptr);
             break;
         case Statement::Kind::Insert:
@@ -129,6 +130,9 @@ private:
 
     // ---------------------------------------------------------------- queries
     void query(Query &q, Scope *outer) {
+        // NEXTVAL and CURRVAL stand only in the rows a statement itself selects, stores or sets.
+        const bool rows = std::exchange(topQuery_, false) && q.selects.size() == 1 && q.orderBy.empty() && !q.fetchFirst;
+        const bool enclosingSequences = std::exchange(sequencesAllowed_, false);
         const std::size_t enclosingTables = commonTables_.size();
         for (auto &t : q.with) {
             query(*t.query, outer); // sees the names before it, not itself
@@ -141,7 +145,8 @@ private:
             commonTables_.push_back(&t);
         }
         for (auto &s : q.selects)
-            select(s, outer, q.selects.size() == 1 ? &q : nullptr);
+            select(s, outer, q.selects.size() == 1 ? &q : nullptr, rows);
+        sequencesAllowed_ = enclosingSequences;
         if (q.fetchFirst) {
             if (q.selects.size() == 1 && q.selects[0].rownumLimit)
                 unsupported("ROWNUM and FETCH FIRST in one query", q.fetchFirst->pos);
@@ -193,7 +198,7 @@ private:
         }
     }
 
-    void select(Select &s, Scope *outer, Query *single) {
+    void select(Select &s, Scope *outer, Query *single, bool sequenceRows) {
         const bool enclosingRownum = std::exchange(rownumInList_, false);
         Scope scope{&s, &s.from, outer, nullptr};
         for (auto &item : s.from)
@@ -210,9 +215,15 @@ private:
             expr(*s.having, scope);
         // ROWNUM numbers the rows before any grouping: in a select list only where rows are not grouped.
         rownumInList_ = s.groupBy.empty() && !s.having && !s.distinct;
+        sequencesAllowed_ = sequenceRows && s.groupBy.empty() && !s.having && !s.distinct;
+        firstSequence_ = nullptr;
         for (auto &item : s.items)
             selectItem(item, scope);
+        sequencesAllowed_ = false;
         rownumInList_ = enclosingRownum;
+        if (firstSequence_ &&
+            std::any_of(s.items.begin(), s.items.end(), [](const SelectItem &i) { return holdsAggregate(*i.expr); }))
+            oraError(errors::kSequenceNotAllowed, firstSequence_->pos);
         if ((s.rownumLimit || rownumUsed_) &&
             std::any_of(s.items.begin(), s.items.end(), [](const SelectItem &i) { return holdsAggregate(*i.expr); }))
             unsupported("ROWNUM in a select of group functions", s.pos);
@@ -482,7 +493,21 @@ private:
                 oraError(errors::kTooManyValues, e.subquery->pos);
             e.type = e.subquery->columns[0].type;
             break;
+        case Expr::Kind::Sequence:
+            sequence(e);
+            break;
         }
+    }
+
+    void sequence(Expr &e) {
+        if (!sequencesAllowed_)
+            oraError(errors::kSequenceNotAllowed, e.pos);
+        e.sequence = catalog_.findSequence(e.names.size() == 2 ? e.names[0] : "", e.names.back());
+        if (!e.sequence)
+            oraError(errors::kSequenceNotFound, e.pos);
+        e.type = ColumnType::number();
+        if (!firstSequence_)
+            firstSequence_ = &e;
     }
 
     void subquery(Query &q, Scope &scope) { query(q, &scope); }
@@ -709,6 +734,7 @@ private:
         std::vector<FromItem> none;
         Scope scope{nullptr, &none, nullptr, nullptr};
         if (st.query) {
+            topQuery_ = true;
             query(*st.query, nullptr);
             if (st.query->columns.size() != targets.size())
                 oraError(st.query->columns.size() > targets.size() ? errors::kTooManyValues : errors::kNotEnoughValues,
@@ -728,10 +754,12 @@ private:
         if (st.values.size() != targets.size())
             oraError(st.values.size() > targets.size() ? errors::kTooManyValues : errors::kNotEnoughValues,
                      st.target.pos);
+        sequencesAllowed_ = true;
         for (std::size_t i = 0; i < targets.size(); ++i) {
             expr(*st.values[i], scope);
             storeInto(*st.values[i], targets[i]->type);
         }
+        sequencesAllowed_ = false;
     }
 
     void modify(Statement &st) {
@@ -746,7 +774,9 @@ private:
             const ColumnInfo *c = from[0].info->findColumn(st.columns[i]);
             if (!c)
                 oraError(invalidIdentifier("\"" + st.columns[i] + "\""), from[0].pos);
+            sequencesAllowed_ = true;
             expr(*st.values[i], scope);
+            sequencesAllowed_ = false;
             storeInto(*st.values[i], c->type);
         }
         if (st.where)
@@ -782,6 +812,9 @@ private:
     std::vector<const CommonTable *> commonTables_; // the WITH names in scope, innermost last
     bool rownumInList_ = false; // binding a select list where ROWNUM may be read
     bool rownumUsed_ = false;   // … and it was
+    bool topQuery_ = false;         // the next query is the statement's own (its rows selected or stored)
+    bool sequencesAllowed_ = false; // binding values where NEXTVAL and CURRVAL may stand
+    const Expr *firstSequence_ = nullptr; // of the select list being bound
 };
 
 } // namespace

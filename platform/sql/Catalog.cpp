@@ -22,6 +22,24 @@ void MemoryCatalog::addRoutine(RoutineInfo routine) {
     routines_[key] = std::move(routine);
 }
 
+namespace {
+std::string qualified(std::string_view schema, std::string_view name) {
+    return schema.empty() ? std::string(name) : std::string(schema) + "." + std::string(name);
+}
+} // namespace
+
+SequenceInfo &MemoryCatalog::addSequence(SequenceInfo sequence) {
+    const std::string key = qualified(sequence.schema, sequence.name);
+    if (sequence.storedName.empty())
+        sequence.storedName = key;
+    return sequences_[key] = std::move(sequence);
+}
+
+const SequenceInfo *MemoryCatalog::findSequence(std::string_view schema, std::string_view name) const {
+    const auto it = sequences_.find(qualified(schema, name));
+    return it == sequences_.end() ? nullptr : &it->second;
+}
+
 const TableInfo *MemoryCatalog::findTable(std::string_view schema, std::string_view name) const {
     const std::string key = schema.empty() ? std::string(name) : std::string(schema) + "." + std::string(name);
     const auto it = tables_.find(key);
@@ -42,6 +60,12 @@ MemoryCatalog storedOnServer(const MemoryCatalog &catalog) {
     }
     for (const auto &[name, routine] : catalog.routines())
         server.addRoutine(routine);
+    for (const auto &[key, sequence] : catalog.sequences()) {
+        SequenceInfo s = sequence;
+        s.storedSchema = s.schema.empty() ? "public" : s.schema;
+        s.storedName = s.name;
+        server.addSequence(std::move(s));
+    }
     return server;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +41,21 @@ struct RoutineInfo {
     std::vector<ColumnType> argumentTypes; // arguments are converted to these as Oracle would
 };
 
-// What the translator knows of the database: tables, views and routines with their Oracle types.
+// A sequence: NEXTVAL gives `start` first, then steps by `increment` within [minValue, maxValue],
+// starting over at the other end when it cycles.
+struct SequenceInfo {
+    std::string schema; // empty when every user names it without one
+    std::string name;
+    std::string storedSchema; // as the database keeps it, like a table's
+    std::string storedName;
+    std::int64_t start = 1;
+    std::int64_t increment = 1;
+    std::int64_t minValue = 1;
+    std::int64_t maxValue = INT64_MAX; // a server's bigint
+    bool cycle = false;
+};
+
+// What the translator knows of the database: tables, views, sequences and routines with their Oracle types.
 // Names arrive in upper case unless they were quoted in the statement.
 class Catalog {
 public:
@@ -48,6 +63,7 @@ public:
     // `schema` is empty when the statement did not name one.
     virtual const TableInfo *findTable(std::string_view schema, std::string_view name) const = 0;
     virtual const RoutineInfo *findRoutine(std::string_view qualifiedName) const = 0;
+    virtual const SequenceInfo *findSequence(std::string_view schema, std::string_view name) const = 0;
 };
 
 // A catalog held in memory, filled by its owner.
@@ -57,19 +73,24 @@ public:
     TableInfo &addTable(std::string schema, std::string name, std::vector<ColumnInfo> columns,
                         std::string storedName = {});
     void addRoutine(RoutineInfo routine);
+    // Stored like a table: by default one name "SCHEMA.NAME".
+    SequenceInfo &addSequence(SequenceInfo sequence);
 
     const TableInfo *findTable(std::string_view schema, std::string_view name) const override;
     const RoutineInfo *findRoutine(std::string_view qualifiedName) const override;
+    const SequenceInfo *findSequence(std::string_view schema, std::string_view name) const override;
 
     const std::map<std::string, TableInfo> &tables() const { return tables_; }
     const std::map<std::string, RoutineInfo> &routines() const { return routines_; }
+    const std::map<std::string, SequenceInfo> &sequences() const { return sequences_; }
 
 private:
     std::map<std::string, TableInfo> tables_;     // key "SCHEMA.NAME"
     std::map<std::string, RoutineInfo> routines_; // key qualified name
+    std::map<std::string, SequenceInfo> sequences_; // key "SCHEMA.NAME"
 };
 
-// The same tables and routines as a server database made from them stores them: "SCHEMA"."NAME",
+// The same tables, sequences and routines as a server database made from them stores them: "SCHEMA"."NAME",
 // and a session-private table in the session's temporary schema.
 MemoryCatalog storedOnServer(const MemoryCatalog &catalog);
 

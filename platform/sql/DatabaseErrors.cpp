@@ -57,4 +57,14 @@ std::string missingRolePassword(std::string_view role) {
     return databaseMessage(1979, "missing or invalid password for role '" + std::string(role) + "'");
 }
 
+std::string currvalNotYetDefined(std::string_view sequence) {
+    return databaseMessage(8002, "sequence " + std::string(sequence) + ".CURRVAL is not yet defined in this session");
+}
+
+std::string sequencePastLimit(std::string_view sequence, bool ascending) {
+    return databaseMessage(8004, "sequence " + std::string(sequence) + ".NEXTVAL " +
+                                     (ascending ? "exceeds MAXVALUE" : "goes below MINVALUE") +
+                                     " and cannot be instantiated");
+}
+
 } // namespace r08::sql

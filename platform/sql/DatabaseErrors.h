@@ -43,6 +43,8 @@ inline constexpr DatabaseError kOuterJoinUnderOr{1719, "outer join operator (+) 
 inline constexpr DatabaseError kOrderByNotPosition{1785, "ORDER BY item must be the number of a SELECT-list expression"};
 inline constexpr DatabaseError kBranchColumnCount{1789, "query block has incorrect number of result columns"};
 inline constexpr DatabaseError kNotSelected{1791, "not a SELECTed expression"};
+inline constexpr DatabaseError kSequenceNotAllowed{2287, "sequence number not allowed here"};
+inline constexpr DatabaseError kSequenceNotFound{2289, "sequence does not exist"};
 // Followed by the maximum: "expression level is too deep, maximum 200"
 inline constexpr DatabaseError kExpressionTooDeep{3095, "expression level is too deep"};
 inline constexpr DatabaseError kReadOnly{16000, "database open for read-only access"};
@@ -109,5 +111,8 @@ std::string undeclaredInBlock(std::string_view routine);
 std::string argumentOutOfRange(std::string_view value);       // ORA-01428: argument '0' is out of range
 std::string roleNotGranted(std::string_view role);             // ORA-01924: role 'R' not granted or ...
 std::string missingRolePassword(std::string_view role);        // ORA-01979: missing or invalid password ...
+std::string currvalNotYetDefined(std::string_view sequence);   // ORA-08002: sequence S.CURRVAL is not yet ...
+// ORA-08004: sequence S.NEXTVAL exceeds MAXVALUE (or goes below MINVALUE) and cannot be instantiated
+std::string sequencePastLimit(std::string_view sequence, bool ascending);
 
 } // namespace r08::sql

@@ -715,8 +715,17 @@ private:
             names.push_back(next().text);
         }
         const std::string &last = names.back();
-        if (!quoted.back() && (last == "NEXTVAL" || last == "CURRVAL"))
-            unsupported(tokens_[pos_ - 1], "sequence " + last);
+        if (!quoted.back() && names.size() > 1 && (last == "NEXTVAL" || last == "CURRVAL")) {
+            if (names.size() > 3)
+                syntax(tokens_[pos_ - 1], "expected a sequence's name before " + last);
+            auto e = std::make_unique<Expr>(Expr::Kind::Sequence);
+            e->pos = p;
+            e->text = last;
+            names.pop_back();
+            e->names = std::move(names);
+            finish(e->pos);
+            return e;
+        }
         if (names.size() == 1 && !quoted[0] && (last == "LEVEL" || last == "ROWID"))
             unsupported(tokens_[pos_ - 1], last);
         if (names.size() == 1 && !quoted[0] && last == "CAST" && peek().is("("))

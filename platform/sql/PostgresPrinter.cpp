@@ -226,6 +226,12 @@ private:
         out_ += "), 0)::bigint";
     }
     bool keepsEmbeddedRowOrder() const override { return true; }
+    void sequenceCall(const SequenceInfo &sequence, bool next) override {
+        out_ += next ? "nextval(" : "currval(";
+        text("\"" + sequence.storedSchema + "\".\"" + sequence.storedName + "\"");
+        out_ += ")";
+    }
+    std::string_view rowKey() const override { return "ctid"; }
 
     // DECODE matches NULL with NULL. A literal search is never NULL and compares with =; any other
     // is matched with IS NOT DISTINCT FROM. A heavy value is evaluated once: as the operand of a

@@ -74,7 +74,7 @@ bool pureQuery(const Query &q);
 bool pure(const Expr &e) {
     if (e.kind == Expr::Kind::Function && !e.builtin && !e.routine)
         return false;
-    if (e.kind == Expr::Kind::Column && !e.names.empty() && (e.names.back() == "NEXTVAL" || e.names.back() == "CURRVAL"))
+    if (e.kind == Expr::Kind::Sequence)
         return false;
     const auto pureExpr = [](const ExprPtr &x) { return pure(*x); };
     return std::all_of(e.args.begin(), e.args.end(), pureExpr) &&

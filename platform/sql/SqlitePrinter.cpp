@@ -108,6 +108,13 @@ private:
         bind(e);
         out_ += " AS INTEGER), 0)";
     }
+    void sequenceCall(const SequenceInfo &sequence, bool next) override {
+        out_ += next ? "ora_nextval(" : "ora_currval(";
+        text(sequence.storedName);
+        out_ += ")";
+    }
+    void noRowLimit() override { out_ += "\nLIMIT -1"; }
+    std::string_view rowKey() const override { return "rowid"; }
 
     // DECODE matches NULL with NULL, which IS does and = does not. A light value is repeated in
     // each WHEN; a heavy one (a nested DECODE, say) would make the text grow with every level, so

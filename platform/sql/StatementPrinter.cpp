@@ -58,6 +58,15 @@ void logicalOperands(const Expr &e, Operator op, std::vector<const Expr *> &out)
     }
 }
 
+// The sequences whose NEXTVAL an expression reads, each once, added to `out`. They never stand in
+// a sub-select.
+void advancedSequences(const Expr &e, std::vector<const SequenceInfo *> &out) {
+    if (isNextval(e) && std::find(out.begin(), out.end(), e.sequence) == out.end())
+        out.push_back(e.sequence);
+    for (const auto &a : e.args)
+        advancedSequences(*a, out);
+}
+
 // A hash that shortens long names the same way wherever they are printed.
 std::uint32_t fnv1a(const std::string &s) {
     std::uint32_t h = 2166136261u;
@@ -88,26 +97,24 @@ std::string StatementPrinter::statement(const Statement &st) {
             out_ += "\n";
             query(*st.query, {&st.target, &targets});
         } else {
-            out_ += " VALUES (";
+            std::vector<const SequenceInfo *> advanced;
+            for (const auto &v : st.values)
+                advancedSequences(*v, advanced);
+            rowSequences_ = advanced;
+            out_ += advanced.empty() ? " VALUES (" : "\nSELECT ";
             for (std::size_t i = 0; i < st.values.size(); ++i) {
                 out_ += i ? ", " : "";
                 stored(st.target, targets[i], [&] { expr(*st.values[i]); });
             }
-            out_ += ")";
+            if (advanced.empty())
+                out_ += ")";
+            else
+                rowValues(nullptr, advanced);
         }
         break;
     }
     case Statement::Kind::Update:
-        out_ += "UPDATE ";
-        tableSource(st.target);
-        out_ += " SET ";
-        for (std::size_t i = 0; i < st.columns.size(); ++i) {
-            out_ += i ? ", " : "";
-            name(st.columns[i]);
-            out_ += " = ";
-            stored(st.target, st.target.info->findColumn(st.columns[i]), [&] { expr(*st.values[i]); });
-        }
-        where(st.where);
+        update(st);
         break;
     case Statement::Kind::Delete:
         out_ += "DELETE FROM ";
@@ -120,6 +127,97 @@ std::string StatementPrinter::statement(const Statement &st) {
     }
     checkSize();
     return std::move(out_);
+}
+
+void StatementPrinter::update(const Statement &st) {
+    std::vector<const SequenceInfo *> advanced;
+    for (const auto &v : st.values)
+        advancedSequences(*v, advanced);
+    rowSequences_ = advanced;
+    out_ += "UPDATE ";
+    tableSource(st.target);
+    out_ += " SET ";
+    for (std::size_t i = 0; i < st.columns.size(); ++i) {
+        out_ += i ? ", " : "";
+        name(st.columns[i]);
+        out_ += " = ";
+        stored(st.target, st.target.info->findColumn(st.columns[i]), [&] { expr(*st.values[i]); });
+    }
+    if (advanced.empty()) {
+        where(st.where);
+        return;
+    }
+    // The rows to change, each with its sequences' values, joined back by the row's key.
+    rowSequences_.clear();
+    out_ += "\nFROM (SELECT ";
+    name(st.target.printedAlias);
+    out_ += ".";
+    out_ += rowKey();
+    out_ += " AS \"%key\", ";
+    nextValues(advanced);
+    out_ += " FROM ";
+    tableSource(st.target);
+    where(st.where);
+    noRowLimit();
+    out_ += " OFFSET 0) AS \"%row\"\nWHERE ";
+    name(st.target.printedAlias);
+    out_ += ".";
+    out_ += rowKey();
+    out_ += " = \"%row\".\"%key\"";
+}
+
+void StatementPrinter::rowValues(const Select *s, const std::vector<const SequenceInfo *> &advanced) {
+    const std::vector<std::pair<std::string, std::string>> columns = std::move(rowColumns_);
+    rowColumns_.clear();
+    rowSequences_.clear();
+    rowSelect_ = nullptr;
+    out_ += "\nFROM (SELECT ";
+    nextValues(advanced);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        out_ += ", ";
+        name(columns[c].first);
+        out_ += ".";
+        name(columns[c].second);
+        out_ += " AS ";
+        name("%c" + std::to_string(c + 1));
+    }
+    if (s) {
+        selectBody(*s);
+        if (s->rownumLimit)
+            limitCount(*s->rownumLimit);
+        else
+            noRowLimit();
+    } else {
+        noRowLimit();
+    }
+    out_ += " OFFSET 0) AS \"%row\"";
+}
+
+// "NEXTVAL AS "%s1", …" of the inner select of a row.
+void StatementPrinter::nextValues(const std::vector<const SequenceInfo *> &advanced) {
+    for (std::size_t k = 0; k < advanced.size(); ++k) {
+        out_ += k ? ", " : "";
+        sequenceCall(*advanced[k], true);
+        out_ += " AS ";
+        name("%s" + std::to_string(k + 1));
+    }
+}
+
+// A column of a source, read through the inner select of a row that advances sequences.
+void StatementPrinter::sourceColumn(const std::string &alias, const std::string &column) {
+    if (rowSelect_ && std::any_of(rowSelect_->from.begin(), rowSelect_->from.end(),
+                                  [&](const FromItem &f) { return f.printedAlias == alias; })) {
+        const std::pair<std::string, std::string> key{alias, column};
+        auto it = std::find(rowColumns_.begin(), rowColumns_.end(), key);
+        if (it == rowColumns_.end())
+            it = rowColumns_.insert(it, key);
+        out_ += "\"%row\".";
+        name("%c" + std::to_string(it - rowColumns_.begin() + 1));
+        return;
+    }
+    name(alias);
+    out_ += ".";
+    name(column);
 }
 
 void StatementPrinter::checkSize() const {
@@ -260,13 +358,16 @@ void StatementPrinter::rowLimit(const Query &q) {
     const Expr *rows = q.fetchFirst ? q.fetchFirst.get()
                        : q.selects.size() == 1 ? q.selects[0].rownumLimit.get()
                                                : nullptr;
-    if (!rows)
-        return;
+    if (rows)
+        limitCount(*rows);
+}
+
+void StatementPrinter::limitCount(const Expr &rows) {
     out_ += "\nLIMIT ";
-    if (rows->kind == Expr::Kind::Bind)
-        rowCountParameter(*rows);
+    if (rows.kind == Expr::Kind::Bind)
+        rowCountParameter(rows);
     else
-        out_ += rows->text; // the binder made it a whole number
+        out_ += rows.text; // the binder made it a whole number
 }
 
 void StatementPrinter::groupTies(const Select &s, const std::vector<OrderItem> &items) {
@@ -315,6 +416,13 @@ void StatementPrinter::select(const Select &s, Store store) {
     groupValues_ = s.nestedAggregates ? &groupValues : nullptr;
     bool firstItem = true;
     std::size_t k = 0;
+    std::vector<const SequenceInfo *> advanced;
+    for (const auto &item : s.items)
+        advancedSequences(*item.expr, advanced);
+    if (!advanced.empty()) {
+        rowSequences_ = advanced;
+        rowSelect_ = &s;
+    }
     for (const auto &item : s.items) {
         for (const auto &o : item.outputs) {
             out_ += firstItem ? "" : ", ";
@@ -323,9 +431,7 @@ void StatementPrinter::select(const Select &s, Store store) {
                 out_ += convert;
                 out_ += convert.empty() ? "" : "(";
                 if (item.expr->kind == Expr::Kind::Star) {
-                    name(o.sourceAlias);
-                    out_ += ".";
-                    name(o.columnName);
+                    sourceColumn(o.sourceAlias, o.columnName);
                 } else {
                     expr(*item.expr);
                 }
@@ -342,6 +448,10 @@ void StatementPrinter::select(const Select &s, Store store) {
         }
     }
     groupValues_ = enclosing;
+    if (!advanced.empty()) {
+        rowValues(&s, advanced);
+        return;
+    }
     if (!s.nestedAggregates) {
         selectBody(s, inOrder);
         return;
@@ -505,11 +615,19 @@ void StatementPrinter::bare(const Expr &e) {
         } else if (e.pseudo == Pseudo::OutputColumn) {
             name(e.columnName);
         } else {
-            name(e.sourceAlias);
-            out_ += ".";
-            name(e.columnName);
+            sourceColumn(e.sourceAlias, e.columnName);
         }
         return;
+    case Expr::Kind::Sequence: {
+        const auto it = std::find(rowSequences_.begin(), rowSequences_.end(), e.sequence);
+        if (it == rowSequences_.end()) {
+            sequenceCall(*e.sequence, false); // a row that only reads the session's last value
+        } else {
+            out_ += "\"%row\".";
+            name("%s" + std::to_string(it - rowSequences_.begin() + 1));
+        }
+        return;
+    }
     case Expr::Kind::Star:
         out_ += "*";
         return;
@@ -759,7 +877,7 @@ std::size_t StatementPrinter::weight(const Expr &e, std::size_t limit) const {
 
 bool StatementPrinter::readsNoRow(const Expr &e) {
     if ((e.kind == Expr::Kind::Column && e.pseudo != Pseudo::Sysdate && e.pseudo != Pseudo::User) ||
-        e.kind == Expr::Kind::Star || e.subquery || e.aggregate || e.analytic)
+        e.kind == Expr::Kind::Star || e.kind == Expr::Kind::Sequence || e.subquery || e.aggregate || e.analytic)
         return false;
     return std::all_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return readsNoRow(*a); });
 }

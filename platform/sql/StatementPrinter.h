@@ -69,6 +69,14 @@ protected:
     // grouped select's ORDER BY leaves tied come sorted by its other group columns (ascending, NULL
     // first), and a DISTINCT select of an ordered sub-select keeps the sub-select's order.
     virtual bool keepsEmbeddedRowOrder() const { return false; }
+    // The call that advances a sequence (`next`) or reads the session's last value of it.
+    virtual void sequenceCall(const SequenceInfo &sequence, bool next) = 0;
+    // What keeps a sub-select in FROM from being merged into its reader, so that a value it
+    // computes once per row stays computed once: its LIMIT when it has none (SQLite needs one
+    // before OFFSET), then " OFFSET 0" follows.
+    virtual void noRowLimit() {}
+    // The hidden column that names a row of a table being updated.
+    virtual std::string_view rowKey() const = 0;
 
     // ---- shared pieces the hooks print with
     // A quoted name; `mayShorten` false keeps a long one whole (a routine's, which the server
@@ -113,7 +121,7 @@ protected:
     // printed as nested calls of this many over the previous.
     static constexpr std::size_t kCallArguments = 100;
     void nestedCalls(std::string_view open, const std::vector<const ast::Expr *> &operands);
-    // Whether an expression reads nothing of a row: no column, group or analytic function or
+    // Whether an expression reads nothing of a row: no column, sequence, group or analytic function or
     // sub-select, only literals, binds, SYSDATE, USER and calls over them. Its value is the same
     // for every row of a statement.
     static bool readsNoRow(const ast::Expr &e);
@@ -131,6 +139,13 @@ private:
     void tableSource(const ast::FromItem &item);
     void where(const ast::ExprPtr &condition);
     void select(const ast::Select &s, Store store);
+    // A row that advances sequences: their values and the columns the row reads come from one
+    // inner select, computed once per row however often the row names them.
+    void rowValues(const ast::Select *s, const std::vector<const SequenceInfo *> &advanced);
+    void sourceColumn(const std::string &alias, const std::string &column);
+    void nextValues(const std::vector<const SequenceInfo *> &advanced);
+    void limitCount(const ast::Expr &rows);
+    void update(const ast::Statement &st);
     void selectBody(const ast::Select &s, bool distinctInOrder = false);
     void bare(const ast::Expr &e);
     void binary(const ast::Expr &e);
@@ -145,6 +160,11 @@ private:
 
     std::vector<const ast::Expr *> *groupValues_ = nullptr; // the inner select's values of a MAX(COUNT(*)) select
     std::map<std::string, std::string> shortened_;         // shortened name -> the name it stands for
+    // The row being printed reads these sequences' NEXTVAL, and (when rowSelect_ is set) its
+    // sources' columns, as columns "%s1"…, "%c1"… of the inner select "%row".
+    std::vector<const SequenceInfo *> rowSequences_;
+    const ast::Select *rowSelect_ = nullptr;
+    std::vector<std::pair<std::string, std::string>> rowColumns_; // source alias, column
 };
 
 } // namespace r08::sql

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/db/embedded/runtime/OracleSequences.h"
 
 namespace r08::db::embedded {
 
@@ -24,6 +25,8 @@ FileCatalog::FileCatalog(sqlite3 *db, const std::vector<sql::RoutineInfo> &routi
     }
     for (const auto &r : routines)
         addRoutine(r);
+    for (auto &s : sql::readSequences(db))
+        addSequence(std::move(s));
 }
 
 } // namespace r08::db::embedded

@@ -75,6 +75,25 @@ PostgresCatalog::PostgresCatalog(PgConnection &connection, const std::string &se
         t.storedSchema = t.sessionPrivate ? "pg_temp" : key.first;
     }
 
+    // Sequences; one in the public schema is the one a statement names without a schema.
+    const PgResult sequences = connection.exec(
+        std::string("SELECT n.nspname, c.relname, s.seqstart, s.seqincrement, s.seqmin, s.seqmax, s.seqcycle "
+                    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                    "JOIN pg_sequence s ON s.seqrelid = c.oid WHERE c.relkind = 'S' AND (n.nspname = 'public' OR ") +
+        kUserSchemas + ")");
+    for (int r = 0; r < sequences.rows(); ++r) {
+        sql::SequenceInfo info;
+        info.storedSchema = sequences.value(r, 0);
+        info.schema = info.storedSchema == "public" ? "" : info.storedSchema;
+        info.name = info.storedName = sequences.value(r, 1);
+        info.start = std::stoll(sequences.value(r, 2));
+        info.increment = std::stoll(sequences.value(r, 3));
+        info.minValue = std::stoll(sequences.value(r, 4));
+        info.maxValue = std::stoll(sequences.value(r, 5));
+        info.cycle = sequences.value(r, 6) == "t";
+        addSequence(std::move(info));
+    }
+
     const PgResult routines = connection.exec(
         std::string("SELECT n.nspname, p.proname, p.prokind, p.pronargs, p.pronargdefaults, "
                     "format_type(p.prorettype, NULL), array_to_string(ARRAY(SELECT format_type(t, NULL) "

@@ -26,18 +26,23 @@ std::string withDetail(const sql::DatabaseError &error, const std::string &text)
     return databaseMessage(error) + " (" + text + ")";
 }
 
-// The quoted column a not-null violation names: null value in column "X" of relation "T" …
-std::string quotedColumn(const std::string &message) {
-    const auto open = message.find('"');
-    const auto close = open == std::string::npos ? open : message.find('"', open + 1);
-    if (close == std::string::npos)
-        return "(" + message + ")";
-    return "(" + message.substr(open, close - open + 1) + ")";
-}
-
 } // namespace
 
-std::string oracleMessage(const std::string &sqlState, const std::string &message) {
+std::string quotedName(const std::string &message) {
+    const auto open = message.find('"');
+    const auto close = open == std::string::npos ? open : message.find('"', open + 1);
+    return close == std::string::npos ? "" : message.substr(open + 1, close - open - 1);
+}
+
+namespace {
+// The quoted column a not-null violation names: null value in column "X" of relation "T" …
+std::string quotedColumn(const std::string &message) {
+    const std::string column = quotedName(message);
+    return column.empty() ? "(" + message + ")" : "(\"" + column + "\")";
+}
+} // namespace
+
+std::string oracleMessage(const std::string &sqlState, const std::string &message, bool missingSequence) {
     if (sqlState.size() == 5 && sqlState[0] == 'R' && message.starts_with("ORA-"))
         return message;
     const std::string_view s = sqlState;
@@ -56,7 +61,12 @@ std::string oracleMessage(const std::string &sqlState, const std::string &messag
     if (s == "23502")
         return sql::cannotInsertNull(quotedColumn(message));
     if (s == "42P01")
-        return withDetail(errors::kTableNotFound, message);
+        return withDetail(missingSequence ? errors::kSequenceNotFound : errors::kTableNotFound, message);
+    // A sequence's CURRVAL before its first NEXTVAL, and one past its bound that does not cycle.
+    if (s == "55000" && message.find("currval of sequence") != std::string::npos)
+        return sql::currvalNotYetDefined(quotedName(message));
+    if (s == "2200H")
+        return sql::sequencePastLimit(quotedName(message), message.find("maximum value") != std::string::npos);
     if (s == "42703")
         return withDetail(errors::kInvalidIdentifier, message);
     if (s == "55P03" || s == "40P01")

@@ -8,7 +8,11 @@ namespace r08::db::postgres {
 // The server's errors as the enterprise database words them. Errors raised by the server's Oracle
 // functions and routines (SQLSTATE class "R") already carry their ORA text and pass unchanged;
 // the server's own errors are mapped by SQLSTATE, keeping the server's text as the detail.
-std::string oracleMessage(const std::string &sqlState, const std::string &message);
+// `missingSequence`: the relation a 42P01 names is one of the session's sequences (ORA-02289).
+std::string oracleMessage(const std::string &sqlState, const std::string &message, bool missingSequence = false);
+
+// The name between the first pair of double quotes of a server message; empty when none.
+std::string quotedName(const std::string &message);
 
 // A refused connection: a wrong user or password is ORA-01017, a server starting or stopping
 // ORA-01033, no server listening ORA-12541, anything else (no such database) ORA-12154, each with

@@ -99,12 +99,19 @@ sql::ParameterTypes parameterTypes(const Params &params) {
     return types;
 }
 
-// Runs `body`, giving a server error its Oracle wording.
-template <typename F> auto worded(F &&body) {
+// Runs `body`, giving a server error its Oracle wording; a relation missing that the catalog knows
+// as a sequence is a sequence that does not exist.
+template <typename F> auto worded(F &&body, const sql::MemoryCatalog *catalog = nullptr) {
     try {
         return body();
     } catch (const PgError &e) {
-        throw core::Exception(oracleMessage(e.sqlState(), e.what()));
+        bool sequence = false;
+        if (catalog && e.sqlState() == "42P01") {
+            const std::string name = quotedName(e.what());
+            for (const auto &[key, s] : catalog->sequences())
+                sequence = sequence || name == s.storedSchema + "." + s.storedName || name == s.storedName;
+        }
+        throw core::Exception(oracleMessage(e.sqlState(), e.what(), sequence));
     }
 }
 
@@ -221,9 +228,9 @@ std::unique_ptr<DriverCursor> PostgresSession::execute(const std::string &sql, c
                                       std::to_string(result.columns()) + " columns for " +
                                       std::to_string(t->columns.size()) + ")");
             return std::make_unique<PostgresCursor>(std::move(result), t->columns);
-        });
+        }, catalog_.get());
     case sql::Translation::Kind::Modify:
-        worded([&] { run(t->text, t->parameters, params, &rowsAffected); });
+        worded([&] { run(t->text, t->parameters, params, &rowsAffected); }, catalog_.get());
         return nullptr;
     }
     return nullptr;

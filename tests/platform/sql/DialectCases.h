@@ -8,8 +8,11 @@
 // refusal, matched by its start. The session reads dates as DD/MM/YYYY and numbers with a decimal
 // comma, as the module's sessions do.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+
+#include "platform/sql/Catalog.h"
 
 namespace r08::sql::testing {
 
@@ -146,7 +149,56 @@ inline const DialectCase kDialectCases[] = {
      "ORA-01821: date format not recognized"},
     {"a name past 63 bytes, read from an enclosing select",
      "SELECT X." R08_LONG_ALIAS " + 1 FROM (SELECT 1 AS " R08_LONG_ALIAS " FROM DUAL) X", "2"},
-    {"sequences", "SELECT S.SEQ.NEXTVAL FROM DUAL", "not supported"},
+    // Each case reads sequences of its own (kDialectSequences), so that its rows never depend on
+    // the cases run before it in the same database.
+    {"NEXTVAL once per row, however often the row names it; CURRVAL the row's value",
+     R08_THREE_ROWS "SELECT TALVO_PEC.SEQ_ROWS.NEXTVAL, N, TALVO_PEC.SEQ_ROWS.CURRVAL, "
+     "TALVO_PEC.SEQ_ROWS.NEXTVAL * 10 + N FROM T",
+     "1 | 1 | 1 | 11\n2 | 2 | 2 | 22\n3 | 3 | 3 | 33"},
+    {"a sequence named without a schema, its start and increment",
+     R08_THREE_ROWS "SELECT SEQ_STEP.CURRVAL + 0, SEQ_STEP.NEXTVAL FROM T WHERE N > 1", "10 | 10\n15 | 15"},
+    {"two sequences in one row", "SELECT TALVO_PEC.SEQ_CYCLE.NEXTVAL, TALVO_PEC.SEQ_DOWN.NEXTVAL FROM DUAL",
+     "2 | 5"},
+    {"a cycling sequence starts over at its least value",
+     R08_THREE_ROWS "SELECT TALVO_PEC.SEQ_CYCLE2.NEXTVAL FROM T", "2\n3\n1"},
+    {"a descending sequence", R08_THREE_ROWS "SELECT TALVO_PEC.SEQ_DOWN2.NEXTVAL FROM T", "5\n3\n1"},
+    {"a sequence past its greatest value", R08_THREE_ROWS "SELECT TALVO_PEC.SEQ_LIMIT.NEXTVAL FROM T",
+     "ORA-08004: sequence SEQ_LIMIT.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
+    {"CURRVAL before the session's first NEXTVAL", "SELECT TALVO_PEC.SEQ_ROWS.CURRVAL FROM DUAL",
+     "ORA-08002: sequence SEQ_ROWS.CURRVAL is not yet defined in this session"},
+    {"an unknown sequence", "SELECT TALVO_PEC.NO_SUCH_SEQ.NEXTVAL FROM DUAL", "ORA-02289: sequence does not exist"},
+    {"NEXTVAL in WHERE", "SELECT 1 FROM DUAL WHERE SEQ_STEP.NEXTVAL > 0", "ORA-02287"},
+    {"NEXTVAL in a sub-select", "SELECT (SELECT SEQ_STEP.NEXTVAL FROM DUAL) FROM DUAL", "ORA-02287"},
+    {"NEXTVAL in a sub-select in FROM", "SELECT X FROM (SELECT SEQ_STEP.NEXTVAL X FROM DUAL)", "ORA-02287"},
+    {"NEXTVAL in a sorted query", R08_THREE_ROWS "SELECT SEQ_STEP.NEXTVAL, N FROM T ORDER BY N", "ORA-02287"},
+    {"NEXTVAL in a DISTINCT query", "SELECT DISTINCT SEQ_STEP.NEXTVAL FROM DUAL", "ORA-02287"},
+    {"NEXTVAL in a grouped query", "SELECT COUNT(*), SEQ_STEP.NEXTVAL FROM DUAL", "ORA-02287"},
+    {"NEXTVAL in a branch of a UNION", "SELECT SEQ_STEP.NEXTVAL FROM DUAL UNION ALL SELECT 1 FROM DUAL",
+     "ORA-02287"},
+};
+
+inline SequenceInfo dialectSequence(const char *schema, const char *name, std::int64_t start, std::int64_t increment,
+                                    std::int64_t least, std::int64_t greatest, bool cycle) {
+    SequenceInfo s;
+    s.schema = schema;
+    s.name = name;
+    s.start = start;
+    s.increment = increment;
+    s.minValue = least;
+    s.maxValue = greatest;
+    s.cycle = cycle;
+    return s;
+}
+
+// The sequences the cases read, made in every database the cases run on.
+inline const SequenceInfo kDialectSequences[] = {
+    dialectSequence("TALVO_PEC", "SEQ_ROWS", 1, 1, 1, 1000, false),
+    dialectSequence("", "SEQ_STEP", 10, 5, 1, 1000, false),
+    dialectSequence("TALVO_PEC", "SEQ_CYCLE", 2, 1, 1, 3, true),
+    dialectSequence("TALVO_PEC", "SEQ_CYCLE2", 2, 1, 1, 3, true),
+    dialectSequence("TALVO_PEC", "SEQ_DOWN", 5, -2, 1, 5, false),
+    dialectSequence("TALVO_PEC", "SEQ_DOWN2", 5, -2, 1, 5, false),
+    dialectSequence("TALVO_PEC", "SEQ_LIMIT", 1, 1, 1, 2, false),
 };
 
 } // namespace r08::sql::testing

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/db/embedded/runtime/OracleSequences.h"
 #include "platform/sql/TranslateError.h"
 #include "platform/sql/Translator.h"
 #include "tests/platform/db/embedded/runtime/SqliteHarness.h"
@@ -49,6 +50,10 @@ bool isRefusal(const std::string &expected) {
 
 class DialectConstruct : public ::testing::TestWithParam<DialectCase> {
 protected:
+    DialectConstruct() {
+        for (const auto &s : testing::kDialectSequences)
+            catalog.addSequence(s);
+    }
     MemoryCatalog catalog;
 };
 
@@ -56,6 +61,8 @@ TEST_P(DialectConstruct, GivesTheDatabasesRowsOrError) {
     const DialectCase &c = GetParam();
     const std::string expected = c.expected;
     SqliteHarness db(catalog);
+    for (const auto &s : testing::kDialectSequences)
+        createSequence(db.db(), s);
     db.session.numeric = ",.";
     std::string outcome;
     try {

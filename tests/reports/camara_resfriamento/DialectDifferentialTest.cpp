@@ -8,6 +8,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/embedded/runtime/OracleDates.h"
+#include "platform/db/embedded/runtime/OracleSequences.h"
 #include "tests/platform/db/postgres/BackendPair.h"
 #include "tests/platform/sql/DialectCases.h"
 
@@ -58,7 +59,13 @@ class DialectDifferential : public ::testing::TestWithParam<DialectCase> {
 protected:
     static void SetUpTestSuite() {
         try {
-            pair_ = BackendPair::make([](sqlite3 *) {}, whyNot_);
+            pair_ = BackendPair::make(
+                [](sqlite3 *db) {
+                    for (const auto &s : sql::testing::kDialectSequences)
+                        sql::createSequence(db, s);
+                    sql::createSequence(db, sql::testing::dialectSequence("TALVO_PEC", "SEQ_STORE", 1, 1, 1, 99, false));
+                },
+                whyNot_);
         } catch (const core::Exception &e) {
             whyNot_ = e.what();
         }
@@ -79,16 +86,45 @@ TEST_P(DialectDifferential, GivesTheSameRowsOnBothBackEnds) {
         connection->open();
         outcomes[b == Backend::Server] = run(*connection, c.sql);
     }
+    const bool refusal = expected.starts_with("ORA-") || expected.starts_with("not supported");
     for (const Backend b : {Backend::File, Backend::Server}) {
         const std::string &rows = outcomes[b == Backend::Server].rows;
-        if (expected.starts_with("ORA-") || expected.starts_with("not supported"))
+        if (refusal)
             EXPECT_NE(rows.find(expected.starts_with("ORA-") ? expected : "SQL construct not supported"),
                       std::string::npos)
                 << backendName(b) << ": " << rows;
         else
             EXPECT_EQ(rows, expected) << backendName(b);
     }
-    EXPECT_EQ(outcomes[0].columns, outcomes[1].columns);
+    // A server fails a statement before its first row where the embedded database may fail at a
+    // later one, after naming the columns.
+    if (!refusal) {
+        EXPECT_EQ(outcomes[0].columns, outcomes[1].columns);
+    }
+}
+
+// NEXTVAL and CURRVAL in the values INSERT and UPDATE store, once per row on both back ends.
+TEST_F(DialectDifferential, SequencesInStoredValues) {
+    R08_REQUIRE_PG_SERVER(pair_, whyNot_);
+    for (const Backend b : {Backend::File, Backend::Server}) {
+        auto connection = pair_->sessionConnection(b);
+        connection->open();
+        for (const char *sql :
+             {"INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (TALVO_PEC.SEQ_STORE.NEXTVAL, "
+              "TALVO_PEC.SEQ_STORE.NEXTVAL * 100)",
+              "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) SELECT TALVO_PEC.SEQ_STORE.NEXTVAL, C.NUMERO + 1 "
+              "FROM TALVO.CLAUSULA_IN C",
+              "UPDATE TALVO.CLAUSULA_IN X SET NUMERO = TALVO_PEC.SEQ_STORE.NEXTVAL + X.NUMERO, "
+              "CARACTER = TALVO_PEC.SEQ_STORE.CURRVAL WHERE X.CHAVE = 2"}) {
+            db::Query q(connection.get());
+            q.setSqlText(sql);
+            q.execSql();
+        }
+        EXPECT_EQ(run(*connection, "SELECT CHAVE, NUMERO, CARACTER FROM TALVO.CLAUSULA_IN ORDER BY CHAVE").rows,
+                  "1 | 100 | null\n2 | 104 | 3")
+            << backendName(b);
+        EXPECT_EQ(run(*connection, "SELECT TALVO_PEC.SEQ_STORE.CURRVAL FROM DUAL").rows, "3") << backendName(b);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialectDifferential, ::testing::ValuesIn(sql::testing::kDialectCases));

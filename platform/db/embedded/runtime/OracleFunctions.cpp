@@ -16,6 +16,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/runtime/OracleDates.h"
 #include "platform/db/embedded/runtime/OracleNumbers.h"
+#include "platform/db/embedded/runtime/OracleSequences.h"
 #include "platform/sql/OracleError.h"
 
 namespace r08::sql {
@@ -694,6 +695,7 @@ void registerOracleFunctions(sqlite3 *db, const SessionContext &session) {
           sqlite3_create_function_v2(db, "wm_concat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data, nullptr,
                                      wmConcatStep, wmConcatFinal, nullptr),
           "wm_concat");
+    registerSequenceFunctions(db);
 }
 
 } // namespace r08::sql

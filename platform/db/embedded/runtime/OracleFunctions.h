@@ -15,7 +15,8 @@ namespace r08::sql {
 // ora_to_date, ora_as_date, ora_to_number, ora_div, ora_sysdate, ora_user, the checks of a value
 // stored into a sized column (ora_fit_number: rounded to the scale, ORA-01438 past the precision;
 // ora_fit_text: ORA-12899 past the length), ora_one_row (a scalar sub-select's value, ORA-01427
-// past one row) and the aggregate wm_concat.
+// past one row), the aggregate wm_concat, and the sequences' ora_nextval and ora_currval
+// (OracleSequences.h).
 // Dates go in and out as "YYYY-MM-DD HH:MM:SS"; an empty text result is NULL; errors carry
 // the ORA message. `session` must outlive the connection. Throws core::Exception when SQLite
 // refuses a registration.

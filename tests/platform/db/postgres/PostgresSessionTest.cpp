@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ServerName.h"
 #include "platform/db/embedded/SqliteStatement.h"
+#include "platform/db/embedded/runtime/OracleSequences.h"
 #include "platform/db/postgres/PgConnection.h"
 #include "tests/platform/db/postgres/BackendPair.h"
 #include "tests/platform/db/postgres/ErrorOf.h"
@@ -25,6 +26,10 @@ using ::testing::Not;
 void fill(sqlite3 *db) {
     db::embedded::execSqlite(db, "INSERT INTO \"TALVO_PEC.DESTINO_ABATE\" (\"ID_DESTINO_ABATE\", \"SIGLA\", "
                                  "\"DESCRICAO\") VALUES (1, 'UE', 'União Europeia'), (2, 'CHN', 'China')");
+    sql::SequenceInfo gone;
+    gone.schema = "TALVO_PEC";
+    gone.name = "SEQ_GONE";
+    sql::createSequence(db, gone);
 }
 
 class PostgresSession : public BackendPairSuite<fill> {
@@ -131,6 +136,25 @@ TEST_F(PostgresSession, RefusalsReadAsOnTheEmbeddedDatabase) {
         EXPECT_THAT(messages[0], HasSubstr("ORA-")) << c.what;
         for (const std::string &secret : {kAccounts.password, kAccounts.rolePassword})
             EXPECT_THAT(messages[1], Not(HasSubstr(secret))) << c.what;
+    }
+}
+
+TEST_F(PostgresSession, SequenceDroppedUnderTheSessionDoesNotExist) {
+    for (const Backend b : {Backend::File, Backend::Server}) {
+        auto c = pair_->sessionConnection(b);
+        c->open(); // its catalog knows the sequence
+        if (b == Backend::Server) {
+            db::postgres::PgConnection admin({{"dbname", pair_->serverUri()}, {"user", "postgres"}});
+            admin.exec("DROP SEQUENCE \"TALVO_PEC\".\"SEQ_GONE\"");
+        } else {
+            sqlite3 *file = nullptr;
+            ASSERT_EQ(sqlite3_open(pair_->file().path().c_str(), &file), SQLITE_OK);
+            db::embedded::execSqlite(file, "DELETE FROM \"R08$SEQUENCE\" WHERE NAME = 'TALVO_PEC.SEQ_GONE'");
+            sqlite3_close(file);
+        }
+        EXPECT_THAT(errorOf([&] { column(*c, "SELECT TALVO_PEC.SEQ_GONE.NEXTVAL FROM DUAL"); }),
+                    HasSubstr("ORA-02289: sequence does not exist"))
+            << backendName(b);
     }
 }
 
