@@ -163,20 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kChamber12, kChamber12}),
     [](const ::testing::TestParamInfo<Mutation> &info) { return std::string(info.param.name); });
 
-class FilterReuseEdgeTest : public ::testing::Test {
-protected:
-    static std::string message(const std::function<void()> &action) {
-        try {
-            action();
-        } catch (const core::Exception &e) {
-            return e.what();
-        }
-        return "no error";
-    }
-};
-
 // A comparison with NaN finds the two equal, so an index by value cannot answer for that field.
-TEST_F(FilterReuseEdgeTest, ANotANumberValueEqualsEveryLiteral) {
+TEST(FilterReuseEdgeTest, ANotANumberValueEqualsEveryLiteral) {
     FakeChain chain({testing::column("ID", db::DataType::dtInt32), testing::column("PESO", db::DataType::dtDouble)},
                     {{integer(1), core::Variant::fromDouble(5)},
                      {integer(2), core::Variant::fromDouble(std::numeric_limits<double>::quiet_NaN())},
@@ -191,14 +179,19 @@ TEST_F(FilterReuseEdgeTest, ANotANumberValueEqualsEveryLiteral) {
 
 // A value that cannot be compared fails the filter every time it is tried, from the same row, and
 // the filter in force stays.
-TEST_F(FilterReuseEdgeTest, AValueThatCannotBeReadFailsEveryTimeAndKeepsTheFilter) {
+TEST(FilterReuseEdgeTest, AValueThatCannotBeReadFailsEveryTimeAndKeepsTheFilter) {
     FakeChain chain({testing::column("ID", db::DataType::dtInt32), testing::column("CODIGO", db::DataType::dtWideString)},
                     {{integer(1), text("10")}, {integer(2), text("x1")}, {integer(3), text("y2")}});
     ClientDataSet &cds = chain.cds;
     cds.open();
     narrowTo(cds, "CODIGO = '10'");
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(message([&] { cds.setFilter("CODIGO = 10"); }), "'x1' is not a valid floating point value");
+        try {
+            cds.setFilter("CODIGO = 10");
+            ADD_FAILURE() << "no error";
+        } catch (const core::ConvertError &e) {
+            EXPECT_STREQ(e.what(), "'x1' is not a valid floating point value");
+        }
         EXPECT_EQ(cds.filter(), "CODIGO = '10'");
         EXPECT_EQ(columnValues(cds, "ID"), (Values{"1"}));
     }
@@ -211,7 +204,7 @@ TEST_F(FilterReuseEdgeTest, AValueThatCannotBeReadFailsEveryTimeAndKeepsTheFilte
 
 // Text comparisons read a number stored in a text column as the format settings write it; a list
 // kept under other settings is not reused.
-TEST_F(FilterReuseEdgeTest, OtherFormatSettingsSelectAgain) {
+TEST(FilterReuseEdgeTest, OtherFormatSettingsSelectAgain) {
     struct Restore {
         core::FormatSettings saved = core::defaultFormatSettings();
         ~Restore() { core::setDefaultFormatSettings(saved); }
