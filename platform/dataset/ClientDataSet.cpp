@@ -1,41 +1,14 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/dataset/Provider.h"
-#include "platform/dataset/ValueCompare.h"
 
 namespace r08::dataset {
 
 namespace {
-
-using Rows = std::vector<std::vector<core::Variant>>;
-
-// The rows that pass `filter`, in delivered order or sorted by `sort`.
-std::vector<std::size_t> selectRows(const Rows &rows, const std::optional<FilterExpression> &filter,
-                                    const std::optional<SortOrder> &sort) {
-    std::vector<std::size_t> order;
-    order.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!filter || filter->matches(rows[i]))
-            order.push_back(i);
-    if (sort) {
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            const core::Variant &a = rows[x][sort->column];
-            const core::Variant &b = rows[y][sort->column];
-            int c = 0;
-            if (a.isNull() || b.isNull())
-                c = static_cast<int>(!a.isNull()) - static_cast<int>(!b.isNull()); // NULL is the least value
-            else
-                c = compareValues(sort->kind, a, b);
-            return sort->ascending ? c < 0 : c > 0;
-        });
-    }
-    return order;
-}
 
 // The filter as it applies to rows with `columns`: nothing when filtering is off or the
 // expression is empty. Throws for a bad expression.
@@ -60,14 +33,16 @@ void ClientDataSet::open() {
     ProviderData data = provider_->getData();
     // Everything that can fail happens before the dataset changes, so a failed open leaves it closed.
     std::optional<FilterExpression> filter = compileFilter(filterText_, filtered_, data.columns);
-    std::vector<std::size_t> order = selectRows(data.rows, filter, std::nullopt);
+    RowSelections selections;
+    RowSelections::Order order = selections.select(data.rows, filter ? &*filter : nullptr, std::nullopt);
 
     fields_.clear();
     fields_.reserve(data.columns.size());
     for (std::size_t i = 0; i < data.columns.size(); ++i)
         fields_.emplace_back(*this, i, data.columns[i]);
     columns_ = std::move(data.columns);
-    rows_ = std::move(data.rows);
+    rows_ = std::move(data.rows); // the same elements, so the lists just made hold for them
+    selections_ = std::move(selections);
     filter_ = std::move(filter);
     sort_.reset();
     state_ = DataSetState::dsBrowse;
@@ -80,7 +55,8 @@ void ClientDataSet::close() {
     state_ = DataSetState::dsInactive;
     editBuffer_.clear();
     rows_.clear();
-    order_.clear();
+    selections_.reset();
+    order_ = std::make_shared<const std::vector<std::size_t>>();
     filter_.reset();
     sort_.reset();
     current_ = 0;
@@ -91,13 +67,13 @@ void ClientDataSet::close() {
 void ClientDataSet::first() {
     checkActive();
     checkBrowseMode();
-    moveTo(0, true, order_.empty());
+    moveTo(0, true, order_->empty());
 }
 
 void ClientDataSet::last() {
     checkActive();
     checkBrowseMode();
-    moveTo(order_.empty() ? 0 : order_.size() - 1, order_.empty(), true);
+    moveTo(order_->empty() ? 0 : order_->size() - 1, order_->empty(), true);
 }
 
 void ClientDataSet::next() {
@@ -105,7 +81,7 @@ void ClientDataSet::next() {
     checkBrowseMode();
     if (eof_)
         return;
-    if (current_ + 1 < order_.size())
+    if (current_ + 1 < order_->size())
         moveTo(current_ + 1, false, false);
     else
         moveTo(current_, false, true);
@@ -146,9 +122,9 @@ void ClientDataSet::edit() {
     checkActive();
     if (state_ == DataSetState::dsEdit)
         return;
-    if (order_.empty())
+    if (order_->empty())
         throw core::Exception("Cannot perform this operation on an empty dataset");
-    editBuffer_ = rows_[order_[current_]];
+    editBuffer_ = rows_[(*order_)[current_]];
     state_ = DataSetState::dsEdit;
 }
 
@@ -159,17 +135,20 @@ void ClientDataSet::post() {
             throw core::Exception("Field '" + f.fieldName() + "' must have a value");
     const bool stillVisible = !filter_ || filter_->matches(editBuffer_);
 
-    rows_[order_[current_]] = std::move(editBuffer_);
+    rows_[(*order_)[current_]] = std::move(editBuffer_);
+    selections_.reset(); // a filter may now pass other rows
     editBuffer_.clear();
     state_ = DataSetState::dsBrowse;
     if (!stillVisible) {
         // The next row takes the place of the one that left.
-        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(current_));
-        if (order_.empty()) {
+        auto order = std::make_shared<std::vector<std::size_t>>(*order_);
+        order->erase(order->begin() + static_cast<std::ptrdiff_t>(current_));
+        order_ = std::move(order);
+        if (order_->empty()) {
             current_ = 0;
             bof_ = eof_ = true;
         } else {
-            current_ = std::min(current_, order_.size() - 1);
+            current_ = std::min(current_, order_->size() - 1);
         }
     }
     notify(stillVisible ? DataChange::Values : DataChange::Rows);
@@ -204,7 +183,7 @@ void ClientDataSet::applyFilter(std::string text, bool on) {
         return;
     }
     std::optional<FilterExpression> filter = compileFilter(text, on, columns_);
-    std::vector<std::size_t> order = selectRows(rows_, filter, sort_);
+    RowSelections::Order order = selectRows(filter, sort_);
     filterText_ = std::move(text);
     filtered_ = on;
     filter_ = std::move(filter);
@@ -216,7 +195,7 @@ void ClientDataSet::sortBy(std::string_view fieldName, bool ascending) {
     checkBrowseMode();
     const Field &field = fieldByName(fieldName);
     const SortOrder sort{field.index(), ascending, compareKindOf(field.dataType())};
-    std::vector<std::size_t> order = selectRows(rows_, filter_, sort);
+    RowSelections::Order order = selectRows(filter_, sort);
     sort_ = sort;
     showRows(std::move(order));
 }
@@ -224,22 +203,22 @@ void ClientDataSet::sortBy(std::string_view fieldName, bool ascending) {
 void ClientDataSet::clearSort() {
     checkActive();
     checkBrowseMode();
-    std::vector<std::size_t> order = selectRows(rows_, filter_, std::nullopt);
+    RowSelections::Order order = selectRows(filter_, std::nullopt);
     sort_.reset();
     showRows(std::move(order));
 }
 
 const std::vector<core::Variant> &ClientDataSet::rowValues(std::size_t i) const {
-    return rows_.at(order_.at(i));
+    return rows_.at(order_->at(i));
 }
 
 const core::Variant &ClientDataSet::currentValue(std::size_t column) const {
     static const core::Variant kNull = core::Variant::null();
     if (state_ == DataSetState::dsEdit)
         return editBuffer_[column];
-    if (order_.empty())
+    if (order_->empty())
         return kNull;
-    return rows_[order_[current_]][column];
+    return rows_[(*order_)[current_]][column];
 }
 
 void ClientDataSet::checkEditState() const {
@@ -262,9 +241,14 @@ void ClientDataSet::checkBrowseMode() {
         post();
 }
 
-void ClientDataSet::showRows(std::vector<std::size_t> order) {
+RowSelections::Order ClientDataSet::selectRows(const std::optional<FilterExpression> &filter,
+                                               const std::optional<SortOrder> &sort) {
+    return selections_.select(rows_, filter ? &*filter : nullptr, sort);
+}
+
+void ClientDataSet::showRows(RowSelections::Order order) {
     order_ = std::move(order);
-    moveTo(0, true, order_.empty(), DataChange::Rows);
+    moveTo(0, true, order_->empty(), DataChange::Rows);
 }
 
 void ClientDataSet::moveTo(std::size_t index, bool bof, bool eof, DataChange change) {

@@ -13,6 +13,7 @@
 #include "platform/core/Variant.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/RowSelections.h"
 #include "platform/dataset/ValueCompare.h"
 #include "platform/db/DataType.h"
 
@@ -26,13 +27,6 @@ enum class DataSetState { dsInactive, dsBrowse, dsEdit };
 // filter, sort, a posted row leaving the filter), values of the current row (post, cancel), or
 // only the current row (a move).
 enum class DataChange { Rows, Values, Cursor };
-
-// The order of a sorted dataset: one column, compared as its type compares.
-struct SortOrder {
-    std::size_t column;
-    bool ascending;
-    CompareKind kind;
-};
 
 // An in-memory copy of a query's result, filled through a provider. Rows are navigated with a
 // cursor over the rows that the filter lets through, in the order the provider delivered them
@@ -69,9 +63,9 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     // Rows that the filter lets through.
-    int recordCount() const { return static_cast<int>(order_.size()); }
+    int recordCount() const { return static_cast<int>(order_->size()); }
     // 1-based position of the current row among those; 0 when there is none.
-    int recNo() const { return order_.empty() ? 0 : static_cast<int>(current_) + 1; }
+    int recNo() const { return order_->empty() ? 0 : static_cast<int>(current_) + 1; }
     // Makes row `recNo` (1-based, as recNo() counts) current; other numbers are ignored.
     void setRecNo(int recNo);
 
@@ -128,7 +122,8 @@ private:
     void checkActive() const;
     void checkBrowseMode();
     void applyFilter(std::string text, bool on);
-    void showRows(std::vector<std::size_t> order);
+    RowSelections::Order selectRows(const std::optional<FilterExpression> &filter, const std::optional<SortOrder> &sort);
+    void showRows(RowSelections::Order order);
     void moveTo(std::size_t index, bool bof, bool eof, DataChange change = DataChange::Cursor);
     void notify(DataChange change);
 
@@ -139,7 +134,10 @@ private:
     std::vector<Field> fields_;
     std::vector<std::vector<core::Variant>> rows_;
 
-    std::vector<std::size_t> order_; // indexes into rows_ of the visible rows, in display order
+    // Indexes into rows_ of the visible rows, in display order; shared with selections_, which
+    // keeps the lists of filters used on these rows.
+    RowSelections::Order order_ = std::make_shared<const std::vector<std::size_t>>();
+    RowSelections selections_;
     std::size_t current_ = 0;        // index into order_
     bool bof_ = true;
     bool eof_ = true;

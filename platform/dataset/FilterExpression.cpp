@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/core/Exception.h"
@@ -436,6 +439,48 @@ bool evaluate(const Node &node, const std::vector<core::Variant> &row) {
     return false;
 }
 
+void appendKey(std::string &out, const Operand &operand, CompareKind kind) {
+    if (operand.kind == Operand::Kind::Field) {
+        out += 'f' + std::to_string(operand.column) + ';';
+        return;
+    }
+    const CompareKey key = compareKeyOf(kind, operand.value);
+    if (const double *number = std::get_if<double>(&key)) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, number, sizeof bits);
+        out += 'd' + std::to_string(bits) + ';';
+    } else {
+        const std::string &text = std::get<std::string>(key);
+        out += 's' + std::to_string(text.size()) + ':' + text;
+    }
+}
+
+void appendKey(std::string &out, const Node &node) {
+    switch (node.kind) {
+    case Node::Kind::And:
+    case Node::Kind::Or:
+        out += node.kind == Node::Kind::And ? "&(" : "|(";
+        appendKey(out, *node.left);
+        appendKey(out, *node.right);
+        out += ')';
+        return;
+    case Node::Kind::Not:
+        out += "!(";
+        appendKey(out, *node.left);
+        out += ')';
+        return;
+    case Node::Kind::IsNull:
+        out += 'n';
+        appendKey(out, node.a, CompareKind::Text);
+        return;
+    case Node::Kind::Compare:
+        out += 'c' + std::to_string(static_cast<int>(node.op)) + std::to_string(static_cast<int>(node.compareKind));
+        appendKey(out, node.a, node.compareKind);
+        appendKey(out, node.b, node.compareKind);
+        return;
+    }
+}
+
 bool isBlank(std::string_view text) {
     for (char c : text)
         if (!std::isspace(static_cast<unsigned char>(c)))
@@ -465,6 +510,31 @@ bool FilterExpression::matches(const std::vector<core::Variant> &row) const {
     if (!bound_)
         throw std::logic_error("FilterExpression::matches before bind");
     return !root_ || evaluate(*root_, row);
+}
+
+std::string FilterExpression::boundKey() const {
+    if (!bound_)
+        throw std::logic_error("FilterExpression::boundKey before bind");
+    std::string key;
+    if (root_)
+        appendKey(key, *root_);
+    return key;
+}
+
+std::optional<FilterExpression::Equality> FilterExpression::equality() const {
+    if (!bound_)
+        throw std::logic_error("FilterExpression::equality before bind");
+    if (!root_ || root_->kind != Node::Kind::Compare || root_->op != CompareOp::Equal)
+        return std::nullopt;
+    const bool fieldFirst = root_->a.kind == Operand::Kind::Field;
+    const Operand &field = fieldFirst ? root_->a : root_->b;
+    const Operand &literal = fieldFirst ? root_->b : root_->a;
+    if (literal.kind == Operand::Kind::Field)
+        return std::nullopt;
+    CompareKey value = compareKeyOf(root_->compareKind, literal.value);
+    if (const double *number = std::get_if<double>(&value); number && std::isnan(*number))
+        return std::nullopt;
+    return Equality{field.column, root_->compareKind, std::move(value)};
 }
 
 } // namespace r08::dataset

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Variant.h"
+#include "platform/dataset/ValueCompare.h"
 #include "platform/db/DataType.h"
 
 namespace r08::dataset {
@@ -42,6 +45,21 @@ public:
     // Whether a row (one value per bound column) passes. Requires bind(). Throws
     // core::ConvertError when a field value cannot be read as the comparison needs.
     bool matches(const std::vector<core::Variant> &row) const;
+
+    // What the bound expression tests, as text: two expressions with the same key pass the same
+    // rows, however they were spelt (case, brackets, blanks). The literals enter as bound, so a
+    // date read under other format settings gives another key. Requires bind().
+    std::string boundKey() const;
+
+    // An expression that is one test "field = literal" (either way round), for looking its rows
+    // up by value: the field's column, how the two compare and the literal's key. Nothing for any
+    // other expression, or a literal that equals every value. Requires bind().
+    struct Equality {
+        std::size_t column;
+        CompareKind kind;
+        CompareKey value;
+    };
+    std::optional<Equality> equality() const;
 
     struct Node; // the parsed tree, defined with the parser
 

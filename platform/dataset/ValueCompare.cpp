@@ -32,4 +32,16 @@ int compareValues(CompareKind kind, const core::Variant &a, const core::Variant 
     return threeWay(db::valueAsString(a), db::valueAsString(b));
 }
 
+CompareKey compareKeyOf(CompareKind kind, const core::Variant &value) {
+    switch (kind) {
+    case CompareKind::Number:
+        return db::valueAsFloat(value);
+    case CompareKind::Date:
+        return db::valueAsDateTime(value);
+    case CompareKind::Text:
+        break;
+    }
+    return db::valueAsString(value);
+}
+
 } // namespace r08::dataset

@@ -197,5 +197,49 @@ TEST_F(FilterTest, RebindingFollowsTheNewColumnPositions) {
     EXPECT_FALSE(filter.matches({integer(1), text("A")}));
 }
 
+// The key stands for what the bound expression tests: the same rows pass two expressions with one
+// key, and expressions that may pass other rows have other keys.
+TEST_F(FilterTest, BoundKeysTellExpressionsThatTestTheSameApart) {
+    const auto key = [&](const char *text) {
+        FilterExpression filter(text);
+        filter.bind(columns);
+        return filter.boundKey();
+    };
+    EXPECT_EQ(key("ID_CAMARA = 12"), key("  id_camara=12.0"));
+    EXPECT_EQ(key("[BANDA] = 'A' OR NOT LOTE IS NULL"), key("banda='A' or not (lote is null)"));
+    EXPECT_EQ(key("ID_CAMARA = 12"), key("ID_CAMARA = '12'")) << "both compare as numbers";
+    for (const char *other : {"ID_CAMARA = 13", "ID_CAMARA <> 12", "LOTE = 12", "12 = ID_CAMARA",
+                              "ID_CAMARA = 12 AND LOTE = 1", "ID_CAMARA = 12 OR LOTE = 1", "NOT ID_CAMARA = 12"})
+        EXPECT_NE(key("ID_CAMARA = 12"), key(other)) << other;
+    EXPECT_NE(key("BANDA = 'A'"), key("BANDA = 'A '"));
+    EXPECT_NE(key("BANDA = 'AB'"), key("BANDA = 'A' OR BANDA = 'B'"));
+
+    // a date literal read under other settings is another date
+    const std::string brazilian = key("DATA = '01/02/2025'");
+    core::setDefaultFormatSettings(core::FormatSettings{});
+    EXPECT_NE(key("DATA = '01/02/2025'"), brazilian);
+}
+
+TEST_F(FilterTest, OnlyOneEqualityWithALiteralCanBeLookedUpByValue) {
+    const auto equality = [&](const char *text) {
+        FilterExpression filter(text);
+        filter.bind(columns);
+        return filter.equality();
+    };
+    const auto camara = equality("12 = ID_CAMARA");
+    ASSERT_TRUE(camara);
+    EXPECT_EQ(camara->column, 0u);
+    EXPECT_EQ(camara->kind, CompareKind::Number);
+    EXPECT_EQ(camara->value, CompareKey(12.0));
+    const auto banda = equality("BANDA = 'B'");
+    ASSERT_TRUE(banda);
+    EXPECT_EQ(banda->column, 2u);
+    EXPECT_EQ(banda->value, CompareKey(std::string("B")));
+    EXPECT_EQ(equality("BANDA = 7")->kind, CompareKind::Number);
+    for (const char *other : {"ID_CAMARA <> 12", "ID_CAMARA = LOTE", "NOT ID_CAMARA = 12", "ID_CAMARA = 12 AND LOTE = 1",
+                              "LOTE IS NULL", ""})
+        EXPECT_FALSE(equality(other)) << other;
+}
+
 } // namespace
 } // namespace r08::dataset
