@@ -10,6 +10,7 @@
 #include "platform/core/DelimitedText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/IntConvert.h"
+#include "platform/report/output/PdfWriter.h"
 
 static void initReportResources() { Q_INIT_RESOURCE(camara_resfriamento); }
 
