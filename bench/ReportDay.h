@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,7 @@ struct ReportDay {
         w.chkIncluirCamaraSequestro->setChecked(false);
         w.setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Tela);
         w.ppRel->component<report::TppImage>("ppImage2").tag = 0;
+        quietPreviewWarning();
         std::string message;
         ui::setMessageHandler([&](const ui::Message &m) { message = m.text.toStdString(); });
         bool shown = false;
@@ -144,6 +146,20 @@ struct ReportDay {
     }
 
 private:
+    // The offscreen platform warns at every showing of the maximised preview that it cannot pass the
+    // window's size hints on; the benchmark's output would be that line many times over.
+    static void quietPreviewWarning() {
+        static QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (type == QtWarningMsg && text.contains(QLatin1String("does not support propagateSizeHints")))
+                    return;
+                if (previous)
+                    previous(type, context, text);
+                else
+                    fprintf(stderr, "%s\n", qPrintable(text));
+            });
+    }
+
     // The run must make pages, the same ones again when the datasets stand as a run left them, and
     // a PDF file.
     void check() {
