@@ -1,7 +1,8 @@
 #pragma once
 
-// The demo database with one slaughter day of 5,000 carcasses (14/12/2025), made in a temporary
-// folder for a benchmark and removed with the object; the embedded driver registered.
+// The demo database with one slaughter day (14/12/2025) of 5,000 carcasses, or as many as asked (the
+// same rows as `r08 db create PATH --seed demo --carcasses N`), made in a temporary folder for a
+// benchmark and removed with the object; the embedded driver registered.
 
 #include <sqlite3.h>
 
@@ -22,13 +23,13 @@ inline const database::DatabaseAccounts kAccounts{"bench", "bench-password", "BE
 
 class DemoDay {
 public:
-    explicit DemoDay(const std::string &folderName)
+    explicit DemoDay(const std::string &folderName, int carcasses = 5000)
         : folder_(std::filesystem::temp_directory_path() / folderName), path_((folder_ / "demo.db").string()) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        database::createEnterpriseDatabase(path_, kAccounts, [](sqlite3 *db) {
+        database::createEnterpriseDatabase(path_, kAccounts, [carcasses](sqlite3 *db) {
             database::DemoOptions options;
-            options.carcassesPerDay = 5000;
+            options.carcassesPerDay = carcasses;
             options.lastDay = core::encodeDate(2025, 12, 14);
             options.demoUser = kAccounts.user;
             database::fillDemoData(db, options);

@@ -1,10 +1,10 @@
 #pragma once
 
-// The report's job on a demo day's database: a GUI application (offscreen), the data module on the
+// The report's job on a demo day's database: the application object (offscreen), the data module on the
 // day's database, the job, and the busiest production line of the day. `run` is the data phase as
 // the filter form starts it with every box empty and the sequestration chambers left out.
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <memory>
 #include <string>
@@ -22,8 +22,9 @@ public:
     explicit FormOnDemoDay(const std::string &path) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A widget application: the first-page benchmark shows the report's window on the same day.
         if (!QCoreApplication::instance())
-            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+            app_ = std::make_unique<QApplication>(argc_, argv_);
         library_ = std::make_unique<data::TGlobal_Library>([] { return kAccounts.rolePassword; });
         db::Connection &c = library_->DBXConnection;
         c.setDatabase(path);
@@ -62,7 +63,7 @@ private:
     int argc_ = 1;
     char name_[16] = "r08_bench";
     char *argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
+    std::unique_ptr<QApplication> app_;
     std::unique_ptr<data::TGlobal_Library> library_;
     std::unique_ptr<reports::ReportJob> job_;
     double line_ = 0;

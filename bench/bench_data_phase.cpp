@@ -1,8 +1,9 @@
 // The data phase of a report run on a 5,000-carcass day of the demo database: the eight datasets opened
 // through the report form in the run's order (the line list, the staging keys, then the chambers,
 // carcasses, lots, summary and three legends), against the floor of the same rows read by native SQLite
-// statements written by hand, measured in the same run. Each statement's time is a counter, in
-// milliseconds per run. Both sides must give the same rows before either is timed.
+// statements written by hand, the two taking turns in one process (bench/Interleaved.h). Each
+// statement's milliseconds are a figure of each side (`form_Lotes_ms`, `native_Lotes_ms`) with their
+// per-pair ratio (`Lotes_ms_ratio`). Both sides must give the same rows before either is timed.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 
 #include "bench/DemoDay.h"
 #include "bench/FormOnDemoDay.h"
+#include "bench/Interleaved.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
@@ -374,36 +376,23 @@ DataPhase &dataPhase() {
     return phase;
 }
 
-void reportTimes(benchmark::State &state, const auto &side) {
+// One run of a side, each dataset's milliseconds as its figures.
+void runWithTimes(auto &side, bench::Figures &figures) {
+    side.resetTimes();
+    side.run();
     for (std::size_t i = 0; i < kStepCount; ++i)
-        state.counters[kSteps[i].name] =
-            benchmark::Counter(side.seconds(i) * 1e3, benchmark::Counter::kAvgIterations);
+        figures[std::string(kSteps[i].name) + "_ms"] = side.seconds(i) * 1e3;
 }
 
-void DataPhase_ThroughTheForm(benchmark::State &state) {
+void DataPhase_Interleaved(benchmark::State &state) {
     DataPhase &phase = dataPhase();
     if (!phase.error.empty()) {
         state.SkipWithError(phase.error.c_str());
         return;
     }
-    phase.form->resetTimes();
-    for (auto _ : state)
-        phase.form->run();
-    reportTimes(state, *phase.form);
+    bench::interleave(state, {"form", [&](bench::Figures &f) { runWithTimes(*phase.form, f); }},
+                      {"native", [&](bench::Figures &f) { runWithTimes(*phase.floor, f); }});
 }
-BENCHMARK(DataPhase_ThroughTheForm)->Unit(benchmark::kMillisecond);
-
-void DataPhase_Floor_NativeSqlite(benchmark::State &state) {
-    DataPhase &phase = dataPhase();
-    if (!phase.error.empty()) {
-        state.SkipWithError(phase.error.c_str());
-        return;
-    }
-    phase.floor->resetTimes();
-    for (auto _ : state)
-        phase.floor->run();
-    reportTimes(state, *phase.floor);
-}
-BENCHMARK(DataPhase_Floor_NativeSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataPhase_Interleaved)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 } // namespace

@@ -1,9 +1,9 @@
-// The whole report on the busiest line of the 5,000-carcass demo day, as the inspector waits for it:
-// the data phase through the report form, the generation of its report, and the PDF written to a
-// file. Each phase is also measured alone. The floor paints the already generated document to PDF,
-// the engine's own floor (bench_report_engine.cpp), measured in the same run.
+// The report's outputs on the busiest line of the 5,000-carcass demo day, against the floor of
+// painting the already generated document to PDF, the engine's own floor (bench_report_engine.cpp),
+// measured in the same run: the PDF's outline update, the archive written and read, the spreadsheet.
+// The whole job against the same floor is in bench_job.cpp, its two sides in turns.
 //
-// Counters: the report's pages, pages per second, and the milliseconds of each phase per run.
+// Counters: the report's pages and pages per second.
 //
 // The Preview group: the first page of the generated document shown by the viewer alone (the floor,
 // as the preview was before its side pane) and by the viewer with the pane (outline, thumbnail strip,
@@ -18,20 +18,11 @@
 #include <QSplitter>
 #include <QString>
 
-#include <chrono>
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 
-#include "bench/DemoDay.h"
-#include "bench/FormOnDemoDay.h"
-#include "platform/core/Exception.h"
+#include "bench/ReportDay.h"
 #include "platform/report/layout/Document.h"
-#include "platform/report/model/Components.h"
 #include "platform/report/output/PdfOutline.h"
-#include "platform/report/output/PdfWriter.h"
 #include "platform/report/output/ReportArchive.h"
 #include "platform/report/output/SpreadsheetWriter.h"
 #include "platform/report/view/PageThumbnails.h"
@@ -41,79 +32,9 @@
 namespace {
 
 using namespace r08;
-using Clock = std::chrono::steady_clock;
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The demo day and its form, made once; `error` says why the report cannot be measured.
-struct ReportDay {
-    std::unique_ptr<bench::DemoDay> day;
-    std::unique_ptr<bench::FormOnDemoDay> form;
-    QString pdf;
-    std::size_t pages = 0;
-    std::string error;
-
-    ReportDay() {
-        try {
-            day = std::make_unique<bench::DemoDay>("r08-bench-report-demo-day");
-            form = std::make_unique<bench::FormOnDemoDay>(day->path());
-            // Inside the day's folder, which goes with it.
-            pdf = QString::fromStdString(
-                (std::filesystem::path(day->path()).parent_path() / "report.pdf").string());
-            check();
-        } catch (const std::exception &e) {
-            error = e.what();
-        }
-    }
-    ~ReportDay() {
-        form.reset();
-        day.reset();
-    }
-
-    reports::ReportJob &f() { return form->form(); }
-
-    // The data phase: the options set before the data, the datasets opened, the switches that need
-    // the data.
-    void data() {
-        form->run();
-    }
-
-    // One generation as a freshly opened form makes it: the form keeps the company logo once
-    // fetched, so the mark is cleared to fetch it again, as the inspector's one run does.
-    report::Document layout() {
-        f().ppRel->component<report::TppImage>("ppImage2").tag = 0;
-        return f().generate();
-    }
-
-    // The document painted to the PDF file under the report's job name, as the form's own PDF does.
-    void paint(const report::Document &document) {
-        report::writePdf(document, pdf, QString::fromStdString(f().ppRel->settings().printJobName));
-    }
-
-    // The run must make pages, the same ones again when the datasets stand as a run left them, and
-    // a PDF file.
-    void check() {
-        data();
-        const report::Document first = layout();
-        pages = first.pages.size();
-        if (pages == 0)
-            throw core::Exception("the report of the demo day has no page");
-        if (layout().pages.size() != pages)
-            throw core::Exception("a second generation on the same data gives another page count");
-        paint(first);
-        std::ifstream in(pdf.toStdString(), std::ios::binary);
-        std::string head(5, '\0');
-        if (!in.read(head.data(), 5) || head != "%PDF-")
-            throw core::Exception("the report's PDF file was not written");
-    }
-};
-
-ReportDay &reportDay() {
-    static ReportDay day;
-    return day;
-}
+using bench::ReportDay;
+using bench::reportDay;
 
 ReportDay *ready(benchmark::State &state) {
     ReportDay &day = reportDay();
@@ -128,57 +49,6 @@ void countPages(benchmark::State &state, std::size_t pages) {
     state.counters["pages"] = static_cast<double>(pages);
     state.counters["pages_per_s"] = benchmark::Counter(
         static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void perRun(benchmark::State &state, const char *name, double milliseconds) {
-    state.counters[name] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
-}
-
-void Report_DataToPdf(benchmark::State &state) {
-    ReportDay *day = ready(state);
-    if (!day)
-        return;
-    double data = 0, layout = 0, paint = 0;
-    std::size_t pages = 0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        day->data();
-        data += millisecondsSince(start);
-        start = Clock::now();
-        const report::Document document = day->layout();
-        layout += millisecondsSince(start);
-        start = Clock::now();
-        day->paint(document);
-        paint += millisecondsSince(start);
-        pages = document.pages.size();
-    }
-    countPages(state, pages);
-    perRun(state, "data_ms", data);
-    perRun(state, "layout_ms", layout);
-    perRun(state, "paint_ms", paint);
-}
-
-void Report_Data(benchmark::State &state) {
-    ReportDay *day = ready(state);
-    if (!day)
-        return;
-    for (auto _ : state)
-        day->data();
-    countPages(state, day->pages);
-}
-
-void Report_Layout(benchmark::State &state) {
-    ReportDay *day = ready(state);
-    if (!day)
-        return;
-    day->data();
-    std::size_t pages = 0;
-    for (auto _ : state) {
-        const report::Document document = day->layout();
-        pages = document.pages.size();
-        benchmark::DoNotOptimize(pages);
-    }
-    countPages(state, pages);
 }
 
 void Report_Floor_PaintDocumentToPdf(benchmark::State &state) {
@@ -340,8 +210,5 @@ BENCHMARK(Preview_OneThumbnail)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_ArchiveWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_ArchiveRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(Report_Spreadsheet)->Unit(benchmark::kMillisecond);
-BENCHMARK(Report_Data)->Unit(benchmark::kMillisecond);
-BENCHMARK(Report_Layout)->Unit(benchmark::kMillisecond);
-BENCHMARK(Report_DataToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,8 +2,9 @@
 // server holding the same rows (a throw-away server, db create --server and db copy of the demo
 // file), against the same run on the embedded database file, in the same process:
 // - ServerDataPhase_Interleaved: through the report form as the module runs it, the two back ends
-//   taking turns (file, server, file, server, …); the ratio is the median of each pair's ratio, so
-//   that a change of the machine's load between runs weighs on both sides of a pair alike.
+//   taking turns (server, file, server, file, …; bench/Interleaved.h); the ratio is the median of each
+//   pair's ratio, so that a change of the machine's load between runs weighs on both sides of a pair
+//   alike. Its processor times are this process's only, not the server's.
 // - Server_Desks/<back end>/N: N desks at once, each on its own thread with its own connection
 //   made as the module connects, each running the window's data phase; runs per second, median and
 //   95th-percentile latency of a data phase, median connect time, the machine's load average.
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +24,7 @@
 #include "bench/DemoDay.h"
 #include "bench/DeskDataPhase.h"
 #include "bench/FormOnDemoDay.h"
+#include "bench/Interleaved.h"
 #include "database/ServerDatabase.h"
 #include "platform/core/Exception.h"
 #include "tests/support/PgServer.h"
@@ -87,32 +88,12 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(rank, values.size() - 1)];
 }
 
-double loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
-}
-
 void ServerDataPhase_Interleaved(benchmark::State &state) {
     ServerDay &d = serverDay();
     if (!ready(state, d))
         return;
-    std::vector<double> file, server, ratios;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        d.onFile->run();
-        file.push_back(seconds(start));
-        start = Clock::now();
-        d.onServer->run();
-        server.push_back(seconds(start));
-        ratios.push_back(server.back() / file.back());
-        state.SetIterationTime(file.back() + server.back());
-    }
-    state.counters["embedded_ms"] = percentile(file, 0.5) * 1e3;
-    state.counters["server_ms"] = percentile(server, 0.5) * 1e3;
-    state.counters["ratio"] = percentile(ratios, 0.5);
-    state.counters["load"] = loadAverage();
+    bench::interleave(state, {"server", [&](bench::Figures &) { d.onServer->run(); }},
+                      {"embedded", [&](bench::Figures &) { d.onFile->run(); }});
 }
 BENCHMARK(ServerDataPhase_Interleaved)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
@@ -167,7 +148,7 @@ void Server_Desks(benchmark::State &state, bool onServer) {
     state.counters["p95_ms"] = percentile(latencies, 0.95) * 1e3;
     state.counters["connect_ms"] = percentile(connects, 0.5) * 1e3;
     state.counters["runs"] = static_cast<double>(latencies.size());
-    state.counters["load"] = loadAverage();
+    state.counters["load"] = bench::loadAverage();
 }
 BENCHMARK_CAPTURE(Server_Desks, embedded, false)
     ->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
