@@ -154,6 +154,11 @@ public:
             if (!it.anchored)
                 place(it);
         end_ = band_.grows ? band_.height + growth_ : band_.height;
+        // What ran on to a later page or column cannot be cut back to the design height: the band
+        // ends below it there, grown or not, so that what follows neither prints over it nor
+        // takes the top of that page for a fresh one.
+        if (bandFlow_.segments().size() > 1)
+            end_ = std::max(end_, lowest_);
         for (Item &it : items_)
             if (it.anchored) {
                 place(it);
@@ -264,8 +269,10 @@ private:
             if (it.visible && static_cast<const TppRegion &>(*it.c).stretch)
                 it.height = it.c->height + grown;
         }
-        if (!it.anchored && it.visible && !it.followsBand)
+        if (!it.anchored && it.visible && !it.followsBand) {
             growth_ = std::max(growth_, it.bottom() - it.c->bottom());
+            lowest_ = std::max(lowest_, it.bottom());
+        }
     }
 
     void placeContent(Item &it, double top) {
@@ -486,6 +493,7 @@ private:
     BandFlow bandFlow_;
     std::vector<Item> items_;
     double growth_ = 0;
+    double lowest_ = 0; // the bottom of the lowest object placed, anchored ones aside
     double end_ = 0;
 };
 

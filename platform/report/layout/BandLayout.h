@@ -18,7 +18,8 @@ struct Band;
 // any other object that would cross the end of the free space moves whole to the next one (a
 // region with the objects in it, so that they never part over two pages). A
 // band that grows is as tall as its design plus the most any of its objects grew past its design
-// bottom. Objects that follow the band's height (full height, stretch with parent) are drawn on
+// bottom. A band that ran over further pages or columns, grown or not, ends no higher than the
+// lowest object it printed on the last of them: what follows goes below a sub-report's last row. Objects that follow the band's height (full height, stretch with parent) are drawn on
 // every page or column the band covers when they are to be reprinted on overflow, else only where
 // they start.
 double printBandContent(Band &band, Flow &flow, ReportRun &run);

@@ -14,8 +14,9 @@ namespace {
 
 using namespace testing;
 
-// Two chambers, each a main detail band that holds only the carcass list of 30 (six rows a page),
-// then a summary whose memo runs over two pages with a rule drawn down both: ten pages.
+// Two chambers, each a main detail band that holds only the carcass list of 30 (six rows a page, so
+// each list fills five pages to their bottoms), then a summary whose memo runs over two pages with a
+// rule drawn down both: twelve pages.
 const std::string kChambers = std::string("{") + kSmallPage + R"(,
   "pipeline": "chambers", "pipelines": [{"name": "chambers"}, {"name": "carcasses"}, {"name": "notes"}],
   "bands": [
@@ -90,7 +91,7 @@ TEST_F(HandOver, EachPageComesOnceInOrderAsSoonAsItIsDoneAndNeverChangesAfterwar
     Document document;
     report->generate(document, sink);
     const int count = static_cast<int>(document.pages.size());
-    ASSERT_EQ(count, 10);
+    ASSERT_EQ(count, 12);
 
     ASSERT_EQ(static_cast<int>(sink.indices.size()), count);
     for (int i = 0; i < count; ++i) {
@@ -102,10 +103,13 @@ TEST_F(HandOver, EachPageComesOnceInOrderAsSoonAsItIsDoneAndNeverChangesAfterwar
     EXPECT_EQ(sink.pagesThen[0], 2);
     EXPECT_EQ(sink.pagesThen[3], 5);
     // The summary draws its rule down all its pages once it knows its height: they come at its end.
-    EXPECT_EQ(sink.pagesThen[8], 10);
-    EXPECT_EQ(sink.pagesThen[9], 10);
-    EXPECT_EQ(opsOf<LineOp>(document.pages[8], "rule").size(), 1u);
-    EXPECT_EQ(opsOf<LineOp>(document.pages[9], "rule").size(), 1u);
+    EXPECT_EQ(sink.pagesThen[10], 12);
+    EXPECT_EQ(sink.pagesThen[11], 12);
+    EXPECT_EQ(opsOf<LineOp>(document.pages[10], "rule").size(), 1u);
+    EXPECT_EQ(opsOf<LineOp>(document.pages[11], "rule").size(), 1u);
+    // The second list starts below the first one's end: on a page of its own, not over page 5.
+    EXPECT_EQ(textsOf(document.pages[4], "n"), (std::vector<std::string>{"25", "26", "27", "28", "29", "30"}));
+    EXPECT_EQ(textsOf(document.pages[5], "n"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 
     // The whole document is the one generate() gives.
     const Document whole = report->generate();
@@ -123,7 +127,7 @@ TEST_F(HandOver, ASinkThatThrowsStopsTheGenerationAndTheNextStartsAfresh) {
     EXPECT_LT(document.pages.size(), 4u);
 
     const Document again = report->generate();
-    ASSERT_EQ(again.pages.size(), 10u);
+    ASSERT_EQ(again.pages.size(), 12u);
     EXPECT_EQ(textsOf(again.pages[0], "n"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
 
