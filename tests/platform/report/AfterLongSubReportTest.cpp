@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/report/output/PdfWriter.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace r08::report {
@@ -40,6 +42,12 @@ std::string definition(bool grows, bool newPage, bool groupFooter) {
         "header": {"name": "gh", "height": 5, "objects": [
           {"kind": "TppDBText", "name": "ghText", "field": "G", "left": 60, "width": 20, "height": 4}]})" +
            footer + "}]}";
+}
+
+// "next row" -> next_row
+std::string fileName(std::string name) {
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
 }
 
 // Where an object printed: its page (from 1) and top.
@@ -143,6 +151,11 @@ TEST(AfterLongSubReport, WhatFollowsGoesBelowTheListOnItsLastPage) {
             EXPECT_EQ(placesOf(doc, "total"), c.total);
             EXPECT_EQ(placesOf(doc, "item").size(), c.rows.size() * static_cast<std::size_t>(c.items));
             EXPECT_EQ(overlaps(doc), "");
+            if (!grows) { // the pages to look at
+                std::filesystem::create_directories(R08_ARTIFACTS_DIR);
+                writePdf(doc, QString::fromStdString(std::string(R08_ARTIFACTS_DIR "/after_long_sub_report_") +
+                                                     fileName(c.name) + ".pdf"));
+            }
         }
 }
 
