@@ -11,7 +11,7 @@ TGlobal_Library *Global_Library = nullptr;
 
 namespace {
 
-constexpr const char *kSetEmpresa = "BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;";
+constexpr const char *kSetCompany = "BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;";
 
 // The host's "DEFAULT COMPANY" as a number in the locale's notation; anything else means company 0.
 double defaultCompany(const db::Connection &connection) {
@@ -45,14 +45,14 @@ void TGlobal_Library::DBXConnectionAfterConnect(db::Connection &connection) {
     // statement hands the server a day/month/year text.
     query.setSql({"BEGIN TALVO.SET_NLS_PARAMETERS; END;"});
     query.execSql();
-    query.setSql({kSetEmpresa});
+    query.setSql({kSetCompany});
     query.paramByName("empresa").setAsFloat(defaultCompany(connection));
     query.execSql();
 }
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa) {
     db::Query query(&DBXConnection);
-    query.setSql({kSetEmpresa});
+    query.setSql({kSetCompany});
     query.paramByName("empresa").setAsFloat(codigo_empresa);
     query.execSql();
 }

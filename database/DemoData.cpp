@@ -504,7 +504,7 @@ DemoWriter::Classification DemoWriter::classify(const Side &a, const Side &b) {
     Classification c;
     if (const Anomaly *found = a.disqualifying() ? a.disqualifying() : b.disqualifying()) {
         c.result = found->result;
-        c.reason = reasonSigla(found->code);
+        c.reason = reasonShortCode(found->code);
         return c;
     }
     static constexpr const char *results[] = {"EX", "NE", "NR", nullptr};

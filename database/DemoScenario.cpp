@@ -33,7 +33,7 @@ bool isRendering(const std::optional<int> &typification) {
     return typification && kTypifications[*typification - 1].rendering == 1;
 }
 
-const char *reasonSigla(int code) {
+const char *reasonShortCode(int code) {
     for (const Reason &r : kReasons)
         if (r.code == code)
             return r.sigla;

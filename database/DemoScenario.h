@@ -196,7 +196,7 @@ inline constexpr Reason kReasons[] = {
 };
 inline constexpr int kReasonCount = static_cast<int>(std::size(kReasons));
 
-const char *reasonSigla(int code);
+const char *reasonShortCode(int code);
 
 struct ControlPoint {
     const char *code, *description;

@@ -31,7 +31,7 @@ ModuleLibrary::ModuleLibrary(const std::string &path) {
         throw std::runtime_error("cannot load " + path + ": " + dlerror());
     try {
         dbSync_ = resolve<decltype(dbSync_)>(handle_, "DBSyncXE");
-        setEmpresa_ = resolve<decltype(setEmpresa_)>(handle_, "SetEmpresa");
+        setCompany_ = resolve<decltype(setCompany_)>(handle_, "SetEmpresa");
         openReport_ = resolve<decltype(openReport_)>(handle_, "Ex_F_RMapeamentoCamaraResfriamentoV6");
         libExit_ = resolve<decltype(libExit_)>(handle_, "LibExit");
         lastError_ = resolve<decltype(lastError_)>(handle_, "GetLastModuleError");
@@ -62,7 +62,7 @@ std::string ModuleLibrary::DBSyncXE(const std::string &block) {
 }
 
 std::string ModuleLibrary::SetEmpresa(double company) {
-    setEmpresa_(company);
+    setCompany_(company);
     return lastError();
 }
 

@@ -31,7 +31,7 @@ private:
 
     void *handle_ = nullptr;
     void (*dbSync_)(std::int32_t, std::int32_t, const char *) = nullptr;
-    void (*setEmpresa_)(double) = nullptr;
+    void (*setCompany_)(double) = nullptr;
     void (*openReport_)(std::int32_t, std::uint8_t) = nullptr;
     void (*libExit_)() = nullptr;
     const char *(*lastError_)() = nullptr;

@@ -221,8 +221,8 @@ void TF_PesquisaGlobal7Report::FormShow(QObject *) {
 }
 
 void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
-    const bool ativoOffered = !pnlAtivo->isHidden();
-    if (ativoOffered && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+    const bool activeFilterOffered = !pnlAtivo->isHidden();
+    if (activeFilterOffered && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         ui::showMessage(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
                         ui::MessageIcon::Information, this);
         return;
@@ -230,7 +230,7 @@ void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
     BusyCursor busy;
     std::vector<std::string> lines = baseLines();
     putCondition(lines, searchCondition());
-    if (ativoOffered) {
+    if (activeFilterOffered) {
         // After the ORDER BY marker (a comment) the line continues the WHERE condition.
         const std::string &ativo = parametrosPesquisa.nomeCampoAtivo;
         if (chkAtivos->isChecked() && !chkInativos->isChecked())

@@ -49,7 +49,7 @@ void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char *parameterBlock) {
 }
 
 void R08_CALL SetEmpresa(double codigoEmpresa) {
-    guarded([&] { lifecycle().setEmpresa(codigoEmpresa); });
+    guarded([&] { lifecycle().setCompany(codigoEmpresa); });
 }
 
 void R08_CALL Ex_F_RMapeamentoCamaraResfriamentoV6(std::int32_t, std::uint8_t modal) {

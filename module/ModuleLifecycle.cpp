@@ -138,9 +138,9 @@ void ModuleLifecycle::dbSyncXE(const char *parameterBlock) {
     connection.open();
 }
 
-void ModuleLifecycle::setEmpresa(double codigoEmpresa) {
+void ModuleLifecycle::setCompany(double company) {
     requireLoaded();
-    data::Global_Library->SetEmpresa(codigoEmpresa);
+    data::Global_Library->SetEmpresa(company);
 }
 
 void ModuleLifecycle::openReport(bool modal) {

@@ -30,7 +30,7 @@ public:
 
     // The exports' work; each throws core::Exception on failure.
     void dbSyncXE(const char *parameterBlock);
-    void setEmpresa(double codigoEmpresa);
+    void setCompany(double company);
     void openReport(bool modal);
     void libExit();
 

@@ -24,7 +24,7 @@ ReportFilters TF_RMapeamentoCamaraResfriamentoV6::filtros() const {
     f.chambers = linhas(edtCamara);
     f.includeSequestrationChambers = chkIncluirCamaraSequestro->isChecked();
     f.signatures = chkExibirAssinatura->isChecked();
-    f.conformePara = chkExibirConformePara->isChecked();
+    f.conformsToParts = chkExibirConformePara->isChecked();
     return f;
 }
 

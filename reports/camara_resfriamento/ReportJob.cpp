@@ -155,7 +155,7 @@ bool ReportJob::open(const ReportFilters &f) {
     stageNumbers(1, camaras);
     if (!AbrirRelatorio(camaras))
         return false;
-    DefinirVisibilidadeConformePara(f.conformePara);
+    DefinirVisibilidadeConformePara(f.conformsToParts);
     return true;
 }
 

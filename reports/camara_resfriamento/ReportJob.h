@@ -29,7 +29,7 @@ struct ReportFilters {
     std::vector<std::string> chambers;
     bool includeSequestrationChambers = false;
     bool signatures = false;
-    bool conformePara = true;
+    bool conformsToParts = true; // the "Conforme Para" columns, lot totals and legend
 };
 
 // The non-blank lines of a box's text, untrimmed: a line is blank when nothing is left once blanks

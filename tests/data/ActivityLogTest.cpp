@@ -106,7 +106,7 @@ TEST_F(ActivityLogTest, AFolderThatCannotBeCreatedIsSkippedSilently) {
     EXPECT_NO_THROW(blocked.save("msg", ""));
 }
 
-TEST_F(ActivityLogTest, ALogPDVThatIsAFileIsSkippedSilently) {
+TEST_F(ActivityLogTest, ALogFolderThatIsAFileIsSkippedSilently) {
     std::ofstream(logFolder(), std::ios::binary) << "x";
     EXPECT_NO_THROW(log({at(2025, 12, 14)}).save("msg", ""));
     EXPECT_EQ(contents(logFolder()), "x");

@@ -67,7 +67,7 @@ inline std::string errorOf(const std::function<void()> &action) {
 inline const std::string kSetRole =
     std::string("SET ROLE TALVO_USER IDENTIFIED BY ") + kAccounts.rolePassword;
 inline const std::string kSetNls = "BEGIN TALVO.SET_NLS_PARAMETERS; END;";
-inline const std::string kSetEmpresa = "BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;";
+inline const std::string kSetCompany = "BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;";
 
 // A database, a data module on it (installed as Global_Library) with the database's login and the
 // given "DEFAULT COMPANY", not yet connected.

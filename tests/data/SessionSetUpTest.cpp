@@ -20,7 +20,7 @@ using testing::ModuleSession;
 using testing::ScopedEnv;
 using testing::TempFolder;
 
-const std::vector<std::string> kSetUp = {testing::kSetRole, testing::kSetNls, testing::kSetEmpresa};
+const std::vector<std::string> kSetUp = {testing::kSetRole, testing::kSetNls, testing::kSetCompany};
 
 // The session is ready for the module's statements: role on, day/month/year dates, the company.
 void expectSessionReady(ModuleSession &s, double company) {
@@ -118,7 +118,7 @@ TEST(SetEmpresa, MakesACompanyCurrentUntilTheNextConnect) {
     s.library().SetEmpresa(5); // on a closed connection: the set-up runs first
     auto sent = s.takeSent();
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[3].sql, testing::kSetEmpresa);
+    EXPECT_EQ(sent[3].sql, testing::kSetCompany);
     EXPECT_EQ(sent[3].params.byName("empresa").value(), core::Variant::fromDouble(5));
     EXPECT_DOUBLE_EQ(s.company(), 5);
     s.library().SetEmpresa(2.0);

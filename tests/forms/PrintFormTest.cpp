@@ -202,7 +202,7 @@ TEST(PrintForm, ToolButtonsLookDisabledWhenDisabled) {
     testing::saveArtifact(*form, "print_form_imprime_disabled");
 }
 
-TEST(PrintForm, SairClosesTheWindow) {
+TEST(PrintForm, ExitButtonClosesTheWindow) {
     Shown s;
     bool closed = false;
     QObject::connect(s.window.get(), &TCF_Global_Form7::closed, [&] { closed = true; });

@@ -283,7 +283,7 @@ TEST_F(MultiSelectDialog, SelectionCommandsWalkTheRowsAsShown) {
     EXPECT_EQ(open(kDestinos), (std::vector<std::string>{"SIF", "HLT", "BDA"}));
 }
 
-TEST_F(MultiSelectDialog, AStatementThatOnlyMentionsAtivoGetsTheFilterAndItsSearchFails) {
+TEST_F(MultiSelectDialog, AStatementThatOnlyMentionsTheActiveFlagGetsTheFilterAndItsSearchFails) {
     const std::string sql = "select 0 SEL, c.codigo_camara \"Código\", c.descricao \"Descrição\" "
                             "from talvo_mat.camara c where c.descricao <> 'INATIVO'";
     whenShown(&dialog, [&] {

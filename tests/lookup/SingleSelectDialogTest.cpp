@@ -25,7 +25,7 @@ using testing::whenShown;
 const std::string kDestinos = moduleStatement("picker_destino");
 const std::string kCamaras = moduleStatement("picker_camara");
 // A statement that delivers a ROWID column first.
-const std::string kComRowid = "select d.id_destino_abate \"ROWID\", d.sigla \"Destino\", d.descricao \"Descrição\" "
+const std::string kWithRowid = "select d.id_destino_abate \"ROWID\", d.sigla \"Destino\", d.descricao \"Descrição\" "
                               "from talvo_pec.destino_abate d where d.tipo_destino = 'P' order by d.prioridade";
 
 class SingleSelectDialog : public ::testing::Test {
@@ -165,7 +165,7 @@ TEST_F(SingleSelectDialog, RowidIsNeitherShownNorOfferedButCanBeReturned) {
         EXPECT_EQ(dialog.ComboBox2->currentText(), "Iniciado");
         search("cota", "Iniciado");
     });
-    EXPECT_EQ(dialog.Open(kComRowid, 1, 3, 1, pgStyle::pgWordSearch, "").toString(), "4");
+    EXPECT_EQ(dialog.Open(kWithRowid, 1, 3, 1, pgStyle::pgWordSearch, "").toString(), "4");
 }
 
 TEST_F(SingleSelectDialog, GridAloneConfirmsTheCurrentRowAndF3DoesNothing) {

@@ -15,7 +15,7 @@ namespace r08::lookup {
 namespace {
 
 template <class Dialog>
-void localizarLooksAsItActs(const std::string &artifact) {
+void findButtonLooksAsItActs(const std::string &artifact) {
     testing::RecordedUi recorded;
     Dialog dialog;
     const QColor navy(0, 0, 128);
@@ -30,12 +30,12 @@ void localizarLooksAsItActs(const std::string &artifact) {
     EXPECT_GT(testing::pixelsOfColour(*dialog.B_Localiza, navy), 0);
 }
 
-TEST(ToolButtonLook, LocalizarIsGreyWhileDisabledInTheSingleSelectDialog) {
-    localizarLooksAsItActs<TF_PesquisaGlobal7>("lookup_single_localizar_disabled");
+TEST(ToolButtonLook, FindButtonIsGreyWhileDisabledInTheSingleSelectDialog) {
+    findButtonLooksAsItActs<TF_PesquisaGlobal7>("lookup_single_localizar_disabled");
 }
 
-TEST(ToolButtonLook, LocalizarIsGreyWhileDisabledInTheMultiSelectDialog) {
-    localizarLooksAsItActs<TF_PesquisaGlobal7Report>("lookup_multi_localizar_disabled");
+TEST(ToolButtonLook, FindButtonIsGreyWhileDisabledInTheMultiSelectDialog) {
+    findButtonLooksAsItActs<TF_PesquisaGlobal7Report>("lookup_multi_localizar_disabled");
 }
 
 } // namespace

@@ -33,7 +33,7 @@ const QString kCaption = QString::fromUtf8("R08 - Mapeamento de Câmaras de Resf
 struct Module {
     void *handle = nullptr;
     void (*dbSyncXE)(std::int32_t, std::int32_t, const char *) = nullptr;
-    void (*setEmpresa)(double) = nullptr;
+    void (*setCompany)(double) = nullptr;
     void (*openReport)(std::int32_t, std::uint8_t) = nullptr;
     void (*libExit)() = nullptr;
     const char *(*lastError)() = nullptr;
@@ -48,7 +48,7 @@ struct Module {
         handle = dlopen(R08_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
         resolve(dbSyncXE, "DBSyncXE");
-        resolve(setEmpresa, "SetEmpresa");
+        resolve(setCompany, "SetEmpresa");
         resolve(openReport, "Ex_F_RMapeamentoCamaraResfriamentoV6");
         resolve(libExit, "LibExit");
         resolve(lastError, "GetLastModuleError");
@@ -160,14 +160,14 @@ TEST_F(ModuleExports, ConnectSetCompanyAndRecoverFromFailures) {
     EXPECT_EQ(module_.error(), "ORA-01017: invalid username/password; logon denied");
     module_.dbSyncXE(0, 0, block().c_str());
     EXPECT_EQ(module_.lastError(), nullptr); // null after a success
-    module_.setEmpresa(2.0);
+    module_.setCompany(2.0);
     EXPECT_EQ(module_.lastError(), nullptr);
 }
 
 // A runaway block is refused with its reason before anything changes: the session stays as it was.
 TEST_F(ModuleExports, ABlockPastItsBoundIsRefusedAndTheSessionStays) {
     module_.dbSyncXE(0, 0, block().c_str());
-    module_.setEmpresa(2.0);
+    module_.setCompany(2.0);
     ASSERT_EQ(module_.lastError(), nullptr) << module_.error();
     const std::string runaway = block() + std::string(1 << 20, 'x');
     module_.dbSyncXE(0, 0, runaway.c_str());
@@ -203,12 +203,12 @@ TEST_F(ModuleExports, TheBlockSetsTheSessionsCompanyAndEveryChangeReconnects) {
     };
     module_.dbSyncXE(0, 0, block(kAccounts.user, "7").c_str());
     EXPECT_EQ(company(), 7);
-    module_.setEmpresa(2.0);
+    module_.setCompany(2.0);
     EXPECT_EQ(company(), 2);
     // Another user name: a new session, the default company back.
     module_.dbSyncXE(0, 0, block("INSPETOR", "7").c_str());
     EXPECT_EQ(company(), 7);
-    module_.setEmpresa(2.0);
+    module_.setCompany(2.0);
     // Only the default company changes: a new session all the same.
     module_.dbSyncXE(0, 0, block("INSPETOR", "12").c_str());
     EXPECT_EQ(company(), 12);
@@ -299,7 +299,7 @@ protected:
         EXPECT_EQ(module_.lastError(), nullptr);
         module_.dbSyncXE(0, 0, block().c_str());
         EXPECT_NE(module_.error().find("LibExit"), std::string::npos) << module_.error();
-        module_.setEmpresa(1);
+        module_.setCompany(1);
         EXPECT_NE(module_.lastError(), nullptr);
         module_.openReport(0, 1);
         EXPECT_NE(module_.lastError(), nullptr);

@@ -117,7 +117,7 @@ int reportOutput(report::FileKind kind, const std::vector<std::string> &args, st
         filters.chambers = lines(values(o, "--chamber"));
         filters.includeSequestrationChambers = o.has("--with-sequestration");
         filters.signatures = o.has("--signatures");
-        filters.conformePara = !o.has("--without-conforme-para");
+        filters.conformsToParts = !o.has("--without-conforme-para");
         if (!job.open(filters)) {
             // What the window shows in a message box.
             err << kCommand << ": Nenhum Mapeamento Encontrado Nesta Data!\n";

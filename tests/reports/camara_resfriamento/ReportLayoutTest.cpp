@@ -234,14 +234,14 @@ TEST_F(ReportLayout, TheLotListRunsAcrossEightColumnsThenANewLine) {
 }
 
 struct CaptionCase {
-    int considerar;
+    int sideOption;
     std::string caption;
 };
 
 class TotalCaption : public ReportLayout, public ::testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(TotalCaption, FollowsTheCompanysSideOption) {
-    job->considerar_carcaca_A_AB = GetParam().considerar;
+    job->considerar_carcaca_A_AB = GetParam().sideOption;
     const Document doc = generate({.chambers = {101}});
     EXPECT_EQ(textsOf(doc.pages[0], "ppLabel18"), std::vector<std::string>{GetParam().caption});
 }
@@ -272,7 +272,7 @@ class RenderingColours : public testing::ReportGenerationOn<applyColourDay> {};
 
 // Chamber 2 holds, in order, sides with GRAXARIA 0, 0, 1 (rendering), 2 and empty: only the exact 1
 // is red with white text, and the rows after it are white with black text again, in every generation.
-TEST_F(RenderingColours, OnlyAGraxariaOfOneGivesARedCellWithWhiteTextAndNoRowInheritsIt) {
+TEST_F(RenderingColours, OnlyARenderingFlagOfOneGivesARedCellWithWhiteTextAndNoRowInheritsIt) {
     for (int generation = 1; generation <= 2; ++generation) {
         SCOPED_TRACE("generation " + std::to_string(generation));
         const Document doc = generate({.chambers = {102}});
@@ -444,8 +444,8 @@ TEST_F(ReportLayout, LegendsFollowTheTotalsInOrderEachOnOnePageAndTheSignaturesC
     }
 }
 
-TEST_F(ReportLayout, WithoutConformeParaTheCellsTotalsAndLegendGoAndLotFootersLeaveBlankStrips) {
-    const Document doc = generate({.chambers = {102}, .conformePara = false});
+TEST_F(ReportLayout, WithoutTheConformsToPartsTheCellsTotalsAndLegendGoAndLotFootersLeaveBlankStrips) {
+    const Document doc = generate({.chambers = {102}, .conformsToParts = false});
     const Page &page = doc.pages[0];
     for (const char *name : {"ppShape45", "ppShape5"})
         EXPECT_TRUE(opsOf<RectOp>(page, name).empty()) << name;

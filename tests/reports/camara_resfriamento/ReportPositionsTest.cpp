@@ -70,15 +70,15 @@ const BandAt kSummaryRow{"", kMargin, kNoLimit, "ppDBText32", Kind::Text, false,
 const BandAt kSummaryTotal{"", kMargin, kNoLimit, "ppShape38", Kind::Rect, false, 0};
 // Each legend: its title band, its first description row right below the title, and its closing
 // band right after the last row.
-const BandAt kHabilitacaoTitle{"", kMargin, kNoLimit, "ppShape43", Kind::Rect, false, 1.058};
-const BandAt kHabilitacaoRow{"", kMargin, kNoLimit, "ppShape43", Kind::Rect, false, 1.058 - 6.35};
-const BandAt kHabilitacaoEnd{"", kMargin, kNoLimit, "ppDBText36", Kind::Text, true, 0.265 - kLegendRow};
-const BandAt kConformeTitle{"", kMargin, kNoLimit, "ppShape22", Kind::Rect, false, 3.178};
-const BandAt kConformeRow{"", kMargin, kNoLimit, "ppShape22", Kind::Rect, false, 3.178 - 8.731};
-const BandAt kConformeEnd{"", kMargin, kNoLimit, "ppDBText1", Kind::Text, true, 0.265 - kLegendRow};
-const BandAt kAnomaliaTitle{"", kMargin, kNoLimit, "ppShape20", Kind::Rect, false, 1.058};
-const BandAt kAnomaliaRow{"", kMargin, kNoLimit, "ppShape20", Kind::Rect, false, 1.058 - 6.35};
-const BandAt kAnomaliaEnd{"", kMargin, kNoLimit, "ppDBText10", Kind::Text, true, 0.265 - kLegendRow};
+const BandAt kQualificationTitle{"", kMargin, kNoLimit, "ppShape43", Kind::Rect, false, 1.058};
+const BandAt kQualificationRow{"", kMargin, kNoLimit, "ppShape43", Kind::Rect, false, 1.058 - 6.35};
+const BandAt kQualificationEnd{"", kMargin, kNoLimit, "ppDBText36", Kind::Text, true, 0.265 - kLegendRow};
+const BandAt kConformsToTitle{"", kMargin, kNoLimit, "ppShape22", Kind::Rect, false, 3.178};
+const BandAt kConformsToRow{"", kMargin, kNoLimit, "ppShape22", Kind::Rect, false, 3.178 - 8.731};
+const BandAt kConformsToEnd{"", kMargin, kNoLimit, "ppDBText1", Kind::Text, true, 0.265 - kLegendRow};
+const BandAt kAnomalyTitle{"", kMargin, kNoLimit, "ppShape20", Kind::Rect, false, 1.058};
+const BandAt kAnomalyRow{"", kMargin, kNoLimit, "ppShape20", Kind::Rect, false, 1.058 - 6.35};
+const BandAt kAnomalyEnd{"", kMargin, kNoLimit, "ppDBText10", Kind::Text, true, 0.265 - kLegendRow};
 // The signature block keeps its distance to the bottom of the totals band, which ends where the
 // anomaly legend (designed to end at 23.824 + 5.027) ends: after its last row and its 0.795 mm
 // closing band. The band's top as the block sees it is that end less the legend's design bottom.
@@ -182,26 +182,26 @@ const Placement kPlacements[] = {
     {&kSummaryTotal, "ppDBCalc4", Kind::Text, Check::Box, 189.177, 0.529, 10.583, 3.175},
     {&kSummaryTotal, "ppDBCalc6", Kind::Text, Check::Box, 239.713, 0.529, 32.808, 3.175},
     // Habilitação legend.
-    {&kHabilitacaoTitle, "ppShape42", Kind::Rect, Check::Box, 0.265, 1.058, 107.156, 5.292},
-    {&kHabilitacaoTitle, "ppLabel46", Kind::Text, Check::LeftEdge, 2.117, 1.852, 32.808, 3.704},
-    {&kHabilitacaoRow, "ppDBText36", Kind::Text, Check::Box, 2.117, 0.265, 103.188, 3.175},
-    {&kHabilitacaoRow, "ppLine13", Kind::Line, Check::Vertical, 0.265, 0, 0, kLegendRow},
-    {&kHabilitacaoRow, "ppLine14", Kind::Line, Check::Vertical, 107.156, 0, 0, kLegendRow},
-    {&kHabilitacaoEnd, "ppLine1", Kind::Line, Check::Horizontal, 0.265, 0, 107.156, 0},
+    {&kQualificationTitle, "ppShape42", Kind::Rect, Check::Box, 0.265, 1.058, 107.156, 5.292},
+    {&kQualificationTitle, "ppLabel46", Kind::Text, Check::LeftEdge, 2.117, 1.852, 32.808, 3.704},
+    {&kQualificationRow, "ppDBText36", Kind::Text, Check::Box, 2.117, 0.265, 103.188, 3.175},
+    {&kQualificationRow, "ppLine13", Kind::Line, Check::Vertical, 0.265, 0, 0, kLegendRow},
+    {&kQualificationRow, "ppLine14", Kind::Line, Check::Vertical, 107.156, 0, 0, kLegendRow},
+    {&kQualificationEnd, "ppLine1", Kind::Line, Check::Horizontal, 0.265, 0, 107.156, 0},
     // Conforme Para legend.
-    {&kConformeTitle, "ppShape21", Kind::Rect, Check::Box, 0.265, 3.178, 107.156, 5.292},
-    {&kConformeTitle, "ppLabel16", Kind::Text, Check::LeftEdge, 2.117, 3.972, 36.512, 3.969},
-    {&kConformeRow, "ppDBText1", Kind::Text, Check::Box, 2.117, 0.265, 103.188, 3.175},
-    {&kConformeRow, "ppLine9", Kind::Line, Check::Vertical, 0.265, 0, 0, kLegendRow},
-    {&kConformeRow, "ppLine10", Kind::Line, Check::Vertical, 107.156, 0, 0, kLegendRow},
-    {&kConformeEnd, "ppLine11", Kind::Line, Check::Horizontal, 0.265, 0, 107.156, 0},
+    {&kConformsToTitle, "ppShape21", Kind::Rect, Check::Box, 0.265, 3.178, 107.156, 5.292},
+    {&kConformsToTitle, "ppLabel16", Kind::Text, Check::LeftEdge, 2.117, 3.972, 36.512, 3.969},
+    {&kConformsToRow, "ppDBText1", Kind::Text, Check::Box, 2.117, 0.265, 103.188, 3.175},
+    {&kConformsToRow, "ppLine9", Kind::Line, Check::Vertical, 0.265, 0, 0, kLegendRow},
+    {&kConformsToRow, "ppLine10", Kind::Line, Check::Vertical, 107.156, 0, 0, kLegendRow},
+    {&kConformsToEnd, "ppLine11", Kind::Line, Check::Horizontal, 0.265, 0, 107.156, 0},
     // Anomaly legend.
-    {&kAnomaliaTitle, "ppShape19", Kind::Rect, Check::Box, 0.265, 1.058, 107.156, 5.292},
-    {&kAnomaliaTitle, "ppLabel10", Kind::Text, Check::RightEdge, 2.117, 1.852, 29.898, 3.704},
-    {&kAnomaliaRow, "ppDBText10", Kind::Text, Check::Box, 2.117, 0.265, 103.188, 3.175},
-    {&kAnomaliaRow, "ppLine5", Kind::Line, Check::Vertical, 0.265, 0, 0, kLegendRow},
-    {&kAnomaliaRow, "ppLine6", Kind::Line, Check::Vertical, 107.156, 0, 0, kLegendRow},
-    {&kAnomaliaEnd, "ppLine7", Kind::Line, Check::Horizontal, 0.265, 0, 107.156, 0},
+    {&kAnomalyTitle, "ppShape19", Kind::Rect, Check::Box, 0.265, 1.058, 107.156, 5.292},
+    {&kAnomalyTitle, "ppLabel10", Kind::Text, Check::RightEdge, 2.117, 1.852, 29.898, 3.704},
+    {&kAnomalyRow, "ppDBText10", Kind::Text, Check::Box, 2.117, 0.265, 103.188, 3.175},
+    {&kAnomalyRow, "ppLine5", Kind::Line, Check::Vertical, 0.265, 0, 0, kLegendRow},
+    {&kAnomalyRow, "ppLine6", Kind::Line, Check::Vertical, 107.156, 0, 0, kLegendRow},
+    {&kAnomalyEnd, "ppLine7", Kind::Line, Check::Horizontal, 0.265, 0, 107.156, 0},
     // Signature block.
     {&kSignatures, "ppLabelAssinatura1", Kind::Text, Check::Centre, 32.206, 50.008, 34.629, 3.26},
     {&kSignatures, "ppLabel15", Kind::Text, Check::Centre, 206.906, 50.007, 38.364, 3.704},

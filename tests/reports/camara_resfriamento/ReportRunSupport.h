@@ -50,7 +50,7 @@ struct Filters {
     std::vector<int> chambers = {};
     bool withSequestration = true;
     bool signatures = false;
-    bool conformePara = true;
+    bool conformsToParts = true;
 };
 
 // The same filters as the report's job takes them, on `day`.
@@ -65,7 +65,7 @@ inline reports::ReportFilters reportFilters(const Filters &f, core::TDateTime da
         r.chambers.push_back(std::to_string(chamber));
     r.includeSequestrationChambers = f.withSequestration;
     r.signatures = f.signatures;
-    r.conformePara = f.conformePara;
+    r.conformsToParts = f.conformsToParts;
     return r;
 }
 
@@ -93,7 +93,7 @@ inline std::string pressRun(reports::TF_RMapeamentoCamaraResfriamentoV6 &form, c
     form.edtCamara->setPlainText(lines(f.chambers));
     form.chkIncluirCamaraSequestro->setChecked(f.withSequestration);
     form.chkExibirAssinatura->setChecked(f.signatures);
-    form.chkExibirConformePara->setChecked(f.conformePara);
+    form.chkExibirConformePara->setChecked(f.conformsToParts);
     form.setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Documento);
     std::string shown;
     ui::setMessageHandler([&](const ui::Message &m) {
