@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPainter>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QScrollBar>
 #include <QSplitter>
@@ -184,20 +186,42 @@ void TCF_Preview7::bindHandlers() {
 
 void TCF_Preview7::Execute(report::Report &Report) {
     ppViewer1->setReport(&Report);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
+    runModal();
 }
 
 void TCF_Preview7::ExecuteDocument(report::Document document) {
     ppViewer1->setReport(nullptr);
     ppViewer1->setDocument(std::move(document));
-    setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
+    runModal();
 }
 
-void TCF_Preview7::done(int result) {
-    ppViewer1->stopGeneration();
-    QDialog::done(result);
+// As QDialog::exec, except that a window closed while it is being shown ends the call: the showing
+// itself generates, and the user may close the window from one of the generation's turns, before
+// any loop of exec's would be there to end.
+void TCF_Preview7::runModal() {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(0);
+    show();
+    if (isVisible()) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        modalLoop_ = nullptr;
+    }
+    setAttribute(Qt::WA_ShowModal, wasModal);
+}
+
+void TCF_Preview7::hideEvent(QHideEvent *event) {
+    // However the window goes (Esc, Sair, the title bar, its owner window closing), the pages still
+    // to come are not wanted; minimising keeps them coming.
+    if (!event->spontaneous()) {
+        ppViewer1->stopGeneration();
+        if (modalLoop_)
+            modalLoop_->exit();
+    }
+    QDialog::hideEvent(event);
 }
 
 void TCF_Preview7::showEvent(QShowEvent *event) {
@@ -230,8 +254,14 @@ void TCF_Preview7::FormShow(QObject *) {
 void TCF_Preview7::NumEdit1Enter(QObject *) {
     if (Executed)
         return;
-    ppViewer1->generate();
+    // Set before the pages come: the field entered again meanwhile starts nothing more.
     Executed = true;
+    try {
+        ppViewer1->generate();
+    } catch (...) {
+        Executed = false; // the next entry tries again
+        throw;
+    }
 }
 
 void TCF_Preview7::NumEdit1Exit(QObject *) {

@@ -6,6 +6,7 @@
 
 class QAction;
 class QComboBox;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -35,8 +36,8 @@ class TNumEdit;
 //
 // The report is generated on the first entry into the page field after the window is shown, once
 // for each showing; a failed generation shows the standard error box and the next entry tries again.
-// The first page shows as soon as it is laid out and the window stays live while the rest follows
-// (see TppViewer); closing the window stops the generation.
+// The first page shows as soon as it is laid out and the window takes input while the rest follows
+// (see TppViewer); hiding the window (closing it, or its owner closing) stops the generation.
 class TCF_Preview7 : public QDialog {
     Q_OBJECT
 
@@ -51,7 +52,8 @@ public:
     // and printing prints or writes that document.
     void ExecuteDocument(report::Document document);
 
-    // Whether the report has been generated into the viewer since the window was last shown.
+    // Whether the report has been generated, or is being generated, into the viewer since the
+    // window was last shown (a failed generation leaves it false).
     bool executed() const { return Executed; }
 
     // The components of the window, by their design names.
@@ -94,11 +96,10 @@ public:
     void Zoom1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
 
-    // Closes the window (Esc, Sair, the title bar), first stopping a generation in progress.
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -109,9 +110,11 @@ private:
     void bindHandlers();
     void gotoFieldPage();
     void scrollBy(int increments);
+    void runModal();
 
     std::unique_ptr<Ui::TCF_Preview7> ui_;
     bool Executed = false;
+    QEventLoop *modalLoop_ = nullptr; // while Execute waits for the window to close
 };
 
 } // namespace r08::forms

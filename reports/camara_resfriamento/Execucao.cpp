@@ -56,6 +56,9 @@ void TF_RMapeamentoCamaraResfriamentoV6::visualizar() {
     // shows is its own and goes with it.
     std::unique_ptr<forms::TCF_Preview7> preview(new forms::TCF_Preview7(this));
     forms::CF_Preview7 = preview.get();
+    // The report window closed while its preview is open (its pages may still be coming) takes the
+    // preview with it.
+    connect(this, &TCF_Global_Form7::closed, preview.get(), &QWidget::close);
     struct Forget {
         ~Forget() { forms::CF_Preview7 = nullptr; }
     } forget;

@@ -548,6 +548,88 @@ TEST_F(PreviewWhileGenerating, PrintingAskedMeanwhileWritesTheWholeDocumentOnceI
     EXPECT_TRUE(seams.messages.empty());
 }
 
+// Input that arrives while a page is laid out waits in the event loop: a call queued from the row
+// handler stands for it, and runs at the next page's hand-over, before the generation ends.
+TEST_F(PreviewWhileGenerating, InputIsHandledBetweenPagesWhileTheRestIsLaidOut) {
+    viewer().setZoomPercentage(150); // a page taller than the view: Down scrolls
+    struct Seen {
+        int row, pages, page, scroll;
+        bool generating;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&] {
+        seen.push_back({row, viewer().pageCount(), viewer().currentPage(), viewer().scrollPosition(),
+                        viewer().generating()});
+    };
+    atRow = [&](int n) {
+        if (n == 30) // page 2 being laid out: the next-page button clicked, then Down in the page field
+            QTimer::singleShot(0, &window, [&] {
+                QTest::mouseClick(window.SpeedButton5, Qt::LeftButton);
+                press(Qt::Key_Down);
+                look();
+                saveArtifact(window, "preview_while_generating.png");
+            });
+        if (n == 52)
+            look();
+    };
+    show();
+    ASSERT_EQ(seen.size(), 2u);
+    // Handled at page 2's hand-over (when carcass 51 began page 3): page 2 on view, scrolled a step.
+    EXPECT_EQ(seen[0].row, 51);
+    EXPECT_TRUE(seen[0].generating);
+    EXPECT_EQ(seen[0].pages, 2);
+    EXPECT_EQ(seen[0].page, 2);
+    EXPECT_EQ(seen[0].scroll, viewer().lineIncrement());
+    // Still so while page 3 is laid out.
+    EXPECT_TRUE(seen[1].generating);
+    EXPECT_EQ(seen[1].page, 2);
+    EXPECT_EQ(seen[1].scroll, viewer().lineIncrement());
+    EXPECT_FALSE(viewer().generating());
+    EXPECT_EQ(viewer().pageCount(), 3);
+    EXPECT_EQ(window.NumEdit1->text(), "2");
+    EXPECT_EQ(window.L_Status->text(), "Page 2 of 3");
+    EXPECT_EQ(day.beforePrint, 1);
+}
+
+TEST_F(PreviewWhileGenerating, SairClickedBetweenPagesClosesTheWindowAndStopsAtThatPage) {
+    atRow = [&](int n) {
+        if (n == 10)
+            QTimer::singleShot(0, &window, [&] { QTest::mouseClick(window.B_Sair, Qt::LeftButton); });
+    };
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents(); // the page field takes the focus: the generation runs
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(row, 26); // handled at page 1's hand-over: nothing laid out after it
+    EXPECT_FALSE(viewer().generating());
+    EXPECT_EQ(viewer().pageCount(), 1);
+    EXPECT_EQ(window.L_Status->text(), "Page 1 of 1");
+    EXPECT_TRUE(seams.messages.empty());
+}
+
+// Asked again between pages, by the viewer or by the page field entered anew, nothing starts over:
+// the one generation goes on to the whole document.
+TEST_F(PreviewWhileGenerating, ASecondGenerationAskedBetweenPagesIsRefused) {
+    bool generatingThen = false;
+    atRow = [&](int n) {
+        if (n == 10)
+            QTimer::singleShot(0, &window, [&] {
+                viewer().generate();
+                window.NumEdit1Enter(window.NumEdit1);
+                viewer().setDocument(report::Document{});
+                EXPECT_TRUE(viewer().takeDocument().pages.empty());
+                generatingThen = viewer().generating();
+            });
+    };
+    show();
+    EXPECT_TRUE(generatingThen);
+    EXPECT_EQ(day.beforePrint, 1);
+    EXPECT_EQ(row, 70);
+    EXPECT_EQ(viewer().pageCount(), 3);
+    EXPECT_EQ(viewer().document().pages.size(), 3u);
+    EXPECT_TRUE(seams.messages.empty());
+}
+
 TEST_F(Preview, Pictures) {
     show();
     saveArtifact(window, "preview_page_width.png");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -63,7 +64,7 @@ void TppViewer::generate() {
     generating_ = true;
     finished_ = 0;
     stopRequested_ = false;
-    setDocument(Document{});
+    showDocument(Document{});
     setStatus(QStringLiteral("Generating"));
     Feed feed(*this);
     try {
@@ -89,15 +90,14 @@ void TppViewer::pageFinished(int index) {
         emit documentChanged(); // the document's settings are known from its first page on
         updateLayout();
         gotoPage(1);
-        showPageStatus();
-        // On screen now, with the page field and the status, before the rest is laid out. Only
-        // painting: the window's queued events wait for the whole document, as callers expect.
-        window()->repaint();
     } else {
         emit pagesAdded(finished_);
-        showPageStatus();
     }
-    // A handler's own event loop (a message box) may have closed the window meanwhile.
+    showPageStatus();
+    // The window's turn between pages: the new page is painted and what the user did meanwhile is
+    // handled (paging, zoom, scrolling, closing; printing and searching wait for the end). Nothing
+    // handled here can replace the document being laid out: generate and setDocument refuse now.
+    QCoreApplication::processEvents();
     if (stopRequested_)
         throw GenerationStopped{};
 }
@@ -121,6 +121,11 @@ void TppViewer::endGeneration(bool complete) {
 }
 
 void TppViewer::setDocument(Document document) {
+    if (!generating_)
+        showDocument(std::move(document));
+}
+
+void TppViewer::showDocument(Document document) {
     document_ = std::move(document);
     currentPage_ = 0;
     searchTerm_.clear();
@@ -134,8 +139,10 @@ void TppViewer::setDocument(Document document) {
 }
 
 Document TppViewer::takeDocument() {
+    if (generating_)
+        return {};
     Document document = std::move(document_);
-    setDocument(Document{});
+    showDocument(Document{});
     return document;
 }
 

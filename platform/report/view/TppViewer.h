@@ -20,10 +20,13 @@ class Report;
 // scroll bars; the scroll position, maximum and line increment are exposed so that a window can
 // scroll by keys.
 //
-// A generation shows its first page as soon as it is laid out: the window is painted then, and the
-// rest of the pages follow. Meanwhile the page count and the last page are those finished so far;
-// printing, writing a file and searching asked meanwhile (from an event loop a handler runs) wait
-// for the last page and then run; stopGeneration (the window closing) ends it at the next page.
+// A generation shows its first page as soon as it is laid out, and the rest of the pages follow.
+// At each page the event loop gets a turn: the page is painted and the user's input is handled, so
+// the window can be paged, zoomed, scrolled and closed while the pages come. Meanwhile the page
+// count and the last page are those finished so far; printing, writing a file and searching asked
+// meanwhile wait for the last page and then run; stopGeneration (the window closing) ends it at the
+// next page. A second generation asked meanwhile, and a document set or taken, are refused. The
+// viewer must not be destroyed while it generates: closing its window is how a generation ends.
 class TppViewer : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -40,15 +43,17 @@ public:
     // Generates the report into the viewer, showing its first page as soon as it is laid out and
     // the others as they come; returns when the last page is done or the generation was stopped
     // (the pages finished by then stay). Errors propagate, the pages finished before them kept.
-    // Asked again while generating, does nothing.
+    // Asked again while generating (from a handler in one of its turns), does nothing.
     void generate();
     bool generating() const { return generating_; }
     // Ends a generation in progress once the page being laid out is done.
     void stopGeneration() { stopRequested_ = generating_; }
+    // Shows `document` in place of the one on view; while generating, does nothing.
     void setDocument(Document document);
     // The document on view; while generating, its pages past pageCount() are still being laid out.
     const Document &document() const { return document_; }
     // Hands the document over, leaving the viewer empty: a caller that keeps it needs no copy.
+    // While generating, the document stays and an empty one is returned.
     Document takeDocument();
 
     // The pages finished so far while generating.
@@ -118,6 +123,7 @@ protected:
 private:
     class Feed;
 
+    void showDocument(Document document);
     void pageFinished(int index);
     void endGeneration(bool complete);
     void setStatus(const QString &text);

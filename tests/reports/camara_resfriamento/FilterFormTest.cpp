@@ -410,6 +410,40 @@ TEST_F(FilterForm, APickerAppendsTheTickedValuesInStatementOrder) {
     EXPECT_EQ(form->lblDestinos->text(), "");
 }
 
+// The preview takes input while its pages come: the report window's own buttons, pressed then, are
+// refused (the run in progress owns the day's data), and closing the report window closes the preview,
+// which stops at the page it has.
+TEST_F(FilterForm, ClosingTheFormWhileThePreviewGeneratesStopsItAtThePageItHas) {
+    fixtureDay();
+    run();
+    const std::size_t whole = form->ultimoDocumento().pages.size();
+    ASSERT_GT(whole, 1u);
+    const std::vector<std::string> before = chambers();
+
+    form->setSaida(Form::Saida::Tela);
+    bool generatingThen = false;
+    int pages = -1;
+    // The showing generates: the call runs at the first page's hand-over.
+    QTimer::singleShot(0, [&] {
+        forms::TCF_Preview7 *preview = forms::CF_Preview7;
+        ASSERT_NE(preview, nullptr);
+        report::TppViewer *viewer = preview->ppViewer1;
+        generatingThen = viewer->generating();
+        QObject::connect(viewer, &report::TppViewer::generationFinished, viewer,
+                         [&, viewer] { pages = viewer->pageCount(); });
+        form->B_Visualiza->Click();
+        form->B_Imprime->Click();
+        form->close();
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(generatingThen);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(forms::CF_Preview7, nullptr);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(chambers(), before);
+    EXPECT_TRUE(recorded.messages.empty());
+}
+
 // The whole road: typed and picked filters, a run to the preview window, to the printer and to PDF.
 TEST_F(FilterForm, FromTheFiltersToThePreviewThePrinterAndAPdf) {
     fixtureDay();
@@ -423,17 +457,22 @@ TEST_F(FilterForm, FromTheFiltersToThePreviewThePrinterAndAPdf) {
     form->chkExibirAssinatura->setChecked(true);
     testing::saveArtifact(*form, "report_form_filled");
 
-    // Preview: a second press while it is open is ignored; the window goes when it closes.
+    // Preview: a second press while it is open is ignored; the window goes when it closes. The
+    // window takes input while its pages come, so it is looked at once its generation has finished.
     int pages = 0;
     QTimer::singleShot(0, [&] {
         forms::TCF_Preview7 *preview = forms::CF_Preview7;
         ASSERT_NE(preview, nullptr);
         preview->resize(1024, 700);
-        QApplication::processEvents();
-        pages = preview->ppViewer1->pageCount();
-        testing::saveArtifact(*preview, "report_preview");
-        form->B_Imprime->Click();
-        QTest::mouseClick(preview->B_Sair, Qt::LeftButton);
+        QObject::connect(
+            preview->ppViewer1, &report::TppViewer::generationFinished, preview,
+            [&, preview] {
+                pages = preview->ppViewer1->pageCount();
+                testing::saveArtifact(*preview, "report_preview");
+                form->B_Imprime->Click();
+                QTest::mouseClick(preview->B_Sair, Qt::LeftButton);
+            },
+            Qt::QueuedConnection); // after the generation has returned
     });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(forms::CF_Preview7, nullptr);
