@@ -192,21 +192,31 @@ private:
     std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> window_;
 };
 
-// The day of `carcasses`, made at its first use and kept for the process.
-inline ReportDay &reportDay(int carcasses = 5000) {
-    // Released last made first: the first form made owns the application the others use.
-    struct Days {
-        std::vector<std::unique_ptr<ReportDay>> made;
-        ~Days() {
-            while (!made.empty())
-                made.pop_back();
-        }
-    };
+namespace detail {
+
+// The days made, released last made first: the first form made owns the application the others use.
+struct Days {
+    std::vector<std::unique_ptr<ReportDay>> made;
+    void release() {
+        while (!made.empty())
+            made.pop_back();
+    }
+    ~Days() { release(); }
+};
+
+inline Days &days() {
     static Days days;
-    for (const auto &day : days.made)
+    return days;
+}
+
+} // namespace detail
+
+// The day of `carcasses`, made at its first use and kept until releaseReportDays() (bench/ProcessEnd.h).
+inline ReportDay &reportDay(int carcasses = 5000) {
+    for (const auto &day : detail::days().made)
         if (day->carcasses == carcasses)
             return *day;
-    return *days.made.emplace_back(std::make_unique<ReportDay>(carcasses));
+    return *detail::days().made.emplace_back(std::make_unique<ReportDay>(carcasses));
 }
 
 } // namespace r08::bench

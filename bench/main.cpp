@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/PeakMemory.h"
+#include "bench/ProcessEnd.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    r08::bench::releaseReportDays();
     benchmark::Shutdown();
     return 0;
 }
