@@ -25,6 +25,7 @@
 
 #include "bench/DemoDay.h"
 #include "bench/FormOnDemoDay.h"
+#include "bench/ProcessEnd.h"
 #include "forms/TCF_Preview7.h"
 #include "platform/core/Exception.h"
 #include "platform/report/layout/Document.h"
@@ -103,8 +104,7 @@ struct ReportDay {
     }
 
     // The PDF as the tool writes it: one generation, freshly opened as for layout(), each page
-    // painted into the file as it is finished.
-    // Returns the page count.
+    // painted into the file as it is finished; the page count.
     std::size_t write() {
         asFreshlyOpened();
         return f().write(report::FileKind::Pdf, pdf).pages.size();
@@ -151,6 +151,7 @@ struct ReportDay {
     }
 
 private:
+    // The day's data module made current, the logo to be fetched again.
     void asFreshlyOpened() {
         data::Global_Library = library;
         f().ppRel->component<report::TppImage>("ppImage2").tag = 0;
@@ -206,12 +207,14 @@ struct Days {
 
 inline Days &days() {
     static Days days;
+    static const bool registered = (atProgramEnd([] { days.release(); }), true);
+    (void)registered;
     return days;
 }
 
 } // namespace detail
 
-// The day of `carcasses`, made at its first use and kept until releaseReportDays() (bench/ProcessEnd.h).
+// The day of `carcasses`, made at its first use and kept until the benchmarks are over (bench/ProcessEnd.h).
 inline ReportDay &reportDay(int carcasses = 5000) {
     for (const auto &day : detail::days().made)
         if (day->carcasses == carcasses)

@@ -19,7 +19,6 @@
 
 #include "bench/Interleaved.h"
 #include "bench/PeakMemory.h"
-#include "bench/ProcessEnd.h"
 #include "bench/ReportDay.h"
 #include "platform/core/FloatConvert.h"
 
@@ -153,10 +152,6 @@ BENCHMARK_CAPTURE(Memory_PeakRss, pdf, false)->Apply(sizes)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(Memory_PeakRss, preview, true)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
-
-void r08::bench::releaseReportDays() {
-    detail::days().release();
-}
 
 int r08::bench::childMain(const std::string &mode, const std::string &database) {
     ReportDay day(0, database);
