@@ -76,9 +76,11 @@ struct Runs {
 } // namespace detail
 
 // Runs `a` and `b` in turns, once each per iteration of `state` (give the benchmark `UseManualTime()`
-// and a fixed number of iterations).
-inline void interleave(benchmark::State &state, const Side &a, const Side &b) {
-    detail::Runs runsA, runsB;
+// and a fixed number of iterations). `aside`, when it has work, runs after each pair outside the pair's
+// time: it measures alone a part a side cannot time inside its own run (a phase interleaved with
+// another); its counters are named as a side's.
+inline void interleave(benchmark::State &state, const Side &a, const Side &b, const Side &aside = {}) {
+    detail::Runs runsA, runsB, runsAside;
     std::vector<double> ratios, cpuRatios;
     std::map<std::string, std::vector<double>> figureRatios;
     for (auto _ : state) {
@@ -90,8 +92,12 @@ inline void interleave(benchmark::State &state, const Side &a, const Side &b) {
             if (const auto it = fb.find(name); it != fb.end() && it->second > 0)
                 figureRatios[name].push_back(value / it->second);
         state.SetIterationTime(runsA.wall.back() + runsB.wall.back());
+        if (aside.run)
+            runsAside.once(aside);
     }
-    for (const auto &[side, runs] : {std::pair{&a, &runsA}, std::pair{&b, &runsB}}) {
+    for (const auto &[side, runs] : {std::pair{&a, &runsA}, std::pair{&b, &runsB}, std::pair{&aside, &runsAside}}) {
+        if (runs->wall.empty())
+            continue;
         state.counters[side->name + "_ms"] = median(runs->wall) * 1e3;
         state.counters[side->name + "_cpu_ms"] = median(runs->cpu) * 1e3;
         for (const auto &[name, values] : runs->figures)

@@ -129,7 +129,8 @@ inline ChildRun runChild(const std::string &self, const std::string &program, co
 
 // The benchmark program's own child runs, chosen by `--r08_child=MODE` with `--r08_database=PATH`
 // ("measure" is the launcher, above): "open" makes the report form on the day and ends (the program's baseline), "preview" also runs the
-// report from "Visualiza" to the preview's first page. Returns the exit status.
+// report from "Visualiza" to the preview's first page, "sides" runs both sides of Job_Interleaved once
+// (for a profiler). Returns the exit status.
 int childMain(const std::string &mode, const std::string &database);
 
 } // namespace r08::bench

@@ -1,7 +1,7 @@
 #pragma once
 
 // A demo day and the report form on it, made once per size and process: the report's phases (the data
-// phase, the generation, the PDF) one at a time, and the inspector's own run from "Visualiza" to the
+// phase, the generation, the PDF) one at a time, the PDF as the tool writes it, and the inspector's own run from "Visualiza" to the
 // preview's first page.
 //
 // The benchmarks run on the 5,000-carcass demo day; with R08_BENCH_BIG_DAYS=1 in the environment those
@@ -25,10 +25,12 @@
 
 #include "bench/DemoDay.h"
 #include "bench/FormOnDemoDay.h"
+#include "bench/ProcessEnd.h"
 #include "forms/TCF_Preview7.h"
 #include "platform/core/Exception.h"
 #include "platform/report/layout/Document.h"
 #include "platform/report/model/Components.h"
+#include "platform/report/output/OutputFile.h"
 #include "platform/report/output/PdfWriter.h"
 #include "platform/report/view/TppViewer.h"
 #include "platform/ui/MessageBoxes.h"
@@ -70,11 +72,10 @@ struct ReportDay {
             form = std::make_unique<FormOnDemoDay>(database);
             // The form's own data module, which its constructor made current.
             library = data::Global_Library;
-            if (day) {
-                // Inside the day's folder, which goes with it.
-                pdf = QString::fromStdString((std::filesystem::path(database).parent_path() / "report.pdf").string());
+            // Beside the database: inside the day's folder, which goes with it, when made here.
+            pdf = QString::fromStdString((std::filesystem::path(database).parent_path() / "report.pdf").string());
+            if (day)
                 check();
-            }
         } catch (const std::exception &e) {
             error = e.what();
         }
@@ -98,9 +99,15 @@ struct ReportDay {
     // One generation as a freshly opened form makes it: the form keeps the company logo once
     // fetched, so the mark is cleared to fetch it again, as the inspector's one run does.
     report::Document layout() {
-        data::Global_Library = library;
-        f().ppRel->component<report::TppImage>("ppImage2").tag = 0;
+        asFreshlyOpened();
         return f().generate();
+    }
+
+    // The PDF as the tool writes it: one generation, freshly opened as for layout(), each page
+    // painted into the file as it is finished; the page count.
+    std::size_t write() {
+        asFreshlyOpened();
+        return f().write(report::FileKind::Pdf, pdf).pages.size();
     }
 
     // The document painted to the PDF file under the report's job name, as the form's own PDF does.
@@ -144,6 +151,12 @@ struct ReportDay {
     }
 
 private:
+    // The day's data module made current, the logo to be fetched again.
+    void asFreshlyOpened() {
+        data::Global_Library = library;
+        f().ppRel->component<report::TppImage>("ppImage2").tag = 0;
+    }
+
     // The offscreen platform warns at every showing of the maximised preview that it cannot pass the
     // window's size hints on; the benchmark's output would be that line many times over.
     static void quietPreviewWarning() {
@@ -158,8 +171,8 @@ private:
             });
     }
 
-    // The run must make pages, the same ones again when the datasets stand as a run left them, and
-    // a PDF file.
+    // The run must make pages, the same ones again when the datasets stand as a run left them, as
+    // many written page by page, and a PDF file.
     void check() {
         data();
         const report::Document first = layout();
@@ -168,7 +181,8 @@ private:
             throw core::Exception("the report of the demo day has no page");
         if (layout().pages.size() != pages)
             throw core::Exception("a second generation on the same data gives another page count");
-        paint(first);
+        if (write() != pages)
+            throw core::Exception("the PDF written page by page has another page count");
         std::ifstream in(pdf.toStdString(), std::ios::binary);
         std::string head(5, '\0');
         if (!in.read(head.data(), 5) || head != "%PDF-")
@@ -179,21 +193,33 @@ private:
     std::unique_ptr<reports::TF_RMapeamentoCamaraResfriamentoV6> window_;
 };
 
-// The day of `carcasses`, made at its first use and kept for the process.
-inline ReportDay &reportDay(int carcasses = 5000) {
-    // Released last made first: the first form made owns the application the others use.
-    struct Days {
-        std::vector<std::unique_ptr<ReportDay>> made;
-        ~Days() {
-            while (!made.empty())
-                made.pop_back();
-        }
-    };
+namespace detail {
+
+// The days made, released last made first: the first form made owns the application the others use.
+struct Days {
+    std::vector<std::unique_ptr<ReportDay>> made;
+    void release() {
+        while (!made.empty())
+            made.pop_back();
+    }
+    ~Days() { release(); }
+};
+
+inline Days &days() {
     static Days days;
-    for (const auto &day : days.made)
+    static const bool registered = (atProgramEnd([] { days.release(); }), true);
+    (void)registered;
+    return days;
+}
+
+} // namespace detail
+
+// The day of `carcasses`, made at its first use and kept until the benchmarks are over (bench/ProcessEnd.h).
+inline ReportDay &reportDay(int carcasses = 5000) {
+    for (const auto &day : detail::days().made)
         if (day->carcasses == carcasses)
             return *day;
-    return *days.made.emplace_back(std::make_unique<ReportDay>(carcasses));
+    return *detail::days().made.emplace_back(std::make_unique<ReportDay>(carcasses));
 }
 
 } // namespace r08::bench

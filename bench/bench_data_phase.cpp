@@ -22,6 +22,7 @@
 #include "bench/DemoDay.h"
 #include "bench/FormOnDemoDay.h"
 #include "bench/Interleaved.h"
+#include "bench/ProcessEnd.h"
 #include "database/DemoData.h"
 #include "database/EnterpriseDatabase.h"
 #include "platform/core/DateTime.h"
@@ -372,8 +373,12 @@ struct DataPhase {
 };
 
 DataPhase &dataPhase() {
-    static DataPhase phase;
-    return phase;
+    static std::unique_ptr<DataPhase> phase;
+    if (!phase) {
+        phase = std::make_unique<DataPhase>();
+        bench::atProgramEnd([] { phase.reset(); });
+    }
+    return *phase;
 }
 
 // One run of a side, each dataset's milliseconds as its figures.

@@ -1,7 +1,8 @@
 // The inspector's wait on a demo day's busiest line, each figure against the floor of Qt's PDF writer
 // painting the same laid-out pages, the two sides taking turns in one process (bench/Interleaved.h):
-// - Job_Interleaved/<carcasses>: the whole job (data phase, generation, PDF written) ÷ the floor;
-//   figures data_ms, layout_ms, pdf_ms and layout_share (% of the job) per run.
+// - Job_Interleaved/<carcasses>: the whole job as the tool runs it (data phase, then the PDF written
+//   page by page as the generation finishes each) ÷ the floor; figures data_ms and write_ms per run,
+//   the generation timed alone, its share of the job and the painting's remainder against the floor.
 // - FirstPage_Interleaved/<carcasses>: "Visualiza" pressed until the preview window shows its first
 //   page painted ÷ the floor.
 // - Memory_PeakRss/<pdf|preview>/<carcasses>: the peak resident memory of a process writing the
@@ -51,6 +52,9 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The job side is the tool's run: the data phase, then the PDF written as the generation finishes each
+// page. Generation and painting take turns inside that write, so the generation is timed alone after
+// each pair (outside the pair's time) to give its share of the job.
 void Job_Interleaved(benchmark::State &state) {
     ReportDay *day = ready(state);
     if (!day)
@@ -59,19 +63,18 @@ void Job_Interleaved(benchmark::State &state) {
     const bench::Side job{"job", [day](Figures &figures) {
                               auto start = std::chrono::steady_clock::now();
                               day->data();
-                              const double data = millisecondsSince(start);
+                              figures["data_ms"] = millisecondsSince(start);
                               start = std::chrono::steady_clock::now();
-                              const report::Document mine = day->layout();
-                              const double layout = millisecondsSince(start);
-                              start = std::chrono::steady_clock::now();
-                              day->paint(mine);
-                              const double pdf = millisecondsSince(start);
-                              figures["data_ms"] = data;
-                              figures["layout_ms"] = layout;
-                              figures["pdf_ms"] = pdf;
-                              figures["layout_share"] = 100 * layout / (data + layout + pdf);
+                              day->write();
+                              figures["write_ms"] = millisecondsSince(start);
                           }};
-    bench::interleave(state, job, paintFloor(*day, document));
+    const bench::Side generation{"generation", [day](Figures &) { day->layout(); }};
+    bench::interleave(state, job, paintFloor(*day, document), generation);
+    const double layout = state.counters["generation_ms"];
+    state.counters["job_layout_share"] = 100 * layout / state.counters["job_ms"];
+    // The write less the generation alone: what painting page by page costs, beside the floor.
+    state.counters["job_pdf_ms"] = state.counters["job_write_ms"] - layout;
+    state.counters["pdf_ratio"] = state.counters["job_pdf_ms"] / state.counters["paint_ms"];
 }
 
 void FirstPage_Interleaved(benchmark::State &state) {
@@ -127,6 +130,17 @@ void Memory_PeakRss(benchmark::State &state, bool preview) {
     state.counters["load"] = bench::loadAverage();
 }
 
+// Both sides of Job_Interleaved once each, for a profiler (valgrind's --dump-after on the two
+// writePdf calls separates them): the job's PDF, then the floor's painting of a kept document twice,
+// so that the first painting of a fresh document shows apart from the next.
+void bothSidesOnce(ReportDay &day) {
+    day.data();
+    day.write();
+    const report::Document document = day.layout();
+    day.paint(document);
+    day.paint(document);
+}
+
 void sizes(benchmark::internal::Benchmark *b) {
     for (int carcasses : bench::daySizes())
         b->Arg(carcasses);
@@ -141,14 +155,15 @@ BENCHMARK_CAPTURE(Memory_PeakRss, preview, true)->Apply(sizes)->Unit(benchmark::
 
 int r08::bench::childMain(const std::string &mode, const std::string &database) {
     ReportDay day(0, database);
-    if (day.error.empty() && mode == "preview") {
-        try {
+    try {
+        if (day.error.empty() && mode == "preview")
             day.previewFirstPage();
-        } catch (const std::exception &e) {
-            day.error = e.what();
-        }
-    } else if (day.error.empty() && mode != "open") {
-        day.error = "no child run named " + mode;
+        else if (day.error.empty() && mode == "sides")
+            bothSidesOnce(day);
+        else if (day.error.empty() && mode != "open")
+            day.error = "no child run named " + mode;
+    } catch (const std::exception &e) {
+        day.error = e.what();
     }
     if (!day.error.empty()) {
         std::cerr << day.error << "\n";

@@ -9,11 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/PeakMemory.h"
+#include "bench/ProcessEnd.h"
 
 namespace {
 
@@ -71,7 +75,24 @@ private:
     std::map<std::string, benchmark::UserCounters> ownFigures_;
 };
 
+std::vector<std::function<void()>> &releases() {
+    static std::vector<std::function<void()>> all;
+    return all;
+}
+
 } // namespace
+
+void r08::bench::atProgramEnd(std::function<void()> release) {
+    releases().push_back(std::move(release));
+}
+
+void r08::bench::releaseAtProgramEnd() {
+    while (!releases().empty()) {
+        const std::function<void()> release = std::move(releases().back());
+        releases().pop_back();
+        release();
+    }
+}
 
 int main(int argc, char **argv) {
     if (argc > 1 && std::strcmp(argv[1], "--r08_child=measure") == 0)
@@ -88,6 +109,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    r08::bench::releaseAtProgramEnd();
     benchmark::Shutdown();
     return 0;
 }
