@@ -127,7 +127,7 @@ struct ReportDay {
         w.DBLookupComboBoxLinha->setKeyValue(core::Variant::fromDouble(form->line()));
         w.cxDateEditDataAbate->setDate(core::encodeDate(2025, 12, 14));
         w.chkIncluirCamaraSequestro->setChecked(false);
-        w.setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Tela);
+        w.setOutput(reports::TF_RMapeamentoCamaraResfriamentoV6::Output::Screen);
         w.job().ppRel->component<report::TppImage>("ppImage2").tag = 0;
         quietPreviewWarning();
         std::string message;

@@ -72,7 +72,7 @@ const Step kSteps[] = {
      "bench/data_phase_native/conforme_para.sql"},
 };
 constexpr std::size_t kStepCount = std::size(kSteps);
-constexpr std::size_t kResumo = 4;
+constexpr std::size_t kSummary = 4;
 // The database's current time differs between the two sides; it is not compared.
 const char *const kNotCompared = "DATA";
 
@@ -205,7 +205,7 @@ public:
         for (std::size_t i = 0; i < kStepCount; ++i) {
             const Clock::time_point start = Clock::now();
             read(i, rows ? &(*rows)[i] : nullptr);
-            if (i == kResumo)
+            if (i == kSummary)
                 stageLegendKeys();
             seconds_[i] += secondsSince(start);
         }
@@ -260,14 +260,14 @@ private:
         sqlite3_stmt *stmt = statements_[step];
         sqlite3_reset(stmt);
         bind(stmt);
-        if (step == kResumo)
+        if (step == kSummary)
             summary_.clear();
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const int columns = sqlite3_column_count(stmt);
             for (int c = 0; c < columns; ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            if (step == kResumo)
+            if (step == kSummary)
                 summary_.push_back({text(stmt, 1), text(stmt, 2), text(stmt, 3)});
             if (rows) {
                 std::string row;

@@ -56,7 +56,7 @@ int rowsOf(db::Query &q) {
     return rows;
 }
 
-void prepareClassificado(db::Query &q, double line) {
+void prepareCarcasses(db::Query &q, double line) {
     q.setSqlText(readFile("reports/camara_resfriamento/sql/Q_Classificado.sql"));
     q.paramByName("ID_LINHA_PRODUCAO").setAsFloat(line);
     q.paramByName("DATA_ABATE").setAsDateTime(core::encodeDate(2025, 12, 14));
@@ -71,7 +71,7 @@ const char *const kCompared[] = {"BANDA", "TIPO", "SEQUENCIA_ABATE", "SEQ_LOTE",
 std::vector<std::string> layerRows(double line) {
     auto c = sessionConnection();
     db::Query q(c.get());
-    prepareClassificado(q, line);
+    prepareCarcasses(q, line);
     std::vector<std::string> rows;
     for (q.open(); !q.eof(); q.next()) {
         std::string row;
@@ -90,7 +90,7 @@ void Classificado_ThroughTheLayer(benchmark::State &state) {
     auto c = sessionConnection();
     const double line = busiestLine(*c);
     db::Query q(c.get());
-    prepareClassificado(q, line);
+    prepareCarcasses(q, line);
     int rows = 0;
     for (auto _ : state)
         rows = rowsOf(q);

@@ -30,7 +30,7 @@ ReportFilters TF_RMapeamentoCamaraResfriamentoV6::filtros() const {
 
 void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject *Sender) {
     TCF_Print_Form7::B_VisualizaClick(Sender);
-    ultimoDocumento_ = {};
+    lastDocument_ = {};
     if (!job_.open(filtros())) {
         ui::showMessage(QString::fromUtf8("Nenhum Mapeamento Encontrado Nesta Data! "), ui::MessageIcon::Information,
                         this);
@@ -44,12 +44,12 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject *Sender) {
 
 void TF_RMapeamentoCamaraResfriamentoV6::visualizar() {
     job_.ppRel->settings().deviceType = "Screen";
-    if (saida_ == Saida::Pdf) {
-        ultimoDocumento_ = job_.write(report::FileKind::Pdf, arquivoPdf_);
+    if (output_ == Output::Pdf) {
+        lastDocument_ = job_.write(report::FileKind::Pdf, pdfFile_);
         return;
     }
-    if (saida_ == Saida::Documento) {
-        ultimoDocumento_ = job_.generate();
+    if (output_ == Output::Document) {
+        lastDocument_ = job_.generate();
         return;
     }
     // The preview window lives for one preview and is released however it ends; the generation it

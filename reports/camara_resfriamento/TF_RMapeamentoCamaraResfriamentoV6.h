@@ -61,18 +61,18 @@ public:
     void edtLoteExit(QObject *Sender);
     void edtLoteKeyDown(QObject *Sender, int Key);
 
-    // Where a run from "Visualiza" goes: the preview window (Tela, the default), a generation kept
-    // without a window (Documento), or a PDF file (Pdf, named by setArquivoPdf). The generation kept
+    // Where a run from "Visualiza" goes: the preview window (Screen, the default), a generation kept
+    // without a window (Document), or a PDF file (Pdf, named by setPdfFile). The generation kept
     // or written stays readable until the next run; the preview's goes with the preview window.
-    enum class Saida { Tela, Documento, Pdf };
-    void setSaida(Saida saida) { saida_ = saida; }
-    void setArquivoPdf(const QString &fileName) {
-        arquivoPdf_ = fileName;
-        saida_ = Saida::Pdf;
+    enum class Output { Screen, Document, Pdf };
+    void setOutput(Output output) { output_ = output; }
+    void setPdfFile(const QString &fileName) {
+        pdfFile_ = fileName;
+        output_ = Output::Pdf;
     }
-    const report::Document &ultimoDocumento() const { return ultimoDocumento_; }
+    const report::Document &lastDocument() const { return lastDocument_; }
     // The printer a run from "Imprime" prints on; its dialog can be turned off beforehand.
-    report::PrinterDevice &impressora() { return printer_; }
+    report::PrinterDevice &printerDevice() { return printer_; }
 
     // The report's chains, its printed report and the run's state.
     ReportJob &job() { return job_; }
@@ -106,9 +106,9 @@ private:
     // Made first: a window without the module's data module fails before it builds a control.
     ReportJob job_;
     Ui::TF_RMapeamentoCamaraResfriamentoV6 *ui_;
-    Saida saida_ = Saida::Tela;
-    QString arquivoPdf_;
-    report::Document ultimoDocumento_;
+    Output output_ = Output::Screen;
+    QString pdfFile_;
+    report::Document lastDocument_;
     report::PrinterDevice printer_;
 };
 

@@ -77,7 +77,7 @@ protected:
     }
     // A run from "Visualiza" keeping its generation instead of showing it.
     void run() {
-        form->setSaida(Form::Saida::Documento);
+        form->setOutput(Form::Output::Document);
         QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     }
     std::vector<std::string> staged(int key) {
@@ -172,7 +172,7 @@ TEST_F(FilterForm, LeavingABoxShowsItsPlaceholderOnlyWhileItIsEmpty) {
     EXPECT_EQ(form->lblDestinos->text(), "");
 }
 
-TEST_F(FilterForm, EmptyBoxesReportEveryChamberUnderTodas) {
+TEST_F(FilterForm, EmptyBoxesReportEveryChamberUnderAll) {
     fixtureDay();
     form->chkIncluirCamaraSequestro->setChecked(true);
     run();
@@ -183,7 +183,7 @@ TEST_F(FilterForm, EmptyBoxesReportEveryChamberUnderTodas) {
     EXPECT_EQ(form->job().listaProcedenciaFiltro, "<Todas>");
     EXPECT_EQ(form->job().listaLoteFiltro, "<Todas>");
     EXPECT_EQ(chambers(), (std::vector<std::string>{"1", "1", "2", "3", "12"}));
-    EXPECT_GT(form->ultimoDocumento().pages.size(), 1u);
+    EXPECT_GT(form->lastDocument().pages.size(), 1u);
 }
 
 TEST_F(FilterForm, SequestrationChambersComeOnlyWhenTicked) {
@@ -204,7 +204,7 @@ TEST_F(FilterForm, ADestinationWithATrailingBlankFindsNothing) {
     EXPECT_EQ(recorded.messages[0].icon, ui::MessageIcon::Information);
     EXPECT_EQ(staged(3), (std::vector<std::string>{"UE "}));
     EXPECT_EQ(form->job().listaProcedenciaFiltro, "UE ");
-    EXPECT_TRUE(form->ultimoDocumento().pages.empty());
+    EXPECT_TRUE(form->lastDocument().pages.empty());
 
     type(form->edtDestinos, "UE \nCHN");
     run();
@@ -271,7 +271,7 @@ TEST_F(FilterForm, ACodeTypedTwiceIsStagedTwiceAndReportedOnce) {
 TEST_F(FilterForm, ADayWithoutChambersShowsTheMessageAndPreviewsNothing) {
     form->DBLookupComboBoxLinha->setKeyValue(core::Variant::fromInt32(10));
     form->cxDateEditDataAbate->setDate(core::encodeDate(2020, 1, 1));
-    form->setSaida(Form::Saida::Tela);
+    form->setOutput(Form::Output::Screen);
     bool previewed = false;
     QTimer::singleShot(0, [&] {
         if (forms::CF_Preview7) {
@@ -321,7 +321,7 @@ TEST_F(FilterForm, AfterARunTheFocusIsBackAndEnterMovesOn) {
     fixtureDay();
     type(form->edtCamara, "101");
     run();
-    ASSERT_FALSE(form->ultimoDocumento().pages.empty());
+    ASSERT_FALSE(form->lastDocument().pages.empty());
     ASSERT_EQ(QApplication::focusWidget(), form->edtCamara);
     QTest::keyClick(form->edtCamara, Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), form->edtCamara);
@@ -416,11 +416,11 @@ TEST_F(FilterForm, APickerAppendsTheTickedValuesInStatementOrder) {
 TEST_F(FilterForm, ClosingTheFormWhileThePreviewGeneratesStopsItAtThePageItHas) {
     fixtureDay();
     run();
-    const std::size_t whole = form->ultimoDocumento().pages.size();
+    const std::size_t whole = form->lastDocument().pages.size();
     ASSERT_GT(whole, 1u);
     const std::vector<std::string> before = chambers();
 
-    form->setSaida(Form::Saida::Tela);
+    form->setOutput(Form::Output::Screen);
     bool generatingThen = false;
     int pages = -1;
     // The showing generates: the call runs at the first page's hand-over.
@@ -478,7 +478,7 @@ TEST_F(FilterForm, FromTheFiltersToThePreviewThePrinterAndAPdf) {
     EXPECT_EQ(forms::CF_Preview7, nullptr);
     EXPECT_GT(pages, 1);
     // The preview's generation went with the preview window: the form keeps no copy of it.
-    EXPECT_TRUE(form->ultimoDocumento().pages.empty());
+    EXPECT_TRUE(form->lastDocument().pages.empty());
     EXPECT_EQ(chambers(), (std::vector<std::string>{"1", "1", "3"}));
     EXPECT_TRUE(recorded.messages.empty());
 
@@ -486,14 +486,14 @@ TEST_F(FilterForm, FromTheFiltersToThePreviewThePrinterAndAPdf) {
     std::filesystem::create_directories(R08_ARTIFACTS_DIR);
     const std::string printed = std::string(R08_ARTIFACTS_DIR) + "/r08_form_printed.pdf";
     std::filesystem::remove(printed);
-    form->impressora().setShowDialog(false);
-    form->impressora().printer().setOutputFormat(QPrinter::PdfFormat);
-    form->impressora().printer().setOutputFileName(QString::fromStdString(printed));
+    form->printerDevice().setShowDialog(false);
+    form->printerDevice().printer().setOutputFormat(QPrinter::PdfFormat);
+    form->printerDevice().printer().setOutputFileName(QString::fromStdString(printed));
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
     EXPECT_EQ(form->job().ppRel->settings().deviceType, "Printer");
 
     const std::string pdf = std::string(R08_ARTIFACTS_DIR) + "/r08_form_run.pdf";
-    form->setArquivoPdf(QString::fromStdString(pdf));
+    form->setPdfFile(QString::fromStdString(pdf));
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     EXPECT_TRUE(recorded.messages.empty());
     for (const std::string &file : {printed, pdf}) {

@@ -94,7 +94,7 @@ inline std::string pressRun(reports::TF_RMapeamentoCamaraResfriamentoV6 &form, c
     form.chkIncluirCamaraSequestro->setChecked(f.withSequestration);
     form.chkExibirAssinatura->setChecked(f.signatures);
     form.chkExibirConformePara->setChecked(f.conformsToParts);
-    form.setSaida(reports::TF_RMapeamentoCamaraResfriamentoV6::Saida::Documento);
+    form.setOutput(reports::TF_RMapeamentoCamaraResfriamentoV6::Output::Document);
     std::string shown;
     ui::setMessageHandler([&](const ui::Message &m) {
         if (shown.empty())
