@@ -24,7 +24,8 @@ inline const database::DatabaseAccounts kAccounts{"bench", "bench-password", "BE
 class DemoDay {
 public:
     explicit DemoDay(const std::string &folderName, int carcasses = 5000)
-        : folder_(std::filesystem::temp_directory_path() / folderName), path_((folder_ / "demo.db").string()) {
+        : folder_(std::filesystem::temp_directory_path() / folderName),
+          path_((folder_ / "demo.db").string()) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         database::createEnterpriseDatabase(path_, kAccounts, [carcasses](sqlite3 *db) {

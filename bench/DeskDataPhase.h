@@ -24,8 +24,7 @@ namespace r08::bench {
 
 class DeskDataPhase {
 public:
-    explicit DeskDataPhase(const std::string &database)
-        : library_([] { return kAccounts.rolePassword; }) {
+    explicit DeskDataPhase(const std::string &database) : library_([] { return kAccounts.rolePassword; }) {
         db::Connection &c = library_.DBXConnection;
         c.setDatabase(database);
         c.setUserName(kAccounts.user);
@@ -63,10 +62,12 @@ public:
         for (int key : {5, 6, 7})
             clear(key);
         std::vector<std::array<core::Variant, 3>> summary;
-        rows += read("Q_Resumo", [&](db::Query &q) { bind(q, true); }, [&](db::Query &q) {
-            summary.push_back({q.fieldByName("CLASSIFICACAO_RASTREABILIDADE").value(),
-                               q.fieldByName("ANOMALIAS").value(), q.fieldByName("STATUS").value()});
-        });
+        rows += read(
+            "Q_Resumo", [&](db::Query &q) { bind(q, true); },
+            [&](db::Query &q) {
+                summary.push_back({q.fieldByName("CLASSIFICACAO_RASTREABILIDADE").value(),
+                                   q.fieldByName("ANOMALIAS").value(), q.fieldByName("STATUS").value()});
+            });
         for (const auto &row : summary)
             stageLegendKeys(row);
         for (const char *legend : {"Q_Legenda", "Q_LegendaAnomallias", "Q_ConformePara"})
@@ -76,7 +77,8 @@ public:
 
 private:
     static std::string statement(const std::string &name) {
-        std::ifstream in(std::filesystem::path(R08_SOURCE_DIR) / "reports/camara_resfriamento/sql" / (name + ".sql"));
+        std::ifstream in(std::filesystem::path(R08_SOURCE_DIR) / "reports/camara_resfriamento/sql" /
+                         (name + ".sql"));
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -84,7 +86,8 @@ private:
 
     // Opens a report statement and reads every row, giving each to `row`.
     template <typename Bind = void (*)(db::Query &), typename Row = void (*)(db::Query &)>
-    long read(const std::string &name, Bind bind = [](db::Query &) {}, Row row = [](db::Query &) {}) {
+    long read(
+        const std::string &name, Bind bind = [](db::Query &) {}, Row row = [](db::Query &) {}) {
         db::Query q(&library_.DBXConnection);
         q.setSqlText(statement(name));
         bind(q);

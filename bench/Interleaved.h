@@ -95,7 +95,8 @@ inline void interleave(benchmark::State &state, const Side &a, const Side &b, co
         if (aside.run)
             runsAside.once(aside);
     }
-    for (const auto &[side, runs] : {std::pair{&a, &runsA}, std::pair{&b, &runsB}, std::pair{&aside, &runsAside}}) {
+    for (const auto &[side, runs] :
+         {std::pair{&a, &runsA}, std::pair{&b, &runsB}, std::pair{&aside, &runsAside}}) {
         if (runs->wall.empty())
             continue;
         state.counters[side->name + "_ms"] = median(runs->wall) * 1e3;

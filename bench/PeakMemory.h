@@ -28,9 +28,9 @@ namespace r08::bench {
 
 struct ChildRun {
     bool ok = false;
-    std::string error;      // why the run failed: its error output, or how it ended
-    double peakMb = 0;      // peak resident memory
-    double cpuSeconds = 0;  // user and system
+    std::string error;     // why the run failed: its error output, or how it ended
+    double peakMb = 0;     // peak resident memory
+    double cpuSeconds = 0; // user and system
     double wallSeconds = 0;
 };
 
@@ -84,21 +84,24 @@ inline int measureMain(int argc, char **argv) {
     std::vector<std::string> environment;
     for (char **e = environ; *e; ++e)
         environment.emplace_back(*e);
-    const auto ended = detail::spawnAndWait(std::vector<std::string>(argv, argv + argc), environment, "/dev/null", {});
+    const auto ended =
+        detail::spawnAndWait(std::vector<std::string>(argv, argv + argc), environment, "/dev/null", {});
     if (!ended)
         return 2;
     const auto seconds = [](const timeval &t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
     };
-    std::cout << ended->usage.ru_maxrss << " " << seconds(ended->usage.ru_utime) + seconds(ended->usage.ru_stime)
-              << " " << ended->status << "\n";
+    std::cout << ended->usage.ru_maxrss << " "
+              << seconds(ended->usage.ru_utime) + seconds(ended->usage.ru_stime) << " " << ended->status
+              << "\n";
     return 0;
 }
 
 // Runs `program` with `args` and the caller's environment plus `extraEnvironment` ("NAME=value"),
 // through the launcher `self` (this program); `scratch` names the launcher's report and the child's
 // error output (`scratch`.out, `scratch`.err).
-inline ChildRun runChild(const std::string &self, const std::string &program, const std::vector<std::string> &args,
+inline ChildRun runChild(const std::string &self, const std::string &program,
+                         const std::vector<std::string> &args,
                          const std::vector<std::string> &extraEnvironment, const std::string &scratch) {
     std::vector<std::string> argv{self, "--r08_child=measure", program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -128,9 +131,9 @@ inline ChildRun runChild(const std::string &self, const std::string &program, co
 }
 
 // The benchmark program's own child runs, chosen by `--r08_child=MODE` with `--r08_database=PATH`
-// ("measure" is the launcher, above): "open" makes the report form on the day and ends (the program's baseline), "preview" also runs the
-// report from "Visualiza" to the preview's first page, "sides" runs both sides of Job_Interleaved once
-// (for a profiler). Returns the exit status.
+// ("measure" is the launcher, above): "open" makes the report form on the day and ends (the program's
+// baseline), "preview" also runs the report from "Visualiza" to the preview's first page, "sides" runs both
+// sides of Job_Interleaved once (for a profiler). Returns the exit status.
 int childMain(const std::string &mode, const std::string &database);
 
 } // namespace r08::bench

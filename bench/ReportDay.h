@@ -1,8 +1,8 @@
 #pragma once
 
 // A demo day and the report form on it, made once per size and process: the report's phases (the data
-// phase, the generation, the PDF) one at a time, the PDF as the tool writes it, and the inspector's own run from "Visualiza" to the
-// preview's first page.
+// phase, the generation, the PDF) one at a time, the PDF as the tool writes it, and the inspector's own run
+// from "Visualiza" to the preview's first page.
 //
 // The benchmarks run on the 5,000-carcass demo day; with R08_BENCH_BIG_DAYS=1 in the environment those
 // that take a size also run on days of 20,000 and 50,000 carcasses (made at the start of the run, about
@@ -73,7 +73,8 @@ struct ReportDay {
             // The form's own data module, which its constructor made current.
             library = data::Global_Library;
             // Beside the database: inside the day's folder, which goes with it, when made here.
-            pdf = QString::fromStdString((std::filesystem::path(database).parent_path() / "report.pdf").string());
+            pdf = QString::fromStdString(
+                (std::filesystem::path(database).parent_path() / "report.pdf").string());
             if (day)
                 check();
         } catch (const std::exception &e) {
@@ -162,7 +163,8 @@ private:
     static void quietPreviewWarning() {
         static QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-                if (type == QtWarningMsg && text.contains(QLatin1String("does not support propagateSizeHints")))
+                if (type == QtWarningMsg &&
+                    text.contains(QLatin1String("does not support propagateSizeHints")))
                     return;
                 if (previous)
                     previous(type, context, text);

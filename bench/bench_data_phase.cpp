@@ -58,18 +58,14 @@ struct Step {
     const char *nativeFile;
 };
 const Step kSteps[] = {
-    {"LinhaProducao", &ReportJob::cds_LinhaProducao,
-     "bench/data_phase_native/linha_producao.sql"},
-    {"Relatorio", &ReportJob::cds_Relatorio,
-     "bench/data_phase_native/relatorio.sql"},
+    {"LinhaProducao", &ReportJob::cds_LinhaProducao, "bench/data_phase_native/linha_producao.sql"},
+    {"Relatorio", &ReportJob::cds_Relatorio, "bench/data_phase_native/relatorio.sql"},
     {"Classificado", &ReportJob::cds_classificado, "bench/classificado_native.sql"},
     {"Lotes", &ReportJob::cds_lotes, "bench/data_phase_native/lotes.sql"},
     {"Resumo", &ReportJob::cds_Resumo, "bench/data_phase_native/resumo.sql"},
     {"Legenda", &ReportJob::cds_Legenda, "bench/data_phase_native/legenda.sql"},
-    {"LegendaAnomalias", &ReportJob::cds_LegendaAnomalias,
-     "bench/data_phase_native/legenda_anomalias.sql"},
-    {"ConformePara", &ReportJob::cds_ConformePara,
-     "bench/data_phase_native/conforme_para.sql"},
+    {"LegendaAnomalias", &ReportJob::cds_LegendaAnomalias, "bench/data_phase_native/legenda_anomalias.sql"},
+    {"ConformePara", &ReportJob::cds_ConformePara, "bench/data_phase_native/conforme_para.sql"},
 };
 constexpr std::size_t kStepCount = std::size(kSteps);
 constexpr std::size_t kSummary = 4;

@@ -102,12 +102,13 @@ void Memory_PeakRss(benchmark::State &state, bool preview) {
         return;
     const std::filesystem::path folder = std::filesystem::path(day->path()).parent_path();
     const std::string scratch = (folder / "child").string();
-    const std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "R08_DB_USER=" + bench::kAccounts.user,
-                                               "R08_DB_PASSWORD=" + bench::kAccounts.password,
-                                               "R08_ROLE_PASSWORD=" + bench::kAccounts.rolePassword};
+    const std::vector<std::string> environment{
+        "QT_QPA_PLATFORM=offscreen", "R08_DB_USER=" + bench::kAccounts.user,
+        "R08_DB_PASSWORD=" + bench::kAccounts.password, "R08_ROLE_PASSWORD=" + bench::kAccounts.rolePassword};
     const auto childOf = [&](const std::string &mode) {
-        return bench::runChild(selfPath(), selfPath(), {"--r08_child=" + mode, "--r08_database=" + day->path()},
-                               environment, scratch);
+        return bench::runChild(selfPath(), selfPath(),
+                               {"--r08_child=" + mode, "--r08_database=" + day->path()}, environment,
+                               scratch);
     };
     const bench::ChildRun baseline = childOf("open");
     if (!measured(state, baseline))
@@ -117,8 +118,8 @@ void Memory_PeakRss(benchmark::State &state, bool preview) {
         run = preview ? childOf("preview")
                       : bench::runChild(selfPath(), R08_TOOL_PATH,
                                         {"report", "pdf", "--server", day->path(), "--line",
-                                         core::floatToStr(day->form->line()), "--date", "14/12/2025", "--company",
-                                         "1", "--out", (folder / "child.pdf").string()},
+                                         core::floatToStr(day->form->line()), "--date", "14/12/2025",
+                                         "--company", "1", "--out", (folder / "child.pdf").string()},
                                         environment, scratch);
         if (!measured(state, run))
             return;
@@ -148,8 +149,16 @@ void sizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(Job_Interleaved)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK(FirstPage_Interleaved)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK_CAPTURE(Memory_PeakRss, pdf, false)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(Memory_PeakRss, preview, true)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(Memory_PeakRss, pdf, false)
+    ->Apply(sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Memory_PeakRss, preview, true)
+    ->Apply(sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

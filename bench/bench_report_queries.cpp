@@ -65,8 +65,9 @@ void prepareCarcasses(db::Query &q, double line) {
 }
 
 // The columns that both formulations must agree on, row by row, as text.
-const char *const kCompared[] = {"BANDA", "TIPO", "SEQUENCIA_ABATE", "SEQ_LOTE", "NUMERO_DIA", "CLASSIFICACAO",
-                                 "STATUS", "ANOMALIAS", "MOTIVO", "ID_CAMARA", "TOTAL_CAMARA"};
+const char *const kCompared[] = {"BANDA",      "TIPO",          "SEQUENCIA_ABATE", "SEQ_LOTE",
+                                 "NUMERO_DIA", "CLASSIFICACAO", "STATUS",          "ANOMALIAS",
+                                 "MOTIVO",     "ID_CAMARA",     "TOTAL_CAMARA"};
 
 std::vector<std::string> layerRows(double line) {
     auto c = sessionConnection();
@@ -77,8 +78,9 @@ std::vector<std::string> layerRows(double line) {
         std::string row;
         for (const char *name : kCompared) {
             const db::Field &f = q.fieldByName(name);
-            row += (db::isNumeric(f.dataType()) && !f.isNull() ? std::to_string(static_cast<long long>(f.asFloat()))
-                                                                : f.asString()) +
+            row += (db::isNumeric(f.dataType()) && !f.isNull()
+                        ? std::to_string(static_cast<long long>(f.asFloat()))
+                        : f.asString()) +
                    "|";
         }
         rows.push_back(row);

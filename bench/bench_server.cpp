@@ -77,7 +77,9 @@ bool ready(benchmark::State &state, const ServerDay &d) {
     return false;
 }
 
-double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // The value below which `share` of the values lie (nearest rank).
 double percentile(std::vector<double> values, double share) {
@@ -151,8 +153,16 @@ void Server_Desks(benchmark::State &state, bool onServer) {
     state.counters["load"] = bench::loadAverage();
 }
 BENCHMARK_CAPTURE(Server_Desks, embedded, false)
-    ->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->RangeMultiplier(2)
+    ->Range(1, 16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Server_Desks, server, true)
-    ->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->RangeMultiplier(2)
+    ->Range(1, 16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

@@ -19,8 +19,8 @@ using namespace r08;
 
 std::string longestReportStatement(std::string *name) {
     std::string best;
-    for (const auto &entry :
-         std::filesystem::directory_iterator(std::string(R08_SOURCE_DIR) + "/reports/camara_resfriamento/sql")) {
+    for (const auto &entry : std::filesystem::directory_iterator(std::string(R08_SOURCE_DIR) +
+                                                                 "/reports/camara_resfriamento/sql")) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -45,7 +45,9 @@ struct Session : sql::SessionContext {
     core::TDateTime sysdate() const override { return core::encodeDate(2025, 12, 14); }
 };
 
-void routine(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_null(ctx); }
+void routine(sqlite3_context *ctx, int, sqlite3_value **) {
+    sqlite3_result_null(ctx);
+}
 
 void Translate_Floor_SqliteCompilesTranslatedText(benchmark::State &state) {
     static Session session;

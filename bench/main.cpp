@@ -64,10 +64,14 @@ private:
     static std::string group(const std::string &name) { return name.substr(0, name.find('_')); }
     static double unitToMicroseconds(benchmark::TimeUnit unit) {
         switch (unit) {
-        case benchmark::kNanosecond: return 1e-3;
-        case benchmark::kMicrosecond: return 1;
-        case benchmark::kMillisecond: return 1e3;
-        case benchmark::kSecond: return 1e6;
+        case benchmark::kNanosecond:
+            return 1e-3;
+        case benchmark::kMicrosecond:
+            return 1;
+        case benchmark::kMillisecond:
+            return 1e3;
+        case benchmark::kSecond:
+            return 1e6;
         }
         return 1;
     }

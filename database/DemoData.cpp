@@ -21,7 +21,9 @@
 #include "platform/core/Exception.h"
 #include "platform/db/embedded/SqliteStatement.h"
 
-static void initDemoResources() { Q_INIT_RESOURCE(demo_data); }
+static void initDemoResources() {
+    Q_INIT_RESOURCE(demo_data);
+}
 
 namespace r08::database {
 

@@ -17,12 +17,12 @@
 #include "database/ServerSchema.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/Exception.h"
+#include "platform/db/ServerName.h"
 #include "platform/db/embedded/Accounts.h"
 #include "platform/db/embedded/DatabaseFile.h"
 #include "platform/db/embedded/EmbeddedDriver.h"
 #include "platform/db/embedded/SqliteStatement.h"
 #include "platform/db/embedded/runtime/OracleSequences.h"
-#include "platform/db/ServerName.h"
 #include "platform/db/postgres/PostgresDriver.h"
 
 namespace r08::database {
@@ -35,7 +35,6 @@ namespace {
 // The companion files SQLite keeps beside a database: its rollback journal, write-ahead log and
 // shared-memory index.
 constexpr const char *kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
-
 
 // What is at `path` (without following a final link), or an exception naming the path and the file
 // system's reason when the path itself cannot be looked at (too long, a loop of links, a folder that
@@ -51,7 +50,8 @@ std::filesystem::file_status statusOf(const std::string &path) {
 // A database name whose companions' names the folder cannot hold can be created but never written.
 void checkNameLength(const std::string &path) {
     const std::filesystem::path file(path);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     errno = 0;
     const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     if (nameMax < 0) {
@@ -81,12 +81,13 @@ void checkNewAccounts(const DatabaseAccounts &accounts) {
                               "program cannot pass to the module");
     // A session enables the role with SET ROLE … IDENTIFIED BY and the password written as a name.
     const bool nameCharacters = std::ranges::all_of(accounts.rolePassword, [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-               c == '#';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '$' || c == '#';
     });
     if (!nameCharacters)
-        throw core::Exception("the role password may hold only letters, digits, _, $ and #: sessions send it as a "
-                              "name in SET ROLE … IDENTIFIED BY");
+        throw core::Exception(
+            "the role password may hold only letters, digits, _, $ and #: sessions send it as a "
+            "name in SET ROLE … IDENTIFIED BY");
 }
 
 void createEnterpriseDatabase(const std::string &path, const DatabaseAccounts &users,

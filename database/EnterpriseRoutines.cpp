@@ -74,15 +74,16 @@ public:
                 continue;
             data_.push_back(std::make_unique<FunctionData>(FunctionData{this, name}));
             // Deterministic within a statement: the planner computes calls with constant arguments once.
-            sqlite3_create_function(db, name.c_str(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data_.back().get(), &Session::function,
-                                    nullptr, nullptr);
+            sqlite3_create_function(db, name.c_str(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    data_.back().get(), &Session::function, nullptr, nullptr);
         }
     }
 
     ~Session() override {
         // The functions stay registered on a connection that is about to close; make them inert.
         for (const auto &d : data_)
-            sqlite3_create_function(db_, d->name.c_str(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+            sqlite3_create_function(db_, d->name.c_str(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                    nullptr);
     }
 
     void callProcedure(const std::string &name, const std::vector<core::Variant> &args) override {
@@ -167,7 +168,8 @@ std::vector<sql::RoutineInfo> EnterpriseRoutines::routines() const {
     return out;
 }
 
-std::unique_ptr<db::embedded::RoutineSession> EnterpriseRoutines::open(sqlite3 *db, SessionState &session) const {
+std::unique_ptr<db::embedded::RoutineSession> EnterpriseRoutines::open(sqlite3 *db,
+                                                                       SessionState &session) const {
     return std::make_unique<Session>(db, session);
 }
 

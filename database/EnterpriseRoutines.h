@@ -9,7 +9,8 @@ namespace r08::database {
 class EnterpriseRoutines : public db::embedded::RoutineLibrary {
 public:
     std::vector<sql::RoutineInfo> routines() const override;
-    std::unique_ptr<db::embedded::RoutineSession> open(sqlite3 *db, db::embedded::SessionState &session) const override;
+    std::unique_ptr<db::embedded::RoutineSession> open(sqlite3 *db,
+                                                       db::embedded::SessionState &session) const override;
 };
 
 } // namespace r08::database

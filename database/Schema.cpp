@@ -18,14 +18,16 @@ const std::map<std::string, TableShape> kShapes = {
     {"TALVO_PEC.PROPRIEDADE_RURAL", {{"ID_PROPRIEDADE_RURAL"}, {}}},
     {"TALVO_PEC.ORDEM_COMPRA_GADO", {{"ID_ORDEM_COMPRA_GADO"}, {{"ID_LINHA_PRODUCAO"}}}},
     {"TALVO_PEC.LOTE_ABATE", {{"ID_LOTE_ABATE"}, {{"ID_ORDEM_COMPRA_GADO"}, {"DATA"}}}},
-    {"TALVO_PEC.REGISTRO_ABATE", {{"ID_REGISTRO_ABATE"}, {{"DATA_ABATE", "CODIGO_EMPRESA"}, {"ID_LOTE_ABATE"}}}},
+    {"TALVO_PEC.REGISTRO_ABATE",
+     {{"ID_REGISTRO_ABATE"}, {{"DATA_ABATE", "CODIGO_EMPRESA"}, {"ID_LOTE_ABATE"}}}},
     {"TALVO_PEC.REGISTRO_ABATE_CONFORMIDADE", {{"ID_REGISTRO_ABATE", "BANDA", "ID_DESTINO_ABATE"}, {}}},
     {"TALVO_PEC.DESTINO_ABATE", {{"ID_DESTINO_ABATE"}, {{"SIGLA"}}}},
     {"TALVO_PEC.DIA", {{"ID_DIA"}, {}}},
     {"TALVO_PEC.TIPIFICACAO_GADO", {{"ID_TIPIFICACAO_GADO"}, {}}},
     {"TALVO_PEC.MOTIVO_DESCLASSIFICACAO", {{"SIGLA"}, {{"CODIGO"}}}},
     {"TALVO_PEC.PARAMETROS", {{"CODIGO_EMPRESA"}, {}}},
-    {"TALVO_PEC.HISTORICO_ABERTURA_CAMARA", {{"ID_HISTORICO_ABERTURA_CAMARA"}, {{"DATA_ABATE", "ID_CAMARA"}}}},
+    {"TALVO_PEC.HISTORICO_ABERTURA_CAMARA",
+     {{"ID_HISTORICO_ABERTURA_CAMARA"}, {{"DATA_ABATE", "ID_CAMARA"}}}},
     {"TALVO_PEC.HISTORICO_ANOMALIA", {{"ID_HISTORICO_ANOMALIA"}, {{"ID_REGISTRO_ABATE"}}}},
     {"TALVO_PEC.PONTO_CONTROLE", {{"PONTO_CONTROLE"}, {}}},
     {"TALVO_MAT.ENDERECO_ALMOXARIFADO", {{"ID_ENDERECO_ALMOXARIFADO"}, {{"ID_CAMARA"}}}},
@@ -33,7 +35,9 @@ const std::map<std::string, TableShape> kShapes = {
     {"TALVO_MAT.CAMARA", {{"ID_CAMARA"}, {{"CODIGO_CAMARA"}}}},
 };
 
-std::string quoted(const std::string &name) { return "\"" + name + "\""; }
+std::string quoted(const std::string &name) {
+    return "\"" + name + "\"";
+}
 
 std::string columnList(const std::vector<std::string> &columns) {
     std::string out;
@@ -50,7 +54,8 @@ std::string createTable(const sql::TableInfo &table, bool temporary) {
         const std::string &name = table.columns[i].name;
         ddl += (i ? ", " : "") + quoted(name) + " " + table.columns[i].type.toString();
         // A key column is never NULL (SQLite would take NULL in a key that is not an INTEGER PRIMARY KEY).
-        if (shape != kShapes.end() && std::ranges::find(shape->second.primaryKey, name) != shape->second.primaryKey.end())
+        if (shape != kShapes.end() &&
+            std::ranges::find(shape->second.primaryKey, name) != shape->second.primaryKey.end())
             ddl += " NOT NULL";
     }
     if (shape != kShapes.end())
@@ -69,15 +74,16 @@ std::vector<std::string> enterpriseDdl() {
         if (const auto it = kShapes.find(table.storedName); it != kShapes.end()) {
             int n = 0;
             for (const auto &index : it->second.indexes)
-                ddl.push_back("CREATE INDEX " + quoted(table.storedName + "#" + std::to_string(++n)) + " ON " +
-                              quoted(table.storedName) + " (" + columnList(index) + ")");
+                ddl.push_back("CREATE INDEX " + quoted(table.storedName + "#" + std::to_string(++n)) +
+                              " ON " + quoted(table.storedName) + " (" + columnList(index) + ")");
         }
     }
     for (const auto &v : enterpriseViews()) {
         std::vector<std::string> columns;
         for (const auto &c : enterpriseCatalog().tables().at(v.view).columns)
             columns.push_back(c.name);
-        ddl.push_back("CREATE VIEW " + quoted(v.view) + " AS SELECT " + columnList(columns) + " FROM " + quoted(v.source));
+        ddl.push_back("CREATE VIEW " + quoted(v.view) + " AS SELECT " + columnList(columns) + " FROM " +
+                      quoted(v.source));
     }
     return ddl;
 }
@@ -88,7 +94,8 @@ const TableShape *tableShape(const std::string &storedName) {
 }
 
 const std::vector<ViewShape> &enterpriseViews() {
-    static const std::vector<ViewShape> views = {{"TALVO_PEC.V_DESCRICAO_PONTO_CONTROLE", "TALVO_PEC.PONTO_CONTROLE"}};
+    static const std::vector<ViewShape> views = {
+        {"TALVO_PEC.V_DESCRICAO_PONTO_CONTROLE", "TALVO_PEC.PONTO_CONTROLE"}};
     return views;
 }
 

@@ -28,7 +28,9 @@ namespace {
 constexpr const char *kOwnerRole = "R08_OWNER";
 
 // A catalogue name, quoted as it stands; names from outside go through quoteIdentifier.
-std::string quoted(const std::string &name) { return "\"" + name + "\""; }
+std::string quoted(const std::string &name) {
+    return "\"" + name + "\"";
+}
 
 void checkUri(const std::string &uri) {
     if (!postgres::isServerUri(uri))
@@ -43,7 +45,8 @@ void checkUri(const std::string &uri) {
 }
 
 // The administrator's connection to the URI's database, or to `database` on the same server.
-std::unique_ptr<PgConnection> administrator(const std::string &uri, const std::optional<std::string> &database = {}) {
+std::unique_ptr<PgConnection> administrator(const std::string &uri,
+                                            const std::optional<std::string> &database = {}) {
     std::vector<std::pair<std::string, std::string>> settings;
     const char *user = std::getenv("PGUSER");
     if (!user || !*user)
@@ -67,15 +70,18 @@ bool isUtf8Locale(std::string ctype) {
 
 // Oracle sorts texts by their bytes and the embedded database does too; upper/lower need UTF-8.
 void checkLocale(PgConnection &db) {
-    const postgres::PgResult r = db.exec("SELECT datname, datcollate, datctype, pg_encoding_to_char(encoding) "
-                                         "FROM pg_database WHERE datname = current_database()");
-    const std::string name = r.value(0, 0), collate = r.value(0, 1), ctype = r.value(0, 2), encoding = r.value(0, 3);
+    const postgres::PgResult r =
+        db.exec("SELECT datname, datcollate, datctype, pg_encoding_to_char(encoding) "
+                "FROM pg_database WHERE datname = current_database()");
+    const std::string name = r.value(0, 0), collate = r.value(0, 1), ctype = r.value(0, 2),
+                      encoding = r.value(0, 3);
     const bool byteOrder = collate == "C" || collate == "POSIX";
     if (!byteOrder || !isUtf8Locale(ctype) || encoding != "UTF8")
-        throw core::Exception("the database '" + name + "' sorts text by '" + collate + "' and classifies characters by '" +
-                              ctype + "' (" + encoding +
-                              "); the enterprise schemas need byte-order sorting and UTF-8 characters: a database "
-                              "created with ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8' TEMPLATE template0");
+        throw core::Exception(
+            "the database '" + name + "' sorts text by '" + collate + "' and classifies characters by '" +
+            ctype + "' (" + encoding +
+            "); the enterprise schemas need byte-order sorting and UTF-8 characters: a database "
+            "created with ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8' TEMPLATE template0");
 }
 
 bool exists(PgConnection &db, const std::string &sql, const std::string &name) {
@@ -91,15 +97,33 @@ void ensureRole(PgConnection &db, const std::string &role, const std::string &at
 std::vector<std::pair<int, std::string>> errorTexts() {
     namespace e = sql::errors;
     std::vector<std::pair<int, std::string>> out;
-    for (const sql::DatabaseError &error :
-         {e::kInvalidNumber, e::kPrecisionExceeded, e::kDivisorIsZero, e::kSubqueryManyRows, e::kDateFormatNotRecognized,
-          e::kFormatEndsBeforeInput, e::kWeekdayConflictsWithDate, e::kDateNotValidForMonth, e::kInputTooShortForFormat,
-          e::kYearOutOfRange, e::kNotValidMonth, e::kNotValidWeekday, e::kDayOfMonthOutOfRange, e::kHour12OutOfRange,
-          e::kHour24OutOfRange, e::kMinutesOutOfRange, e::kSecondsOutOfRange, e::kMeridianRequired,
-          e::kNonNumericCharacter, e::kLiteralDoesNotMatchFormat, e::kInvalidNumberFormat,
-          e::kTooManyPrecisionSpecifiers, e::kTrimSetOneCharacter, e::kJulianDateOutOfRange})
+    for (const sql::DatabaseError &error : {e::kInvalidNumber,
+                                            e::kPrecisionExceeded,
+                                            e::kDivisorIsZero,
+                                            e::kSubqueryManyRows,
+                                            e::kDateFormatNotRecognized,
+                                            e::kFormatEndsBeforeInput,
+                                            e::kWeekdayConflictsWithDate,
+                                            e::kDateNotValidForMonth,
+                                            e::kInputTooShortForFormat,
+                                            e::kYearOutOfRange,
+                                            e::kNotValidMonth,
+                                            e::kNotValidWeekday,
+                                            e::kDayOfMonthOutOfRange,
+                                            e::kHour12OutOfRange,
+                                            e::kHour24OutOfRange,
+                                            e::kMinutesOutOfRange,
+                                            e::kSecondsOutOfRange,
+                                            e::kMeridianRequired,
+                                            e::kNonNumericCharacter,
+                                            e::kLiteralDoesNotMatchFormat,
+                                            e::kInvalidNumberFormat,
+                                            e::kTooManyPrecisionSpecifiers,
+                                            e::kTrimSetOneCharacter,
+                                            e::kJulianDateOutOfRange})
         out.emplace_back(error.code, sql::databaseMessage(error));
-    out.emplace_back(e::kValueTooLarge.code, sql::databaseMessage(e::kValueTooLarge) + " %s (actual: %s, maximum: %s)");
+    out.emplace_back(e::kValueTooLarge.code,
+                     sql::databaseMessage(e::kValueTooLarge) + " %s (actual: %s, maximum: %s)");
     out.emplace_back(1428, sql::argumentOutOfRange("%s"));
     out.emplace_back(1924, sql::roleNotGranted("%s"));
     out.emplace_back(1979, sql::missingRolePassword("%s"));
@@ -108,8 +132,8 @@ std::vector<std::pair<int, std::string>> errorTexts() {
 
 void createObjects(PgConnection &db, const std::string &database, const DatabaseAccounts &accounts,
                    const std::string &user) {
-    const std::string role = quoted(kApplicationRole), owner = quoted(kOwnerRole), login = db.quoteIdentifier(user),
-                      dbName = db.quoteIdentifier(database);
+    const std::string role = quoted(kApplicationRole), owner = quoted(kOwnerRole),
+                      login = db.quoteIdentifier(user), dbName = db.quoteIdentifier(database);
     db.exec("BEGIN");
     // The role key below enables the role: a server that logs statements never logs it.
     for (const char *setting : {"log_parameter_max_length", "log_parameter_max_length_on_error"})
@@ -137,15 +161,17 @@ void createObjects(PgConnection &db, const std::string &database, const Database
     db.exec("RESET ROLE");
 
     for (const auto &[code, text] : errorTexts())
-        db.exec("INSERT INTO r08ora.error_text (code, message) VALUES ($1, $2)", {std::to_string(code), text});
+        db.exec("INSERT INTO r08ora.error_text (code, message) VALUES ($1, $2)",
+                {std::to_string(code), text});
     postgres::RoleVerifier v = postgres::makeRoleVerifier(
         accounts.rolePassword, accounts.passwordCost == db::embedded::accounts::PasswordCost::Minimum
                                    ? postgres::RoleKeyCost::Minimum
                                    : postgres::RoleKeyCost::Interactive);
     std::string keyText = postgres::byteaText(v.key);
-    db.exec("INSERT INTO r08.role_secret (role, salt, ops_limit, mem_limit, role_key) VALUES ($1, $2, $3, $4, $5)",
-            {kApplicationRole, postgres::byteaText(v.salt), std::to_string(v.opsLimit), std::to_string(v.memLimit),
-             keyText});
+    db.exec("INSERT INTO r08.role_secret (role, salt, ops_limit, mem_limit, role_key) VALUES ($1, $2, $3, "
+            "$4, $5)",
+            {kApplicationRole, postgres::byteaText(v.salt), std::to_string(v.opsLimit),
+             std::to_string(v.memLimit), keyText});
     sodium_memzero(v.key.data(), v.key.size());
     sodium_memzero(keyText.data(), keyText.size());
     db.exec("INSERT INTO r08.role_grant (usr, role) VALUES ($1, $2)", {user, kApplicationRole});
@@ -164,14 +190,14 @@ void createObjects(PgConnection &db, const std::string &database, const Database
 // out or owns through, nor a role that can do more than log in, itself or through a role it may set.
 void checkUserRole(PgConnection &db, const std::string &user) {
     if (user == kOwnerRole || user == kApplicationRole)
-        throw core::Exception(std::string("the database user cannot be ") + kOwnerRole + " or " + kApplicationRole +
-                              ", which never log in");
-    const postgres::PgResult privileged =
-        db.exec("SELECT 1 FROM pg_roles AS u WHERE u.rolname = $1 AND "
-                "(u.rolsuper OR u.rolcreaterole OR u.rolcreatedb OR u.rolreplication OR u.rolbypassrls OR EXISTS "
-                "(SELECT 1 FROM pg_auth_members AS m JOIN pg_roles AS r ON r.oid = m.roleid "
-                "WHERE m.member = u.oid AND r.rolname <> $2))",
-                {user, kApplicationRole});
+        throw core::Exception(std::string("the database user cannot be ") + kOwnerRole + " or " +
+                              kApplicationRole + ", which never log in");
+    const postgres::PgResult privileged = db.exec(
+        "SELECT 1 FROM pg_roles AS u WHERE u.rolname = $1 AND "
+        "(u.rolsuper OR u.rolcreaterole OR u.rolcreatedb OR u.rolreplication OR u.rolbypassrls OR EXISTS "
+        "(SELECT 1 FROM pg_auth_members AS m JOIN pg_roles AS r ON r.oid = m.roleid "
+        "WHERE m.member = u.oid AND r.rolname <> $2))",
+        {user, kApplicationRole});
     if (privileged.rows() > 0)
         throw core::Exception("the database user '" + user +
                               "' is a privileged role on the server; give a user that only logs in");
@@ -207,8 +233,9 @@ void createServerDatabase(const std::string &uri, const DatabaseAccounts &accoun
         auto db = administrator(uri);
         checkLocale(*db);
         if (exists(*db, "SELECT 1 FROM pg_namespace WHERE nspname = $1", "TALVO"))
-            throw core::Exception("the database '" + database +
-                                  "' already holds the enterprise schemas; a database is never created over another");
+            throw core::Exception(
+                "the database '" + database +
+                "' already holds the enterprise schemas; a database is never created over another");
         // Roles belong to the whole server: made when missing, the user's password set again.
         ensureRole(*db, kOwnerRole, "NOLOGIN");
         ensureRole(*db, kApplicationRole, "NOLOGIN");
@@ -263,8 +290,8 @@ void appendCopyValue(std::string &out, sqlite3_stmt *row, int column) {
     }
     case SQLITE_BLOB: {
         const auto *bytes = static_cast<const char *>(sqlite3_column_blob(row, column));
-        const std::string hex = postgres::byteaText(std::string(bytes ? bytes : "", static_cast<std::size_t>(
-                                                                                         sqlite3_column_bytes(row, column))));
+        const std::string hex = postgres::byteaText(
+            std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(row, column))));
         out += '\\'; // bytea's own backslash, escaped for COPY
         out += hex;
         return;
@@ -276,11 +303,20 @@ void appendCopyValue(std::string &out, sqlite3_stmt *row, int column) {
     const int size = sqlite3_column_bytes(row, column);
     for (int i = 0; i < size; ++i) {
         switch (text[i]) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += text[i];
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += text[i];
         }
     }
 }
@@ -295,7 +331,8 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
     auto server = administrator(uri);
     checkLocale(*server);
     if (!exists(*server, "SELECT 1 FROM pg_namespace WHERE nspname = $1", "TALVO"))
-        throw core::Exception("the database holds no enterprise schemas; make them first with r08 db create --server");
+        throw core::Exception(
+            "the database holds no enterprise schemas; make them first with r08 db create --server");
     std::vector<CopiedTable> copied;
     // One transaction for every table: a copy that fails leaves the server's rows as they were.
     server->exec("BEGIN");
@@ -303,7 +340,8 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
         std::string columns;
         for (const auto &c : table->columns)
             columns += (columns.empty() ? "" : ", ") + quoted(c.name);
-        db::embedded::SqliteStatement read(source.get(), "SELECT " + columns + " FROM " + quoted(table->storedName));
+        db::embedded::SqliteStatement read(source.get(),
+                                           "SELECT " + columns + " FROM " + quoted(table->storedName));
         const std::string name = serverTableName(*table);
         try {
             server->exec("TRUNCATE " + name);
@@ -344,7 +382,8 @@ std::vector<CopiedTable> copyToServer(const std::string &file, const std::string
             server->exec("ALTER SEQUENCE " + name + " OWNER TO " + quoted(kOwnerRole));
             const bool called = s.lastValue != sql::kNotCalled;
             server->exec("SELECT setval(" + server->quoteLiteral(name) + ", " +
-                         std::to_string(called ? s.lastValue : s.info.start) + (called ? ", true)" : ", false)"));
+                         std::to_string(called ? s.lastValue : s.info.start) +
+                         (called ? ", true)" : ", false)"));
         } catch (const postgres::PgError &e) {
             throw core::Exception("the database server refused the sequence " + s.info.name + ": " +
                                   std::string(e.what()));

@@ -12,7 +12,9 @@ namespace r08::database {
 
 namespace {
 
-std::string quoted(const std::string &name) { return "\"" + name + "\""; }
+std::string quoted(const std::string &name) {
+    return "\"" + name + "\"";
+}
 
 std::string columnList(const std::vector<std::string> &columns) {
     std::string out;
@@ -25,13 +27,16 @@ std::string createTable(const sql::TableInfo &table, const std::string &name) {
     const TableShape *shape = tableShape(table.storedName);
     std::string ddl = "CREATE TABLE " + name + " (";
     for (std::size_t i = 0; i < table.columns.size(); ++i)
-        ddl += (i ? ", " : "") + quoted(table.columns[i].name) + " " + serverColumnType(table.columns[i].type);
+        ddl +=
+            (i ? ", " : "") + quoted(table.columns[i].name) + " " + serverColumnType(table.columns[i].type);
     if (shape)
         ddl += ", PRIMARY KEY (" + columnList(shape->primaryKey) + ")";
     return ddl + ")";
 }
 
-const sql::TableInfo &staging() { return *enterpriseCatalog().findTable("TALVO", "CLAUSULA_IN"); }
+const sql::TableInfo &staging() {
+    return *enterpriseCatalog().findTable("TALVO", "CLAUSULA_IN");
+}
 
 } // namespace
 
@@ -41,8 +46,8 @@ std::string serverColumnType(const sql::ColumnType &type) {
     case Kind::Number:
         if (type.precision <= 0)
             return "numeric";
-        return "numeric(" + std::to_string(type.precision) + "," + std::to_string(type.scale == -127 ? 0 : type.scale) +
-               ")";
+        return "numeric(" + std::to_string(type.precision) + "," +
+               std::to_string(type.scale == -127 ? 0 : type.scale) + ")";
     case Kind::Varchar2:
         return "varchar(" + std::to_string(type.length) + ")";
     case Kind::Char:
@@ -58,7 +63,9 @@ std::string serverColumnType(const sql::ColumnType &type) {
     return "text";
 }
 
-std::string serverTableName(const sql::TableInfo &table) { return quoted(table.schema) + "." + quoted(table.name); }
+std::string serverTableName(const sql::TableInfo &table) {
+    return quoted(table.schema) + "." + quoted(table.name);
+}
 
 std::vector<std::string> enterpriseSchemas() {
     std::set<std::string> schemas;
@@ -91,8 +98,8 @@ std::vector<std::string> serverSchemaDdl(const std::string &applicationRole) {
             int n = 0;
             // Index names live in the table's schema: "REGISTRO_ABATE#1".
             for (const auto &index : shape->indexes)
-                ddl.push_back("CREATE INDEX " + quoted(table->name + "#" + std::to_string(++n)) + " ON " + name + " (" +
-                              columnList(index) + ")");
+                ddl.push_back("CREATE INDEX " + quoted(table->name + "#" + std::to_string(++n)) + " ON " +
+                              name + " (" + columnList(index) + ")");
         }
         ddl.push_back("GRANT SELECT ON " + name + " TO " + role);
     }
@@ -102,8 +109,8 @@ std::vector<std::string> serverSchemaDdl(const std::string &applicationRole) {
         std::vector<std::string> columns;
         for (const auto &c : view.columns)
             columns.push_back(c.name);
-        ddl.push_back("CREATE VIEW " + serverTableName(view) + " AS SELECT " + columnList(columns) + " FROM " +
-                      serverTableName(source));
+        ddl.push_back("CREATE VIEW " + serverTableName(view) + " AS SELECT " + columnList(columns) +
+                      " FROM " + serverTableName(source));
         ddl.push_back("GRANT SELECT ON " + serverTableName(view) + " TO " + role);
     }
     for (const auto &[key, sequence] : enterpriseCatalog().sequences())
@@ -121,18 +128,20 @@ std::vector<std::string> serverSequenceDdl(const sql::SequenceInfo &s, const std
     return {"CREATE SEQUENCE IF NOT EXISTS " + name + " AS bigint",
             "ALTER SEQUENCE " + name + " INCREMENT BY " + std::to_string(s.increment) + " MINVALUE " +
                 std::to_string(s.minValue) + " MAXVALUE " + std::to_string(s.maxValue) + " START WITH " +
-                std::to_string(s.start) + " RESTART WITH " + std::to_string(s.start) + (s.cycle ? " CYCLE" : " NO CYCLE"),
+                std::to_string(s.start) + " RESTART WITH " + std::to_string(s.start) +
+                (s.cycle ? " CYCLE" : " NO CYCLE"),
             "GRANT USAGE, SELECT ON SEQUENCE " + name + " TO " + quoted(applicationRole)};
 }
 
 std::vector<std::string> serverStagingTableDdl(const std::string &applicationRole) {
     std::string table = "CREATE TEMP TABLE IF NOT EXISTS " + quoted(staging().name) + " (";
     for (std::size_t i = 0; i < staging().columns.size(); ++i)
-        table += (i ? ", " : "") + quoted(staging().columns[i].name) + " " + serverColumnType(staging().columns[i].type);
+        table += (i ? ", " : "") + quoted(staging().columns[i].name) + " " +
+                 serverColumnType(staging().columns[i].type);
     table += ")";
     return {table,
-            "CREATE INDEX IF NOT EXISTS " + quoted(staging().name + "#1") + " ON pg_temp." + quoted(staging().name) +
-                " (\"CHAVE\")",
+            "CREATE INDEX IF NOT EXISTS " + quoted(staging().name + "#1") + " ON pg_temp." +
+                quoted(staging().name) + " (\"CHAVE\")",
             "GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp." + quoted(staging().name) + " TO " +
                 quoted(applicationRole)};
 }

@@ -30,7 +30,8 @@ std::string serverSequenceName(const sql::SequenceInfo &sequence);
 
 // The sequence made when missing and given the declared start, increment, bounds and cycling
 // (starting over), usable by the application role.
-std::vector<std::string> serverSequenceDdl(const sql::SequenceInfo &sequence, const std::string &applicationRole);
+std::vector<std::string> serverSequenceDdl(const sql::SequenceInfo &sequence,
+                                           const std::string &applicationRole);
 
 // The session-private staging table pg_temp."CLAUSULA_IN", made by each session when it connects:
 // its rows survive commits and no other session sees them; the application role may use it.

@@ -5,11 +5,11 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "ui_TCF_Global_Form7.h"
 #include "platform/dataset/ProviderFlagOps.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/TDBGrid.h"
+#include "ui_TCF_Global_Form7.h"
 
 namespace r08::forms {
 
@@ -24,7 +24,8 @@ void paintWhite(QWidget *w) {
 
 } // namespace
 
-TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QWidget(parent, Qt::Window), ui_(new Ui::TCF_Global_Form7) {
+TCF_Global_Form7::TCF_Global_Form7(QWidget *parent)
+    : QWidget(parent, Qt::Window), ui_(new Ui::TCF_Global_Form7) {
     ui_->setupUi(this);
     Panel_ToolBar = ui_->Panel_ToolBar;
     Bevel_Panel = ui_->Bevel_Panel;
@@ -45,7 +46,9 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QWidget(parent, Qt::Window
     new ui::KeyPreview(this, [this](QWidget *target, QKeyEvent *event) { return previewKey(target, event); });
 }
 
-TCF_Global_Form7::~TCF_Global_Form7() { delete ui_; }
+TCF_Global_Form7::~TCF_Global_Form7() {
+    delete ui_;
+}
 
 void TCF_Global_Form7::AfterConstruction() {
     if (created_)
@@ -70,9 +73,11 @@ void TCF_Global_Form7::FormKeyPress(QObject *, QChar &Key) {
     focusNextChild();
 }
 
-void TCF_Global_Form7::FormCreate(QObject *) {}
+void TCF_Global_Form7::FormCreate(QObject *) {
+}
 
-void TCF_Global_Form7::FormShow(QObject *) {}
+void TCF_Global_Form7::FormShow(QObject *) {
+}
 
 void TCF_Global_Form7::SetFlagKey(dataset::ClientDataSet &DataSet, const std::vector<std::string> &Keys) {
     dataset::setFlagKey(DataSet, Keys);
@@ -123,6 +128,8 @@ void TCF_Global_Form7::resizeEvent(QResizeEvent *event) {
     Bevel_Panel->setGeometry(0, Panel_ToolBar->height() - Bevel_Panel->height(), w, Bevel_Panel->height());
 }
 
-void TCF_Global_Form7::setClientSize(int width, int height) { setFixedSize(width, height); }
+void TCF_Global_Form7::setClientSize(int width, int height) {
+    setFixedSize(width, height);
+}
 
 } // namespace r08::forms

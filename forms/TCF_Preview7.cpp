@@ -6,11 +6,11 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QHideEvent>
-#include <QShowEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 
@@ -24,14 +24,16 @@
 #include "platform/ui/TSpeedButton.h"
 #include "ui_TCF_Preview7.h"
 
-static void initPreviewResources() { Q_INIT_RESOURCE(forms_preview); }
+static void initPreviewResources() {
+    Q_INIT_RESOURCE(forms_preview);
+}
 
 namespace r08::forms {
 
 namespace {
 
 const QColor kNavy(0, 0, 128);
-constexpr int kPageKeyIncrements = 10; // Page Up and Page Down scroll by this many line increments
+constexpr int kPageKeyIncrements = 10;  // Page Up and Page Down scroll by this many line increments
 constexpr int kLineEditInnerMargin = 2; // an edit box's own space between its frame and its text
 
 void setTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
@@ -147,7 +149,8 @@ void TCF_Preview7::setUpMenu() {
     };
     Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
     PopupMenu1->addSeparator()->setObjectName("N1");
-    Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G));
+    Irparapgina1 =
+        item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     PopupMenu1->addSeparator()->setObjectName("N3");
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
@@ -358,10 +361,18 @@ void TCF_Preview7::ppViewer1StatusChange(QObject *) {
     L_Status->adjustSize();
 }
 
-void TCF_Preview7::SpeedButton3Click(QObject *) { ppViewer1->firstPage(); }
-void TCF_Preview7::SpeedButton4Click(QObject *) { ppViewer1->priorPage(); }
-void TCF_Preview7::SpeedButton5Click(QObject *) { ppViewer1->nextPage(); }
-void TCF_Preview7::SpeedButton6Click(QObject *) { ppViewer1->lastPage(); }
+void TCF_Preview7::SpeedButton3Click(QObject *) {
+    ppViewer1->firstPage();
+}
+void TCF_Preview7::SpeedButton4Click(QObject *) {
+    ppViewer1->priorPage();
+}
+void TCF_Preview7::SpeedButton5Click(QObject *) {
+    ppViewer1->nextPage();
+}
+void TCF_Preview7::SpeedButton6Click(QObject *) {
+    ppViewer1->lastPage();
+}
 
 void TCF_Preview7::B_ImprimeClick(QObject *) {
     ppViewer1->print();
@@ -371,9 +382,17 @@ void TCF_Preview7::B_SairClick(QObject *) {
     close();
 }
 
-void TCF_Preview7::Imprime1Click(QObject *) { B_Imprime->Click(); }
-void TCF_Preview7::Sair1Click(QObject *) { B_Sair->Click(); }
-void TCF_Preview7::Irparapgina1Click(QObject *) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
-void TCF_Preview7::Zoom1Click(QObject *) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
+void TCF_Preview7::Imprime1Click(QObject *) {
+    B_Imprime->Click();
+}
+void TCF_Preview7::Sair1Click(QObject *) {
+    B_Sair->Click();
+}
+void TCF_Preview7::Irparapgina1Click(QObject *) {
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+}
+void TCF_Preview7::Zoom1Click(QObject *) {
+    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+}
 
 } // namespace r08::forms

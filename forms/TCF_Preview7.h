@@ -96,7 +96,6 @@ public:
     void Zoom1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
 
-
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

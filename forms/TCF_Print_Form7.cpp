@@ -1,11 +1,11 @@
 #include "forms/TCF_Print_Form7.h"
 
 #include <QAction>
-#include <memory>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <memory>
 
 #include "forms/TCF_Preview7.h"
 #include "platform/ui/DesignFont.h"
@@ -47,7 +47,8 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent), ui
     };
     Visualiza1 = item("Visualiza1", QStringLiteral("&Visualiza"), QKeySequence("Ctrl+I"),
                       &TCF_Print_Form7::Visualiza1Click);
-    Imprime1 = item("Imprime1", QStringLiteral("&Imprime"), QKeySequence("Ctrl+P"), &TCF_Print_Form7::Imprime1Click);
+    Imprime1 =
+        item("Imprime1", QStringLiteral("&Imprime"), QKeySequence("Ctrl+P"), &TCF_Print_Form7::Imprime1Click);
     N2 = Print_PopupMenu->addSeparator();
     N2->setObjectName("N2");
     Sair1 = item("Sair1", QStringLiteral("&Sair"), QKeySequence("Ctrl+F4"), &TCF_Print_Form7::Sair1Click);
@@ -76,9 +77,13 @@ void TCF_Print_Form7::FormCreate(QObject *Sender) {
     BotaoClicado = false;
 }
 
-void TCF_Print_Form7::B_VisualizaClickProtegido(QObject *Sender) { runGuarded(EventoVisualizaFilho, Sender); }
+void TCF_Print_Form7::B_VisualizaClickProtegido(QObject *Sender) {
+    runGuarded(EventoVisualizaFilho, Sender);
+}
 
-void TCF_Print_Form7::B_ImprimeClickProtegido(QObject *Sender) { runGuarded(EventoImprimeFilho, Sender); }
+void TCF_Print_Form7::B_ImprimeClickProtegido(QObject *Sender) {
+    runGuarded(EventoImprimeFilho, Sender);
+}
 
 void TCF_Print_Form7::runGuarded(const ui::NotifyEvent &handler, QObject *Sender) {
     // The control that has the focus loses it first, so its exit handling runs before the report;
@@ -113,17 +118,27 @@ void TCF_Print_Form7::restoreFocus(QWidget *focused) {
         focusNextPrevChild(true);
 }
 
-void TCF_Print_Form7::B_VisualizaClick(QObject *) {}
+void TCF_Print_Form7::B_VisualizaClick(QObject *) {
+}
 
-void TCF_Print_Form7::B_ImprimeClick(QObject *) {}
+void TCF_Print_Form7::B_ImprimeClick(QObject *) {
+}
 
-void TCF_Print_Form7::B_SairClick(QObject *) { close(); }
+void TCF_Print_Form7::B_SairClick(QObject *) {
+    close();
+}
 
-void TCF_Print_Form7::Visualiza1Click(QObject *) { B_Visualiza->Click(); }
+void TCF_Print_Form7::Visualiza1Click(QObject *) {
+    B_Visualiza->Click();
+}
 
-void TCF_Print_Form7::Imprime1Click(QObject *) { B_Imprime->Click(); }
+void TCF_Print_Form7::Imprime1Click(QObject *) {
+    B_Imprime->Click();
+}
 
-void TCF_Print_Form7::Sair1Click(QObject *) { B_Sair->Click(); }
+void TCF_Print_Form7::Sair1Click(QObject *) {
+    B_Sair->Click();
+}
 
 QPrintDialog *TCF_Print_Form7::PrintDialog1() {
     if (!printDialog_) {
@@ -135,9 +150,13 @@ QPrintDialog *TCF_Print_Form7::PrintDialog1() {
     return printDialog_;
 }
 
-void TCF_Print_Form7::B_ConfiguraClick(QObject *) { PrintDialog1()->exec(); }
+void TCF_Print_Form7::B_ConfiguraClick(QObject *) {
+    PrintDialog1()->exec();
+}
 
-void TCF_Print_Form7::ToolButton6Click(QObject *) { close(); }
+void TCF_Print_Form7::ToolButton6Click(QObject *) {
+    close();
+}
 
 void TCF_Print_Form7::Preview(QObject *, report::Report &Report) {
     // Released when Execute returns, and when it fails.

@@ -54,7 +54,8 @@ QChar characterOf(const QKeyEvent *event) {
     if (mods & (Qt::AltModifier | Qt::MetaModifier))
         return {};
     if (mods == Qt::ControlModifier)
-        return key >= Qt::Key_A && key <= Qt::Key_Z ? QChar(static_cast<char16_t>(key - Qt::Key_A + 1)) : QChar();
+        return key >= Qt::Key_A && key <= Qt::Key_Z ? QChar(static_cast<char16_t>(key - Qt::Key_A + 1))
+                                                    : QChar();
     switch (key) {
     case Qt::Key_Backspace:
         return QChar(u'\b');
@@ -193,7 +194,8 @@ void TNumEdit::focusInEvent(QFocusEvent *event) {
 }
 
 void TNumEdit::focusOutEvent(QFocusEvent *event) {
-    if (!entered_ || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    if (!entered_ || event->reason() == Qt::ActiveWindowFocusReason ||
+        event->reason() == Qt::PopupFocusReason) {
         QLineEdit::focusOutEvent(event);
         return;
     }

@@ -11,13 +11,13 @@
 
 #include "platform/core/Exception.h"
 
-#define R08_CHECK(condition, what)                                                                             \
-    do {                                                                                                       \
-        if (!(condition)) {                                                                                    \
-            std::fprintf(stderr, "check failed at %s:%d: %s (%s)\n", __FILE__, __LINE__, #condition,          \
-                         std::string(what).c_str());                                                           \
-            std::abort();                                                                                      \
-        }                                                                                                      \
+#define R08_CHECK(condition, what)                                                                           \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "check failed at %s:%d: %s (%s)\n", __FILE__, __LINE__, #condition,         \
+                         std::string(what).c_str());                                                         \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 namespace r08::fuzz {
@@ -46,14 +46,19 @@ inline std::string_view text(const std::uint8_t *data, std::size_t size) {
 inline bool validUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        std::size_t n = c < 0x80                 ? 1
+                        : c >= 0xC2 && c <= 0xDF ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
         if (n == 0 || i + n > s.size())
             return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
                 return false;
         const unsigned char d = static_cast<unsigned char>(n > 1 ? s[i + 1] : 0);
-        if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F))
+        if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) ||
+            (c == 0xF4 && d > 0x8F))
             return false;
         i += n;
     }

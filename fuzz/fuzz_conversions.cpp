@@ -61,12 +61,14 @@ void shortDates(std::string_view a, const core::FormatSettings &settings) {
     R08_CHECK(std::isfinite(date) && date >= kFirstDay && date < kLastDay + 1, "a short date out of range");
     // Written with a four-digit year, the day reads back.
     core::FormatSettings fourDigits = settings;
-    const std::string pattern = std::string("dd") + settings.dateSeparator + "mm" + settings.dateSeparator + "yyyy";
+    const std::string pattern =
+        std::string("dd") + settings.dateSeparator + "mm" + settings.dateSeparator + "yyyy";
     fourDigits.shortDateFormat = pattern;
     const std::string shown = core::formatDateTime(pattern, date, settings);
     const std::optional<core::TDateTime> again = dataset::tryReadShortDate(shown, fourDigits);
     R08_CHECK(again.has_value(), "a written date does not read: " + shown);
-    // The day is the whole part toward zero: before 1899-12-30 the time of day is the fraction of a negative value.
+    // The day is the whole part toward zero: before 1899-12-30 the time of day is the fraction of a negative
+    // value.
     R08_CHECK(std::trunc(*again) == std::trunc(date), "a written date reads as another day: " + shown);
 }
 
@@ -84,7 +86,8 @@ void oracleDates(std::string_view a, std::string_view b, double value) {
     R08_CHECK(back && sql::canonicalDateText(*back) == text, "a canonical date does not read back: " + text);
     const char *format = "YYYY-MM-DD HH24:MI:SS";
     R08_CHECK(sql::formatOracleDate(*back, format) == text, "TO_CHAR differs from the canonical text");
-    R08_CHECK(sql::canonicalDateText(sql::parseOracleDate(text, format)) == text, "TO_DATE does not read TO_CHAR");
+    R08_CHECK(sql::canonicalDateText(sql::parseOracleDate(text, format)) == text,
+              "TO_DATE does not read TO_CHAR");
 }
 
 void oracleNumbers(std::string_view a, std::string_view b, double value, std::uint8_t selector) {
@@ -94,7 +97,8 @@ void oracleNumbers(std::string_view a, std::string_view b, double value, std::ui
     const auto plain = sql::parseOracleNumber(a, nls.decimal);
     if (plain)
         R08_CHECK(!std::isnan(*plain), "TO_NUMBER read NaN");
-    fuzz::refusedCleanly([&] { sql::fitOracleNumber(value, 1 + selector % 38, static_cast<int>(selector % 50) - 10); });
+    fuzz::refusedCleanly(
+        [&] { sql::fitOracleNumber(value, 1 + selector % 38, static_cast<int>(selector % 50) - 10); });
     if (std::isfinite(value)) {
         const std::string text = sql::oracleNumberText(value, '.');
         const auto back = sql::parseOracleNumber(text, '.');

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (text.find(quote) == std::string_view::npos)
             for (const auto &item : items)
                 for (char c : item)
-                    R08_CHECK(c != delimiter && static_cast<unsigned char>(c) > ' ', "a separator inside an item");
+                    R08_CHECK(c != delimiter && static_cast<unsigned char>(c) > ' ',
+                              "a separator inside an item");
         // The default split of codes equals the general one with its defaults.
         if (delimiter == ',' && quote == '"')
             R08_CHECK(core::splitDelimitedNonStrict(text) == items, "the defaults differ");

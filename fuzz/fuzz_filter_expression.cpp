@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return c;
     }();
     static const std::vector<std::vector<core::Variant>> rows = {
-        {core::Variant::fromInt32(12), core::Variant::fromUnicodeString("A"), core::Variant::fromDouble(250.5), core::Variant::fromDate(46000.5)},
+        {core::Variant::fromInt32(12), core::Variant::fromUnicodeString("A"),
+         core::Variant::fromDouble(250.5), core::Variant::fromDate(46000.5)},
         {core::Variant::null(), core::Variant::null(), core::Variant::null(), core::Variant::null()},
-        {core::Variant::fromInt32(-1), core::Variant::fromUnicodeString("it's"), core::Variant::fromDouble(0.0), core::Variant::fromDate(0)},
+        {core::Variant::fromInt32(-1), core::Variant::fromUnicodeString("it's"),
+         core::Variant::fromDouble(0.0), core::Variant::fromDate(0)},
     };
     const std::string_view text = fuzz::text(data, size);
     fuzz::refusedCleanly([&] {

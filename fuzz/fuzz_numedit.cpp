@@ -31,14 +31,33 @@ struct Keys {
 };
 
 const Keys kKeys[] = {
-    {Qt::Key_0, {}, '0'},  {Qt::Key_1, {}, '1'}, {Qt::Key_5, {}, '5'}, {Qt::Key_9, {}, '9'},
-    {Qt::Key_Comma, {}, ','}, {Qt::Key_Period, {}, '.'}, {Qt::Key_Minus, {}, '-'}, {Qt::Key_Plus, {}, '+'},
-    {Qt::Key_A, {}, 'a'}, {Qt::Key_Space, {}, ' '}, {Qt::Key_E, {}, 'e'},
-    {Qt::Key_Backspace, {}, 0}, {Qt::Key_Delete, {}, 0}, {Qt::Key_Left, {}, 0}, {Qt::Key_Right, {}, 0},
-    {Qt::Key_Home, {}, 0}, {Qt::Key_End, {}, 0}, {Qt::Key_Left, Qt::ShiftModifier, 0},
-    {Qt::Key_Right, Qt::ShiftModifier, 0}, {Qt::Key_Home, Qt::ShiftModifier, 0}, {Qt::Key_A, Qt::ControlModifier, 0},
-    {Qt::Key_Z, Qt::ControlModifier, 0}, {Qt::Key_Y, Qt::ControlModifier, 0}, {Qt::Key_X, Qt::ControlModifier, 0},
-    {Qt::Key_C, Qt::ControlModifier, 0}, {Qt::Key_V, Qt::ControlModifier, 0}, {Qt::Key_Tab, {}, 0},
+    {Qt::Key_0, {}, '0'},
+    {Qt::Key_1, {}, '1'},
+    {Qt::Key_5, {}, '5'},
+    {Qt::Key_9, {}, '9'},
+    {Qt::Key_Comma, {}, ','},
+    {Qt::Key_Period, {}, '.'},
+    {Qt::Key_Minus, {}, '-'},
+    {Qt::Key_Plus, {}, '+'},
+    {Qt::Key_A, {}, 'a'},
+    {Qt::Key_Space, {}, ' '},
+    {Qt::Key_E, {}, 'e'},
+    {Qt::Key_Backspace, {}, 0},
+    {Qt::Key_Delete, {}, 0},
+    {Qt::Key_Left, {}, 0},
+    {Qt::Key_Right, {}, 0},
+    {Qt::Key_Home, {}, 0},
+    {Qt::Key_End, {}, 0},
+    {Qt::Key_Left, Qt::ShiftModifier, 0},
+    {Qt::Key_Right, Qt::ShiftModifier, 0},
+    {Qt::Key_Home, Qt::ShiftModifier, 0},
+    {Qt::Key_A, Qt::ControlModifier, 0},
+    {Qt::Key_Z, Qt::ControlModifier, 0},
+    {Qt::Key_Y, Qt::ControlModifier, 0},
+    {Qt::Key_X, Qt::ControlModifier, 0},
+    {Qt::Key_C, Qt::ControlModifier, 0},
+    {Qt::Key_V, Qt::ControlModifier, 0},
+    {Qt::Key_Tab, {}, 0},
 };
 
 // One window and one box for the whole run (a box per input made every run slower); each input
@@ -92,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 1)
         return 0;
     static Window &w = *new Window;
-    core::setDefaultFormatSettings(data[0] & 0x80 ? core::FormatSettings::brazilian() : core::FormatSettings());
+    core::setDefaultFormatSettings(data[0] & 0x80 ? core::FormatSettings::brazilian()
+                                                  : core::FormatSettings());
     const QChar separator = QChar::fromLatin1(core::defaultFormatSettings().decimalSeparator);
     forms::TNumEdit *edit = &w.edit;
     w.other.setFocus();
@@ -116,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         const QString text = edit->text();
         if (std::getenv("R08_FUZZ_TRACE"))
-            std::fprintf(stderr, "key %d -> '%s'\n", static_cast<int>(data[i] % std::size(kKeys)), qPrintable(text));
+            std::fprintf(stderr, "key %d -> '%s'\n", static_cast<int>(data[i] % std::size(kKeys)),
+                         qPrintable(text));
         fuzz::refusedCleanly([&] { edit->Value(); }); // beyond a double's range is a ConvertError
         if (!pasted)
             R08_CHECK(wellFormed(text, separator, edit->Decimals()), "the box holds " + text.toStdString());
@@ -125,9 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (fuzz::refusedCleanly([&] { value = edit->Value(); })) {
         edit->setValue(value);
         const QString written = edit->text();
-        R08_CHECK(wellFormed(written, separator, edit->Decimals()), "setValue wrote " + written.toStdString());
+        R08_CHECK(wellFormed(written, separator, edit->Decimals()),
+                  "setValue wrote " + written.toStdString());
         // A pasted text may hold more decimals than the box writes.
-        R08_CHECK(pasted || edit->Value() == value, "the value does not read back from " + written.toStdString());
+        R08_CHECK(pasted || edit->Value() == value,
+                  "the value does not read back from " + written.toStdString());
     }
     return 0;
 }

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (char c : first)
                 ascii = ascii && static_cast<unsigned char>(c) < 0x80;
             if (ascii)
-                R08_CHECK(parameters.value(first.substr(0, eq)) == first.substr(eq + 1), "the first line not found");
+                R08_CHECK(parameters.value(first.substr(0, eq)) == first.substr(eq + 1),
+                          "the first line not found");
         }
     });
     return 0;

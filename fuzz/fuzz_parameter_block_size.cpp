@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A block within the bound ends with its NUL; a longer one fills its buffer to the last byte.
     const std::size_t stored = blockFits ? block.size() + 1 : bytes.size();
     const auto buffer = std::make_unique<char[]>(stored);
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(stored, bytes.size())), buffer.get());
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(stored, bytes.size())),
+              buffer.get());
     if (blockFits)
         buffer[block.size()] = '\0';
 
@@ -55,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             throw;
         }
     });
-    R08_CHECK(read == (blockFits && linesFit), "a verdict the bounds do not give, size " + std::to_string(block.size()) +
-                                                    ", longest line " + std::to_string(longest));
+    R08_CHECK(read == (blockFits && linesFit), "a verdict the bounds do not give, size " +
+                                                   std::to_string(block.size()) + ", longest line " +
+                                                   std::to_string(longest));
     if (!blockFits)
         R08_CHECK(refusal.find("block is longer than") != std::string::npos, refusal);
     else if (!linesFit)

@@ -29,8 +29,8 @@ struct Session {
         sql::registerOracleFunctions(db, state);
         routines = database::EnterpriseRoutines().open(db, state);
         // About ten million virtual machine steps, then the statement is interrupted.
-        sqlite3_progress_handler(db, 1000, [](void *steps) { return ++*static_cast<int *>(steps) > 10000 ? 1 : 0; },
-                                 &steps);
+        sqlite3_progress_handler(
+            db, 1000, [](void *steps) { return ++*static_cast<int *>(steps) > 10000 ? 1 : 0; }, &steps);
     }
     void exec(const std::string &text) {
         char *error = nullptr;
@@ -63,7 +63,8 @@ void run(Session &s, const std::string &text) {
         R08_CHECK(!translatorFault(message), message + "\n" + text);
         return;
     }
-    R08_CHECK(std::string_view(tail).find_first_not_of(" \n") == std::string_view::npos, "more than one statement");
+    R08_CHECK(std::string_view(tail).find_first_not_of(" \n") == std::string_view::npos,
+              "more than one statement");
     for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
         sqlite3_bind_text(stmt, i, "1", 1, SQLITE_STATIC);
     s.steps = 0;

@@ -19,8 +19,8 @@ HostWindow::HostWindow(ModuleLibrary &module, QString connectionText, QWidget *p
 
     QMenu *reports = menuBar()->addMenu(QString::fromUtf8("&Relatórios"));
     reportModal = reports->addAction(QString::fromUtf8("R08 - Mapeamento de Câmaras de Resfriamento"));
-    reportNonModal =
-        reports->addAction(QString::fromUtf8("R08 - Mapeamento de Câmaras de Resfriamento (janela não modal)"));
+    reportNonModal = reports->addAction(
+        QString::fromUtf8("R08 - Mapeamento de Câmaras de Resfriamento (janela não modal)"));
     reports->addSeparator();
     QAction *quit = reports->addAction(QString::fromUtf8("&Sair"));
     connect(reportModal, &QAction::triggered, this, [this] { openReport(true); });
@@ -52,7 +52,8 @@ HostWindow::HostWindow(ModuleLibrary &module, QString connectionText, QWidget *p
 bool HostWindow::connectModule(const std::string &parameterBlock) {
     const std::string message = module_.DBSyncXE(parameterBlock);
     const bool ok = message.empty();
-    status->setText(ok ? QString::fromUtf8("Conectado.") : QString::fromUtf8("Sem conexão: ") + QString::fromStdString(message));
+    status->setText(ok ? QString::fromUtf8("Conectado.")
+                       : QString::fromUtf8("Sem conexão: ") + QString::fromStdString(message));
     reportModal->setEnabled(ok);
     reportNonModal->setEnabled(ok);
     applyCompany->setEnabled(ok);

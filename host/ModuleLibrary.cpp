@@ -15,8 +15,7 @@ namespace {
 constexpr std::string_view kOutsideCodePage =
     "must hold only characters of Windows-1252, the code page of the parameter block, in valid UTF-8";
 
-template <class Fn>
-Fn resolve(void *handle, const char *name) {
+template <class Fn> Fn resolve(void *handle, const char *name) {
     void *symbol = dlsym(handle, name);
     if (!symbol)
         throw std::runtime_error(std::string("the module does not export ") + name);

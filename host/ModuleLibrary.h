@@ -39,9 +39,9 @@ private:
 };
 
 // Why `value` cannot travel in the parameter block under `key`, or nothing: a line break would add
-// lines (and so keys) to the block; a NUL byte would end the block there; a character outside Windows-1252, or bytes that are not UTF-8,
-// would reach the module as "?" (another database file, a password of question marks); a line past
-// the module's bound is refused there. Never quotes the value.
+// lines (and so keys) to the block; a NUL byte would end the block there; a character outside Windows-1252,
+// or bytes that are not UTF-8, would reach the module as "?" (another database file, a password of question
+// marks); a line past the module's bound is refused there. Never quotes the value.
 std::optional<std::string> parameterValueRefusal(std::string_view key, const std::string &value);
 
 // A block with the four connection keys; the company line only when one is given. Throws

@@ -56,7 +56,8 @@ std::optional<std::string> databasePassword() {
 }
 
 // The scripted road: connect, optionally change the company, open the report and close it at once.
-int runScripted(r08::host::ModuleLibrary &module, const QCommandLineParser &parser, const std::string &block) {
+int runScripted(r08::host::ModuleLibrary &module, const QCommandLineParser &parser,
+                const std::string &block) {
     auto failed = [](const char *what, const std::string &message) {
         if (message.empty())
             return false;
@@ -94,23 +95,26 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("r08-host");
     QCommandLineParser parser;
-    parser.setApplicationDescription("Loads the report module and opens \"R08 - Mapeamento de Câmaras de Resfriamento\" "
-                                     "from its main window. The password comes from R08_DB_PASSWORD or is asked "
-                                     "on the terminal.");
+    parser.setApplicationDescription(
+        "Loads the report module and opens \"R08 - Mapeamento de Câmaras de Resfriamento\" "
+        "from its main window. The password comes from R08_DB_PASSWORD or is asked "
+        "on the terminal.");
     parser.addHelpOption();
-    parser.addOptions({{"server", "Database (the enterprise database file).", "path"},
-                       {"user", "Database user.", "name"},
-                       {"company", "Default company of the connection.", "code"},
-                       {"set-company", "Company made current after connecting (SetEmpresa).", "code"},
-                       {"non-modal", "With --close-when-shown: open the report without waiting for it."},
-                       {"close-when-shown", "No main window: open the report at once and close it when shown."},
-                       {"library", "The module library (by default the installed one, else the build's).", "path",
-                        defaultModulePath()}});
+    parser.addOptions(
+        {{"server", "Database (the enterprise database file).", "path"},
+         {"user", "Database user.", "name"},
+         {"company", "Default company of the connection.", "code"},
+         {"set-company", "Company made current after connecting (SetEmpresa).", "code"},
+         {"non-modal", "With --close-when-shown: open the report without waiting for it."},
+         {"close-when-shown", "No main window: open the report at once and close it when shown."},
+         {"library", "The module library (by default the installed one, else the build's).", "path",
+          defaultModulePath()}});
     parser.process(app);
 
     const std::optional<std::string> password = databasePassword();
     if (!password) {
-        std::fprintf(stderr, "r08-host: set R08_DB_PASSWORD or run it from a terminal to be asked for the password\n");
+        std::fprintf(
+            stderr, "r08-host: set R08_DB_PASSWORD or run it from a terminal to be asked for the password\n");
         return 2;
     }
     // Each value as the block would carry it: a line break would add keys, a NUL byte would end the
@@ -140,7 +144,8 @@ int main(int argc, char **argv) {
     if (parser.isSet("close-when-shown"))
         return runScripted(*module, parser, block);
 
-    r08::host::HostWindow window(*module, QString::fromUtf8("%1 como %2").arg(parser.value("server"), parser.value("user")));
+    r08::host::HostWindow window(
+        *module, QString::fromUtf8("%1 como %2").arg(parser.value("server"), parser.value("user")));
     window.show();
     if (window.connectModule(block) && parser.isSet("set-company")) {
         window.company->setValue(parser.value("set-company").toDouble());

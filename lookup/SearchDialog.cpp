@@ -19,7 +19,8 @@
 
 namespace r08::lookup {
 
-SearchDialog::SearchDialog(QWidget *parent) : QDialog(parent) {}
+SearchDialog::SearchDialog(QWidget *parent) : QDialog(parent) {
+}
 
 SearchDialog::~SearchDialog() {
     if (grid_)
@@ -92,10 +93,13 @@ void SearchDialog::createMenus() {
     PopupMenu2->setObjectName("PopupMenu2");
     Localizar1 = item(PopupMenu2, "Localizar1", "Localizar", QKeySequence(Qt::Key_Return));
 
-    connect(Pesquisar1, &QAction::triggered, this, ui::guardedHandler(this, Pesquisar1, &SearchDialog::Pesquisar1Click));
+    connect(Pesquisar1, &QAction::triggered, this,
+            ui::guardedHandler(this, Pesquisar1, &SearchDialog::Pesquisar1Click));
     connect(OK1, &QAction::triggered, this, ui::guardedHandler(this, OK1, &SearchDialog::OK1Click));
-    connect(Cancela1, &QAction::triggered, this, ui::guardedHandler(this, Cancela1, &SearchDialog::Cancela1Click));
-    connect(Localizar1, &QAction::triggered, this, ui::guardedHandler(this, Localizar1, &SearchDialog::Localizar1Click));
+    connect(Cancela1, &QAction::triggered, this,
+            ui::guardedHandler(this, Cancela1, &SearchDialog::Cancela1Click));
+    connect(Localizar1, &QAction::triggered, this,
+            ui::guardedHandler(this, Localizar1, &SearchDialog::Localizar1Click));
 }
 
 // The window's menu on the window and the grid; the search text's own on the search text.
@@ -166,17 +170,29 @@ void SearchDialog::showEvent(QShowEvent *event) {
     ui::runHandler(this, [this] { FormShow(this); });
 }
 
-void SearchDialog::B_OKClick(QObject *) { accept(); }
+void SearchDialog::B_OKClick(QObject *) {
+    accept();
+}
 
-void SearchDialog::B_CancelaClick(QObject *) { reject(); }
+void SearchDialog::B_CancelaClick(QObject *) {
+    reject();
+}
 
-void SearchDialog::Pesquisar1Click(QObject *) { B_Localiza->OnClick(B_Localiza); }
+void SearchDialog::Pesquisar1Click(QObject *) {
+    B_Localiza->OnClick(B_Localiza);
+}
 
-void SearchDialog::OK1Click(QObject *) { B_OK->OnClick(B_OK); }
+void SearchDialog::OK1Click(QObject *) {
+    B_OK->OnClick(B_OK);
+}
 
-void SearchDialog::Cancela1Click(QObject *) { B_Cancela->OnClick(B_Cancela); }
+void SearchDialog::Cancela1Click(QObject *) {
+    B_Cancela->OnClick(B_Cancela);
+}
 
-void SearchDialog::Localizar1Click(QObject *Sender) { Word_SearchKeyDown(Sender, Qt::Key_Return); }
+void SearchDialog::Localizar1Click(QObject *Sender) {
+    Word_SearchKeyDown(Sender, Qt::Key_Return);
+}
 
 void SearchDialog::Word_SearchKeyDown(QObject *, int Key) {
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
@@ -186,7 +202,9 @@ void SearchDialog::Word_SearchKeyDown(QObject *, int Key) {
         grid_->setFocus();
 }
 
-void SearchDialog::Word_SearchChange(QObject *) { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
+void SearchDialog::Word_SearchChange(QObject *) {
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
 
 bool SearchDialog::eventFilter(QObject *watched, QEvent *event) {
     if (grid_ && watched == grid_->viewport()) {

@@ -82,8 +82,7 @@ protected:
 
     // Takes the shared controls from the dialog's design, which names them alike in both dialogs,
     // and sets them up; `grid` is the dialog's grid.
-    template <class Design>
-    void setUpSearchWindow(Design &design, ui::TDBGrid *grid) {
+    template <class Design> void setUpSearchWindow(Design &design, ui::TDBGrid *grid) {
         Panel_ToolBar = design.Panel_ToolBar;
         B_OK = design.B_OK;
         B_Cancela = design.B_Cancela;

@@ -14,7 +14,8 @@
 
 namespace r08::lookup {
 
-TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : SearchDialog(parent), ui_(new Ui::TF_PesquisaGlobal7) {
+TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent)
+    : SearchDialog(parent), ui_(new Ui::TF_PesquisaGlobal7) {
     ui_->setupUi(this);
     DBGrid1 = ui_->DBGrid1;
     setUpSearchWindow(*ui_, DBGrid1);
@@ -27,7 +28,9 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : SearchDialog(parent), 
     DBGrid1->horizontalHeader()->setFont(bold);
 }
 
-TF_PesquisaGlobal7::~TF_PesquisaGlobal7() { delete ui_; }
+TF_PesquisaGlobal7::~TF_PesquisaGlobal7() {
+    delete ui_;
+}
 
 void TF_PesquisaGlobal7::Prepare(const std::string &SQL, int DefaultField, int DefaultOperator, pgStyle Style,
                                  const std::string &OrderField) {
@@ -104,11 +107,17 @@ void TF_PesquisaGlobal7::B_LocalizaClick(QObject *) {
     applySingleRowRule();
 }
 
-void TF_PesquisaGlobal7::DBGrid1DblClick(QObject *) { B_OK->OnClick(B_OK); }
+void TF_PesquisaGlobal7::DBGrid1DblClick(QObject *) {
+    B_OK->OnClick(B_OK);
+}
 
-void TF_PesquisaGlobal7::gridDoubleClick() { DBGrid1DblClick(DBGrid1); }
+void TF_PesquisaGlobal7::gridDoubleClick() {
+    DBGrid1DblClick(DBGrid1);
+}
 
-void TF_PesquisaGlobal7::titleClick(int column) { DBGrid1TitleClick(column); }
+void TF_PesquisaGlobal7::titleClick(int column) {
+    DBGrid1TitleClick(column);
+}
 
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int Column) {
     const auto &columns = DBGrid1->dataModel()->shownColumns();

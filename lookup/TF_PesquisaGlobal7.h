@@ -28,8 +28,8 @@ public:
     // result column) and `DefaultOperator` (1-based in the operator list) choose the search bar's
     // entries; `OrderField` is a column alias for the first ORDER BY line, empty for none. Errors
     // of the statement reach the caller.
-    core::Variant Open(const std::string &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                       const std::string &OrderField);
+    core::Variant Open(const std::string &SQL, int ResultField, int DefaultField, int DefaultOperator,
+                       pgStyle Style, const std::string &OrderField);
 
     // Open's work before the window is shown: the statement, the result, the search bar.
     void Prepare(const std::string &SQL, int DefaultField, int DefaultOperator, pgStyle Style,

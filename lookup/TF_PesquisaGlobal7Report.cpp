@@ -39,9 +39,10 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     setUpSearchWindow(*ui_, cxGrid1DBTableView1);
     setFixedSize(526, 380);
 
-    const std::pair<ui::TSpeedButton *, const char *> pictures[] = {{b_SelecionarTodos, ":/lookup/glyphs/selecionar_todos.png"},
-                                                                    {b_DesmarcarTodos, ":/lookup/glyphs/desmarcar_todos.png"},
-                                                                    {b_InverterSelecao, ":/lookup/glyphs/inverter_selecao.png"}};
+    const std::pair<ui::TSpeedButton *, const char *> pictures[] = {
+        {b_SelecionarTodos, ":/lookup/glyphs/selecionar_todos.png"},
+        {b_DesmarcarTodos, ":/lookup/glyphs/desmarcar_todos.png"},
+        {b_InverterSelecao, ":/lookup/glyphs/inverter_selecao.png"}};
     for (const auto &[button, picture] : pictures) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIcon(QIcon(QString::fromLatin1(picture)));
@@ -66,11 +67,17 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     FormCreate(this);
 }
 
-TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() { delete ui_; }
+TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() {
+    delete ui_;
+}
 
-void TF_PesquisaGlobal7Report::FormCreate(QObject *) { InicializarParametros(); }
+void TF_PesquisaGlobal7Report::FormCreate(QObject *) {
+    InicializarParametros();
+}
 
-void TF_PesquisaGlobal7Report::InicializarParametros() { parametrosPesquisa = TParametrosPesquisa(); }
+void TF_PesquisaGlobal7Report::InicializarParametros() {
+    parametrosPesquisa = TParametrosPesquisa();
+}
 
 std::vector<std::string> TF_PesquisaGlobal7Report::baseLines() const {
     return {"SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ", std::string(kWhereMarker),
@@ -107,7 +114,8 @@ void TF_PesquisaGlobal7Report::prepare() {
     pnlMultiplasSelecao->setVisible(multi);
     // The grid fills what the bottom strip leaves.
     const int top = Panel1->geometry().bottom() + 1;
-    cxGrid1DBTableView1->setGeometry(0, top, width(), (multi ? pnlMultiplasSelecao->geometry().top() : height()) - top);
+    cxGrid1DBTableView1->setGeometry(0, top, width(),
+                                     (multi ? pnlMultiplasSelecao->geometry().top() : height()) - top);
     columns_[grdColunSelecionado].visible = multi;
 
     if (parametrosPesquisa.nomeCampoAtivo.empty() && upperAZ(p.Sql).find("ATIVO") != std::string::npos)
@@ -245,22 +253,29 @@ void TF_PesquisaGlobal7Report::search(bool singleRowRule) {
     cdsMain.open();
     // The user's header sort holds over every search.
     if (sortColumn_ >= 0)
-        cdsMain.sortBy(cxGrid1DBTableView1->dataModel()->shownColumns()[static_cast<std::size_t>(sortColumn_)].fieldName,
-                       sortAscending_);
+        cdsMain.sortBy(
+            cxGrid1DBTableView1->dataModel()->shownColumns()[static_cast<std::size_t>(sortColumn_)].fieldName,
+            sortAscending_);
     if (singleRowRule)
         applySingleRowRule();
 }
 
-void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *) { search(!vAtualizandoCheck); }
+void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *) {
+    search(!vAtualizandoCheck);
+}
 
 void TF_PesquisaGlobal7Report::checkBoxSearch() {
     const ui::BusyFlag busy(vAtualizandoCheck); // given back however the search ends
     B_LocalizaClick(this);
 }
 
-void TF_PesquisaGlobal7Report::chkAtivosClick(QObject *) { checkBoxSearch(); }
+void TF_PesquisaGlobal7Report::chkAtivosClick(QObject *) {
+    checkBoxSearch();
+}
 
-void TF_PesquisaGlobal7Report::chkInativosClick(QObject *) { checkBoxSearch(); }
+void TF_PesquisaGlobal7Report::chkInativosClick(QObject *) {
+    checkBoxSearch();
+}
 
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick(QObject *) {
     if (!cdsMain.active() || cdsMain.recordCount() == 0)
@@ -273,7 +288,9 @@ void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick(QObject *) {
     B_OK->OnClick(B_OK);
 }
 
-void TF_PesquisaGlobal7Report::gridDoubleClick() { cxGrid1DBTableView1DblClick(cxGrid1DBTableView1); }
+void TF_PesquisaGlobal7Report::gridDoubleClick() {
+    cxGrid1DBTableView1DblClick(cxGrid1DBTableView1);
+}
 
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1CustomDrawCell(ui::CustomDrawCell &Cell) {
     if (Cell.selected) {
@@ -301,16 +318,22 @@ void TF_PesquisaGlobal7Report::setEverySel(int mode) {
     cdsMain.setRecNo(remembered);
 }
 
-void TF_PesquisaGlobal7Report::b_SelecionarTodosClick(QObject *) { setEverySel(SelectAll); }
+void TF_PesquisaGlobal7Report::b_SelecionarTodosClick(QObject *) {
+    setEverySel(SelectAll);
+}
 
-void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick(QObject *) { setEverySel(DeselectAll); }
+void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick(QObject *) {
+    setEverySel(DeselectAll);
+}
 
-void TF_PesquisaGlobal7Report::b_InverterSelecaoClick(QObject *) { setEverySel(Invert); }
+void TF_PesquisaGlobal7Report::b_InverterSelecaoClick(QObject *) {
+    setEverySel(Invert);
+}
 
 void TF_PesquisaGlobal7Report::titleClick(int column) {
     const auto &shown = cxGrid1DBTableView1->dataModel()->shownColumns();
-    if (!cdsMain.active() || column < 0 || column >= static_cast<int>(shown.size()) || column == grdColunSelecionado ||
-        shown[static_cast<std::size_t>(column)].fieldName.empty())
+    if (!cdsMain.active() || column < 0 || column >= static_cast<int>(shown.size()) ||
+        column == grdColunSelecionado || shown[static_cast<std::size_t>(column)].fieldName.empty())
         return;
     // The grid's own sorting, in memory: ascending first, a second click on the same title reverses.
     sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;

@@ -18,7 +18,8 @@ ConnectionParameterBlock::ConnectionParameterBlock(const char *block) {
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", start);
-        const std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (line.size() > kMaxParameterLineBytes)
             throw core::Exception("a line of the connection parameter block is longer than " +
                                   std::to_string(kMaxParameterLineBytes) + " bytes");
@@ -31,7 +32,8 @@ ConnectionParameterBlock::ConnectionParameterBlock(const char *block) {
         start = end;
         const std::size_t eq = line.find('=');
         if (eq != std::string_view::npos)
-            lines_.emplace_back(core::win1252ToUtf8(line.substr(0, eq)), core::win1252ToUtf8(line.substr(eq + 1)));
+            lines_.emplace_back(core::win1252ToUtf8(line.substr(0, eq)),
+                                core::win1252ToUtf8(line.substr(eq + 1)));
     }
 }
 

@@ -29,10 +29,14 @@ template <typename Work> void guarded(Work work) {
     }
 }
 
-r08::module::ModuleLifecycle &lifecycle() { return r08::module::ModuleLifecycle::instance(); }
+r08::module::ModuleLifecycle &lifecycle() {
+    return r08::module::ModuleLifecycle::instance();
+}
 
 // The load sequence runs when the library is loaded; its failure is the first call's error.
-__attribute__((constructor)) void loadModule() { guarded([] { lifecycle().load(); }); }
+__attribute__((constructor)) void loadModule() {
+    guarded([] { lifecycle().load(); });
+}
 
 __attribute__((destructor)) void unloadModule() {
     try {
@@ -60,4 +64,6 @@ void R08_CALL LibExit() {
     guarded([] { lifecycle().libExit(); });
 }
 
-const char *R08_CALL GetLastModuleError() { return lastCallFailed ? lastErrorText.c_str() : nullptr; }
+const char *R08_CALL GetLastModuleError() {
+    return lastCallFailed ? lastErrorText.c_str() : nullptr;
+}

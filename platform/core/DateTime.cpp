@@ -59,10 +59,10 @@ std::optional<TDateTime> tryEncodeDateTime(const DateParts &p) {
     if (!isValidDate(p.year, p.month, p.day) || p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 ||
         p.second < 0 || p.second > 59 || p.millisecond < 0 || p.millisecond > 999)
         return std::nullopt;
-    const double days = static_cast<double>(daysFromCivil(p.year, static_cast<unsigned>(p.month),
-                                                          static_cast<unsigned>(p.day)) -
-                                            kEpochOffset);
-    const double time = (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / 86400000.0;
+    const double days = static_cast<double>(
+        daysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) - kEpochOffset);
+    const double time =
+        (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / 86400000.0;
     // Before the epoch the fraction still counts forward from midnight, as the platform does.
     return days >= 0 ? days + time : days - time;
 }
@@ -102,7 +102,8 @@ TDateTime now() {
     const std::time_t t = std::chrono::system_clock::to_time_t(tp);
     std::tm local{};
     localtime_r(&t, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000;
     DateParts p;
     p.year = local.tm_year + 1900;
     p.month = local.tm_mon + 1;

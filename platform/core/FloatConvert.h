@@ -11,7 +11,8 @@ namespace r08::core {
 // Decimal text with the settings' decimal separator and an optional exponent ("1,5E3" under
 // Brazilian settings); blanks around it are allowed, thousands separators are not. Nothing when
 // the text is not such a number or is out of the double range.
-std::optional<double> tryStrToFloat(std::string_view text, const FormatSettings &settings = defaultFormatSettings());
+std::optional<double> tryStrToFloat(std::string_view text,
+                                    const FormatSettings &settings = defaultFormatSettings());
 // Throws ConvertError "'<text>' is not a valid floating point value".
 double strToFloat(std::string_view text, const FormatSettings &settings = defaultFormatSettings());
 

@@ -2,8 +2,8 @@
 
 #include <clocale>
 #include <cstring>
-#include <utility>
 #include <langinfo.h>
+#include <utility>
 
 namespace r08::core {
 

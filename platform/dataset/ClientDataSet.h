@@ -122,7 +122,8 @@ private:
     void checkActive() const;
     void checkBrowseMode();
     void applyFilter(std::string text, bool on);
-    RowSelections::Order selectRows(const std::optional<FilterExpression> &filter, const std::optional<SortOrder> &sort);
+    RowSelections::Order selectRows(const std::optional<FilterExpression> &filter,
+                                    const std::optional<SortOrder> &sort);
     void showRows(RowSelections::Order order);
     void moveTo(std::size_t index, bool bof, bool eof, DataChange change = DataChange::Cursor);
     void notify(DataChange change);
@@ -138,7 +139,7 @@ private:
     // keeps the lists of filters used on these rows.
     RowSelections::Order order_ = std::make_shared<const std::vector<std::size_t>>();
     RowSelections selections_;
-    std::size_t current_ = 0;        // index into order_
+    std::size_t current_ = 0; // index into order_
     bool bof_ = true;
     bool eof_ = true;
     std::vector<core::Variant> editBuffer_;

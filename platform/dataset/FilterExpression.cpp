@@ -91,7 +91,8 @@ private:
     }
 
     bool isKeyword(std::string_view word) const {
-        return token_.kind == Token::Kind::Name && !token_.bracketed && core::equalsIgnoringCase(token_.text, word);
+        return token_.kind == Token::Kind::Name && !token_.bracketed &&
+               core::equalsIgnoringCase(token_.text, word);
     }
     bool isAnyKeyword() const {
         return isKeyword("AND") || isKeyword("OR") || isKeyword("NOT") || isKeyword("IS") ||
@@ -351,7 +352,8 @@ void bindLiteral(Operand &operand, CompareKind kind) {
     }
     switch (kind) {
     case CompareKind::Date: {
-        const std::optional<core::TDateTime> date = tryReadShortDate(operand.text, core::defaultFormatSettings());
+        const std::optional<core::TDateTime> date =
+            tryReadShortDate(operand.text, core::defaultFormatSettings());
         if (!date)
             throw core::ConvertError("'" + operand.text + "' is not a valid date");
         operand.value = core::Variant::fromDate(*date);
@@ -474,7 +476,8 @@ void appendKey(std::string &out, const Node &node) {
         appendKey(out, node.a, CompareKind::Text);
         return;
     case Node::Kind::Compare:
-        out += 'c' + std::to_string(static_cast<int>(node.op)) + std::to_string(static_cast<int>(node.compareKind));
+        out += 'c' + std::to_string(static_cast<int>(node.op)) +
+               std::to_string(static_cast<int>(node.compareKind));
         appendKey(out, node.a, node.compareKind);
         appendKey(out, node.b, node.compareKind);
         return;

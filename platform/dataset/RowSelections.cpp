@@ -36,8 +36,8 @@ std::vector<std::size_t> ordered(const Rows &rows, const std::optional<SortOrder
 // (a row's place among all rows is its place among those of its value). NULL has no rows: a
 // comparison with NULL is false. Nothing when a value is NaN, which equals every value. The values
 // are read in delivered order, so a value that cannot be read throws as testing row by row would.
-std::optional<std::map<CompareKey, Order>> indexByValue(const Rows &rows, const std::vector<std::size_t> &shown,
-                                                         std::size_t column, CompareKind kind) {
+std::optional<std::map<CompareKey, Order>>
+indexByValue(const Rows &rows, const std::vector<std::size_t> &shown, std::size_t column, CompareKind kind) {
     std::vector<std::optional<CompareKey>> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const core::Variant &value = rows[i].at(column);
@@ -53,19 +53,23 @@ std::optional<std::map<CompareKey, Order>> indexByValue(const Rows &rows, const 
             lists[std::move(*keys[i])].push_back(i);
     std::map<CompareKey, Order> index;
     for (auto &[key, list] : lists)
-        index.emplace_hint(index.end(), key, std::make_shared<const std::vector<std::size_t>>(std::move(list)));
+        index.emplace_hint(index.end(), key,
+                           std::make_shared<const std::vector<std::size_t>>(std::move(list)));
     return index;
 }
 
 } // namespace
 
-Order RowSelections::select(const Rows &rows, const FilterExpression *filter, const std::optional<SortOrder> &sort) {
-    if (!all_ || rows_ != rows.data() || rowCount_ != rows.size() || sort_ != sort || settings_ != core::defaultFormatSettings())
+Order RowSelections::select(const Rows &rows, const FilterExpression *filter,
+                            const std::optional<SortOrder> &sort) {
+    if (!all_ || rows_ != rows.data() || rowCount_ != rows.size() || sort_ != sort ||
+        settings_ != core::defaultFormatSettings())
         startOver(rows, sort);
     if (!filter)
         return all_;
     std::string key = filter->boundKey();
-    const auto known = std::find_if(recent_.begin(), recent_.end(), [&](const auto &entry) { return entry.first == key; });
+    const auto known =
+        std::find_if(recent_.begin(), recent_.end(), [&](const auto &entry) { return entry.first == key; });
     if (known != recent_.end()) {
         std::rotate(recent_.begin(), known, known + 1);
         return recent_.front().second;

@@ -36,7 +36,8 @@ struct SortOrder {
 class RowSelections {
 public:
     using Rows = std::vector<std::vector<core::Variant>>;
-    using Order = std::shared_ptr<const std::vector<std::size_t>>; // indexes into the rows, shown in this order
+    using Order =
+        std::shared_ptr<const std::vector<std::size_t>>; // indexes into the rows, shown in this order
 
     // The rows that pass `filter` (every row when there is none), as delivered or ordered by
     // `sort` (stable: NULL first, equal values as delivered). Throws what the filter throws on a

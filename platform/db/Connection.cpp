@@ -4,11 +4,14 @@
 
 namespace r08::db {
 
-Connection::Connection(std::string driverId) : driverId_(std::move(driverId)) {}
+Connection::Connection(std::string driverId) : driverId_(std::move(driverId)) {
+}
 
 Connection::~Connection() = default;
 
-void Connection::changed() { close(); }
+void Connection::changed() {
+    close();
+}
 
 void Connection::setDriverId(std::string id) {
     if (id != driverId_) {
@@ -72,7 +75,9 @@ void Connection::open() {
         afterConnect_(*this);
 }
 
-void Connection::close() { session_.reset(); }
+void Connection::close() {
+    session_.reset();
+}
 
 void Connection::retire(std::string reason) {
     close();
@@ -81,7 +86,8 @@ void Connection::retire(std::string reason) {
     retired_ = std::move(reason);
 }
 
-std::unique_ptr<DriverCursor> Connection::execute(const std::string &sql, const Params &params, int &rowsAffected) {
+std::unique_ptr<DriverCursor> Connection::execute(const std::string &sql, const Params &params,
+                                                  int &rowsAffected) {
     open();
     try {
         return session_->execute(sql, params, rowsAffected);

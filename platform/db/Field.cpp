@@ -50,9 +50,17 @@ std::string valueAsString(const core::Variant &value) {
     }
 }
 
-double Field::asFloat() const { return valueAsFloat(value_); }
-std::int32_t Field::asInteger() const { return valueAsInteger(value_); }
-core::TDateTime Field::asDateTime() const { return valueAsDateTime(value_); }
-std::string Field::asString() const { return valueAsString(value_); }
+double Field::asFloat() const {
+    return valueAsFloat(value_);
+}
+std::int32_t Field::asInteger() const {
+    return valueAsInteger(value_);
+}
+core::TDateTime Field::asDateTime() const {
+    return valueAsDateTime(value_);
+}
+std::string Field::asString() const {
+    return valueAsString(value_);
+}
 
 } // namespace r08::db

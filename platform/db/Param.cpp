@@ -25,7 +25,9 @@ Param *Params::find(std::string_view name) {
     return nullptr;
 }
 
-const Param *Params::find(std::string_view name) const { return const_cast<Params *>(this)->find(name); }
+const Param *Params::find(std::string_view name) const {
+    return const_cast<Params *>(this)->find(name);
+}
 
 Param &Params::byName(std::string_view name) {
     if (Param *p = find(name))
@@ -35,7 +37,9 @@ Param &Params::byName(std::string_view name) {
 
 std::vector<std::string> scanParameterNames(std::string_view sql) {
     std::vector<std::string> names;
-    auto identChar = [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; };
+    auto identChar = [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+    };
     for (std::size_t i = 0; i < sql.size(); ++i) {
         const char c = sql[i];
         if (c == '\'' || c == '"') {

@@ -41,7 +41,8 @@ void Query::setSqlText(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
-        std::string line(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        std::string line(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(std::move(line));
@@ -58,7 +59,9 @@ void Query::addLine(std::string line) {
     setSql(std::move(lines));
 }
 
-void Query::clearSql() { setSql({}); }
+void Query::clearSql() {
+    setSql({});
+}
 
 std::string Query::sqlText() const {
     std::string text;

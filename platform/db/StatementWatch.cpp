@@ -10,8 +10,12 @@ std::atomic<StatementWatcher *> current{nullptr};
 
 } // namespace
 
-StatementWatcher *setStatementWatcher(StatementWatcher *watcher) { return current.exchange(watcher); }
+StatementWatcher *setStatementWatcher(StatementWatcher *watcher) {
+    return current.exchange(watcher);
+}
 
-StatementWatcher *statementWatcher() { return current.load(); }
+StatementWatcher *statementWatcher() {
+    return current.load();
+}
 
 } // namespace r08::db

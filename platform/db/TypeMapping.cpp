@@ -16,7 +16,8 @@ std::optional<std::vector<MapRule>> registered;
 bool matches(const MapRule &rule, const ColumnDescription &c) {
     if (rule.source != c.type)
         return false;
-    if (c.precision > 0 && rule.precisionMin >= 0 && (c.precision < rule.precisionMin || c.precision > rule.precisionMax))
+    if (c.precision > 0 && rule.precisionMin >= 0 &&
+        (c.precision < rule.precisionMin || c.precision > rule.precisionMax))
         return false;
     if (c.scale >= 0 && rule.scaleMin >= 0 && (c.scale < rule.scaleMin || c.scale > rule.scaleMax))
         return false;

@@ -26,27 +26,52 @@ struct Position {
 
 // The operators of Unary and Binary nodes.
 enum class Operator {
-    Or, And, Not,
-    Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual, // "!=" and "^=" are read as NotEqual
-    Plus, Minus, Concat, Times, Divide,                          // Plus and Minus are also unary
+    Or,
+    And,
+    Not,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessOrEqual,
+    GreaterOrEqual, // "!=" and "^=" are read as NotEqual
+    Plus,
+    Minus,
+    Concat,
+    Times,
+    Divide, // Plus and Minus are also unary
 };
 // The operator as SQL writes it ("<>", "||", "AND"); both dialects write them alike.
 constexpr std::string_view operatorText(Operator op) {
     switch (op) {
-    case Operator::Or: return "OR";
-    case Operator::And: return "AND";
-    case Operator::Not: return "NOT";
-    case Operator::Equal: return "=";
-    case Operator::NotEqual: return "<>";
-    case Operator::Less: return "<";
-    case Operator::Greater: return ">";
-    case Operator::LessOrEqual: return "<=";
-    case Operator::GreaterOrEqual: return ">=";
-    case Operator::Plus: return "+";
-    case Operator::Minus: return "-";
-    case Operator::Concat: return "||";
-    case Operator::Times: return "*";
-    case Operator::Divide: return "/";
+    case Operator::Or:
+        return "OR";
+    case Operator::And:
+        return "AND";
+    case Operator::Not:
+        return "NOT";
+    case Operator::Equal:
+        return "=";
+    case Operator::NotEqual:
+        return "<>";
+    case Operator::Less:
+        return "<";
+    case Operator::Greater:
+        return ">";
+    case Operator::LessOrEqual:
+        return "<=";
+    case Operator::GreaterOrEqual:
+        return ">=";
+    case Operator::Plus:
+        return "+";
+    case Operator::Minus:
+        return "-";
+    case Operator::Concat:
+        return "||";
+    case Operator::Times:
+        return "*";
+    case Operator::Divide:
+        return "/";
     }
     return {};
 }
@@ -63,7 +88,7 @@ enum class Pseudo {
 // An implicit conversion the enterprise database makes where a value of one type is used as another.
 enum class Conversion {
     None,
-    TextToDate,   // text (or an untyped parameter) read under the session's date format
+    TextToDate, // text (or an untyped parameter) read under the session's date format
     TextToNumber,
     NumberToText, // as the database writes a number (".5")
     NumberInText, // the same, for an operand of ||, LIKE or a text function (the embedded
@@ -83,25 +108,25 @@ struct OrderItem {
 // it) fill the members below "resolved".
 struct Expr {
     enum class Kind {
-        Number,   // text: the literal as written
-        String,   // text: the value
-        Null,     // NULL, or the literal '' (an empty text is NULL)
+        Number,      // text: the literal as written
+        String,      // text: the value
+        Null,        // NULL, or the literal '' (an empty text is NULL)
         DateLiteral, // DATE 'YYYY-MM-DD'; text: the canonical date text
-        Column,   // names: 1 to 3 parts; outerJoin: carries "(+)"
-        Star,     // names: optional qualifier parts (select lists and COUNT(*) only)
-        Bind,     // text: the parameter name in upper case
-        Unary,    // op: Minus, Plus or Not; args[0]
-        Binary,   // op; args[0], args[1]
-        Function, // text: the dotted name in upper case; args; distinct; over. CAST(x AS t): the
-                  // parser sets `type` to t
-        Case,     // args: [operand if hasOperand], when1, then1, ..., [else if hasElse]
-        In,       // args[0] IN (args[1..]) or IN (subquery); negated
-        Exists,   // subquery; negated
-        Between,  // args[0] BETWEEN args[1] AND args[2]; negated
-        Like,     // args[0] LIKE args[1] [ESCAPE args[2]]; negated
-        IsNull,   // args[0] IS [NOT] NULL; negated
-        Subquery, // a scalar sub-select
-        Sequence, // names: [schema,] sequence; text: NEXTVAL or CURRVAL
+        Column,      // names: 1 to 3 parts; outerJoin: carries "(+)"
+        Star,        // names: optional qualifier parts (select lists and COUNT(*) only)
+        Bind,        // text: the parameter name in upper case
+        Unary,       // op: Minus, Plus or Not; args[0]
+        Binary,      // op; args[0], args[1]
+        Function,    // text: the dotted name in upper case; args; distinct; over. CAST(x AS t): the
+                     // parser sets `type` to t
+        Case,        // args: [operand if hasOperand], when1, then1, ..., [else if hasElse]
+        In,          // args[0] IN (args[1..]) or IN (subquery); negated
+        Exists,      // subquery; negated
+        Between,     // args[0] BETWEEN args[1] AND args[2]; negated
+        Like,        // args[0] LIKE args[1] [ESCAPE args[2]]; negated
+        IsNull,      // args[0] IS [NOT] NULL; negated
+        Subquery,    // a scalar sub-select
+        Sequence,    // names: [schema,] sequence; text: NEXTVAL or CURRVAL
     };
 
     Kind kind;
@@ -123,16 +148,16 @@ struct Expr {
 
     // resolved
     ColumnType type;
-    std::string sourceAlias;  // Column: the printed alias of the row source
-    std::string columnName;   // Column: the column's name in that source
-    int sourceIndex = -1;     // Column: index of the source in its select's FROM list as written
-    int scopeDepth = 0;       // Column: 0 = own select, 1 = the enclosing one, ...
-    const RoutineInfo *routine = nullptr;     // Function or Column that calls a server routine
+    std::string sourceAlias;              // Column: the printed alias of the row source
+    std::string columnName;               // Column: the column's name in that source
+    int sourceIndex = -1;                 // Column: index of the source in its select's FROM list as written
+    int scopeDepth = 0;                   // Column: 0 = own select, 1 = the enclosing one, ...
+    const RoutineInfo *routine = nullptr; // Function or Column that calls a server routine
     const BuiltinFunction *builtin = nullptr; // Function: a built-in function
     const SequenceInfo *sequence = nullptr;   // Sequence
     Pseudo pseudo = Pseudo::None;             // Column
     Conversion conversion = Conversion::None; // the printer wraps this node's value in it
-    bool aggregate = false;    // Function: a group function (COUNT, MAX, ...), not analytic
+    bool aggregate = false;                   // Function: a group function (COUNT, MAX, ...), not analytic
     bool groupsGroups = false; // Function: a group function over the groups (the MAX of MAX(COUNT(*)))
 
     explicit Expr(Kind k) : kind(k) {}
@@ -211,7 +236,9 @@ struct Query {
 };
 
 // Whether a Sequence node advances its sequence.
-inline bool isNextval(const Expr &e) { return e.kind == Expr::Kind::Sequence && e.text == "NEXTVAL"; }
+inline bool isNextval(const Expr &e) {
+    return e.kind == Expr::Kind::Sequence && e.text == "NEXTVAL";
+}
 
 struct RoutineCall {
     std::string name;
@@ -227,8 +254,8 @@ struct Statement {
 
     // Insert / Update / Delete
     FromItem target;
-    std::vector<std::string> columns;     // Insert column list, Update SET columns
-    std::vector<ExprPtr> values;          // Insert VALUES, Update SET values
+    std::vector<std::string> columns; // Insert column list, Update SET columns
+    std::vector<ExprPtr> values;      // Insert VALUES, Update SET values
     ExprPtr where;
 
     std::vector<RoutineCall> calls; // Call

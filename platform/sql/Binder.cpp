@@ -131,7 +131,8 @@ private:
     // ---------------------------------------------------------------- queries
     void query(Query &q, Scope *outer) {
         // NEXTVAL and CURRVAL stand only in the rows a statement itself selects, stores or sets.
-        const bool rows = std::exchange(topQuery_, false) && q.selects.size() == 1 && q.orderBy.empty() && !q.fetchFirst;
+        const bool rows =
+            std::exchange(topQuery_, false) && q.selects.size() == 1 && q.orderBy.empty() && !q.fetchFirst;
         const bool enclosingSequences = std::exchange(sequencesAllowed_, false);
         const std::size_t enclosingTables = commonTables_.size();
         for (auto &t : q.with) {
@@ -221,11 +222,12 @@ private:
             selectItem(item, scope);
         sequencesAllowed_ = false;
         rownumInList_ = enclosingRownum;
-        if (firstSequence_ &&
-            std::any_of(s.items.begin(), s.items.end(), [](const SelectItem &i) { return holdsAggregate(*i.expr); }))
+        if (firstSequence_ && std::any_of(s.items.begin(), s.items.end(),
+                                          [](const SelectItem &i) { return holdsAggregate(*i.expr); }))
             oraError(errors::kSequenceNotAllowed, firstSequence_->pos);
         if ((s.rownumLimit || rownumUsed_) &&
-            std::any_of(s.items.begin(), s.items.end(), [](const SelectItem &i) { return holdsAggregate(*i.expr); }))
+            std::any_of(s.items.begin(), s.items.end(),
+                        [](const SelectItem &i) { return holdsAggregate(*i.expr); }))
             unsupported("ROWNUM in a select of group functions", s.pos);
         rownumUsed_ = false;
         if (single) {
@@ -279,10 +281,17 @@ private:
             const double n = std::strtod(bound->text.c_str(), nullptr);
             double rows = 0;
             switch (op) {
-            case Operator::LessOrEqual: rows = std::floor(n); break;
-            case Operator::Less: rows = std::ceil(n) - 1; break;
-            case Operator::Equal: rows = n == 1 ? 1 : 0; break; // ROWNUM = 2 finds no first row
-            default: unsupported("ROWNUM compared with " + std::string(operatorText(op)), c->pos);
+            case Operator::LessOrEqual:
+                rows = std::floor(n);
+                break;
+            case Operator::Less:
+                rows = std::ceil(n) - 1;
+                break;
+            case Operator::Equal:
+                rows = n == 1 ? 1 : 0;
+                break; // ROWNUM = 2 finds no first row
+            default:
+                unsupported("ROWNUM compared with " + std::string(operatorText(op)), c->pos);
             }
             bound->text = std::to_string(static_cast<long long>(std::clamp(rows, 0.0, 1e15)));
             bound->type = ColumnType::number();
@@ -325,14 +334,16 @@ private:
         if (e.kind == Expr::Kind::Bind && e.type.kind == Kind::Unknown)
             e.type = ColumnType::number();
         if (e.kind == Expr::Kind::Number)
-            e.text = std::to_string(static_cast<long long>(std::clamp(std::floor(std::strtod(e.text.c_str(), nullptr)), 0.0, 1e15)));
+            e.text = std::to_string(static_cast<long long>(
+                std::clamp(std::floor(std::strtod(e.text.c_str(), nullptr)), 0.0, 1e15)));
         else if (e.type.kind != Kind::Number)
             oraError(inconsistentDatatypes("NUMBER", e.type.toString()), e.pos);
         e.type = ColumnType::number();
     }
 
     static bool holdsAggregate(const Expr &e) {
-        return e.aggregate || std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return holdsAggregate(*a); });
+        return e.aggregate ||
+               std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return holdsAggregate(*a); });
     }
 
     // ORDER BY NAME, where NAME is an output column, sorts by that column.
@@ -631,7 +642,8 @@ private:
         std::string qualified;
         for (std::size_t i = 0; i < names.size(); ++i)
             qualified += (i ? "." : "") + names[i];
-        if (const RoutineInfo *r = catalog_.findRoutine(qualified); r && !r->isProcedure && r->minArguments == 0) {
+        if (const RoutineInfo *r = catalog_.findRoutine(qualified);
+            r && !r->isProcedure && r->minArguments == 0) {
             e.kind = Expr::Kind::Function;
             e.text = qualified;
             e.routine = r;
@@ -737,7 +749,8 @@ private:
             topQuery_ = true;
             query(*st.query, nullptr);
             if (st.query->columns.size() != targets.size())
-                oraError(st.query->columns.size() > targets.size() ? errors::kTooManyValues : errors::kNotEnoughValues,
+                oraError(st.query->columns.size() > targets.size() ? errors::kTooManyValues
+                                                                   : errors::kNotEnoughValues,
                          st.query->pos);
             // Each selected value is stored as its column's type, in every branch.
             for (auto &branch : st.query->selects) {
@@ -810,8 +823,8 @@ private:
     const std::vector<std::pair<std::string, ColumnType>> &parameterTypes_;
     int generated_ = 0;
     std::vector<const CommonTable *> commonTables_; // the WITH names in scope, innermost last
-    bool rownumInList_ = false; // binding a select list where ROWNUM may be read
-    bool rownumUsed_ = false;   // … and it was
+    bool rownumInList_ = false;                     // binding a select list where ROWNUM may be read
+    bool rownumUsed_ = false;                       // … and it was
     bool topQuery_ = false;         // the next query is the statement's own (its rows selected or stored)
     bool sequencesAllowed_ = false; // binding values where NEXTVAL and CURRVAL may stand
     const Expr *firstSequence_ = nullptr; // of the select list being bound

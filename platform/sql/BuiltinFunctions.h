@@ -9,14 +9,14 @@ namespace r08::sql {
 // How the type of a built-in function's result follows from its arguments, and which implicit
 // conversions its arguments take.
 enum class ResultRule {
-    Text,           // UPPER, TRIM, …: the argument as text (a DATE under the date format); a CLOB stays a CLOB
-    Substring,      // SUBSTR: the argument's text length, or the literal length asked when smaller
-    Padded,         // LPAD, RPAD: the literal length asked, at most kMaxVarchar2Length
-    ToChar,         // TO_CHAR: a VARCHAR2 long enough for the argument written as text
-    Date,           // TO_DATE
-    Number,         // TO_NUMBER, COUNT, ROW_NUMBER
-    FirstKnown,     // NVL, COALESCE: the first argument's type (the second's when unknown); the others fit it
-    Decode,         // DECODE(value, search1, result1, …, [default])
+    Text,       // UPPER, TRIM, …: the argument as text (a DATE under the date format); a CLOB stays a CLOB
+    Substring,  // SUBSTR: the argument's text length, or the literal length asked when smaller
+    Padded,     // LPAD, RPAD: the literal length asked, at most kMaxVarchar2Length
+    ToChar,     // TO_CHAR: a VARCHAR2 long enough for the argument written as text
+    Date,       // TO_DATE
+    Number,     // TO_NUMBER, COUNT, ROW_NUMBER
+    FirstKnown, // NVL, COALESCE: the first argument's type (the second's when unknown); the others fit it
+    Decode,     // DECODE(value, search1, result1, …, [default])
     TextPosition,   // LENGTH, INSTR: a NUMBER; numbers and dates read as the database writes them
     Arithmetic,     // SUM, AVG, ABS: a NUMBER; texts read as numbers, a DATE refused
     NumberOrDate,   // ROUND, TRUNC: of a DATE a DATE (the format a text), else as Arithmetic
@@ -30,11 +30,11 @@ enum class ResultRule {
 
 // How PostgreSQL writes a call, beyond name(arguments).
 enum class PostgresForm {
-    Call,           // postgresName(arguments)
-    EmptyIsNull,    // NULLIF(postgresName(arguments), ''): Oracle never yields an empty text
-    Conversion,     // postgresName(argument, …), or the argument alone when it already has the result's kind
-    Round,          // round(x::numeric[, trunc(n)::int]) (trunc for TRUNC): numeric rounds half away
-                    // from zero as Oracle does; of a DATE, postgresNameForDate(arguments)
+    Call,        // postgresName(arguments)
+    EmptyIsNull, // NULLIF(postgresName(arguments), ''): Oracle never yields an empty text
+    Conversion,  // postgresName(argument, …), or the argument alone when it already has the result's kind
+    Round,       // round(x::numeric[, trunc(n)::int]) (trunc for TRUNC): numeric rounds half away
+                 // from zero as Oracle does; of a DATE, postgresNameForDate(arguments)
     CommaSeparated, // postgresName(text, ','): WM_CONCAT
 };
 
@@ -45,9 +45,9 @@ enum class Window { Never, Allowed, Required };
 struct BuiltinFunction {
     std::string_view name; // upper case
     int minArgs, maxArgs;
-    bool aggregate;   // a group function; with OVER, an analytic one
+    bool aggregate; // a group function; with OVER, an analytic one
     Window window;
-    bool countsRows;  // takes '*' as its only argument (COUNT(*))
+    bool countsRows; // takes '*' as its only argument (COUNT(*))
     ResultRule result;
     // The SQLite function that carries its semantics; empty for DECODE, which is written as a CASE.
     std::string_view sqliteName;

@@ -41,7 +41,8 @@ const SequenceInfo *MemoryCatalog::findSequence(std::string_view schema, std::st
 }
 
 const TableInfo *MemoryCatalog::findTable(std::string_view schema, std::string_view name) const {
-    const std::string key = schema.empty() ? std::string(name) : std::string(schema) + "." + std::string(name);
+    const std::string key =
+        schema.empty() ? std::string(name) : std::string(schema) + "." + std::string(name);
     const auto it = tables_.find(key);
     return it == tables_.end() ? nullptr : &it->second;
 }

@@ -85,8 +85,8 @@ public:
     const std::map<std::string, SequenceInfo> &sequences() const { return sequences_; }
 
 private:
-    std::map<std::string, TableInfo> tables_;     // key "SCHEMA.NAME"
-    std::map<std::string, RoutineInfo> routines_; // key qualified name
+    std::map<std::string, TableInfo> tables_;       // key "SCHEMA.NAME"
+    std::map<std::string, RoutineInfo> routines_;   // key qualified name
     std::map<std::string, SequenceInfo> sequences_; // key "SCHEMA.NAME"
 };
 

@@ -18,11 +18,13 @@ struct ColumnType {
     enum class Kind { Unknown, Number, Varchar2, Char, Date, Clob, Blob };
 
     Kind kind = Kind::Unknown;
-    int precision = 0;    // NUMBER: 0 = not known; text types: unused
-    int scale = -127;     // NUMBER: -127 = not known (a floating NUMBER)
-    int length = 0;       // text types: maximum length in characters
+    int precision = 0; // NUMBER: 0 = not known; text types: unused
+    int scale = -127;  // NUMBER: -127 = not known (a floating NUMBER)
+    int length = 0;    // text types: maximum length in characters
 
-    static ColumnType number(int precision = 0, int scale = -127) { return {Kind::Number, precision, scale, 0}; }
+    static ColumnType number(int precision = 0, int scale = -127) {
+        return {Kind::Number, precision, scale, 0};
+    }
     static ColumnType varchar2(int length) { return {Kind::Varchar2, 0, -127, length}; }
     static ColumnType fixedChar(int length) { return {Kind::Char, 0, -127, length}; }
     static ColumnType date() { return {Kind::Date, 0, -127, 0}; }

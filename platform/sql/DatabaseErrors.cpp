@@ -16,11 +16,13 @@ std::string invalidIdentifier(std::string_view quotedName) {
 }
 
 std::string inconsistentDatatypes(std::string_view expected, std::string_view got) {
-    return databaseMessage(932, "inconsistent datatypes: expected " + std::string(expected) + " got " + std::string(got));
+    return databaseMessage(932, "inconsistent datatypes: expected " + std::string(expected) + " got " +
+                                    std::string(got));
 }
 
 std::string wrongFunctionArguments(std::string_view function) {
-    return databaseMessage(6553, "PLS-306: wrong number or types of arguments in call to '" + std::string(function) + "'");
+    return databaseMessage(6553, "PLS-306: wrong number or types of arguments in call to '" +
+                                     std::string(function) + "'");
 }
 
 std::string argumentOutOfRange(std::string_view value) {
@@ -32,8 +34,8 @@ std::string undeclaredProcedure(std::string_view procedure) {
 }
 
 std::string wrongProcedureArguments(std::string_view procedure) {
-    return databaseMessage(6550,
-                           "PLS-00306: wrong number or types of arguments in call to '" + std::string(procedure) + "'");
+    return databaseMessage(6550, "PLS-00306: wrong number or types of arguments in call to '" +
+                                     std::string(procedure) + "'");
 }
 
 std::string cannotInsertNull(std::string_view column) {
@@ -45,8 +47,8 @@ std::string cannotUpdateToNull(std::string_view column) {
 }
 
 std::string undeclaredInBlock(std::string_view routine) {
-    return databaseMessage(6550,
-                           "line 1, column 7:\nPLS-00201: identifier '" + std::string(routine) + "' must be declared");
+    return databaseMessage(6550, "line 1, column 7:\nPLS-00201: identifier '" + std::string(routine) +
+                                     "' must be declared");
 }
 
 std::string roleNotGranted(std::string_view role) {
@@ -58,7 +60,8 @@ std::string missingRolePassword(std::string_view role) {
 }
 
 std::string currvalNotYetDefined(std::string_view sequence) {
-    return databaseMessage(8002, "sequence " + std::string(sequence) + ".CURRVAL is not yet defined in this session");
+    return databaseMessage(8002, "sequence " + std::string(sequence) +
+                                     ".CURRVAL is not yet defined in this session");
 }
 
 std::string sequencePastLimit(std::string_view sequence, bool ascending) {

@@ -8,7 +8,9 @@ namespace r08::sql {
 // The SQL a translation is written in: the embedded database's SQLite or a PostgreSQL server's.
 enum class Dialect { Sqlite, Postgres };
 
-constexpr std::string_view dialectName(Dialect d) { return d == Dialect::Sqlite ? "sqlite" : "postgres"; }
+constexpr std::string_view dialectName(Dialect d) {
+    return d == Dialect::Sqlite ? "sqlite" : "postgres";
+}
 
 constexpr std::optional<Dialect> parseDialect(std::string_view name) {
     if (name == "sqlite")

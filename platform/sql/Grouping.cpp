@@ -23,9 +23,10 @@ bool sameColumn(const Expr &a, const Expr &b) {
 // Two expressions that compute the same value from the same row. Sub-selects and analytic functions
 // never match anything, as in the enterprise database.
 bool same(const Expr &a, const Expr &b) {
-    if (a.kind != b.kind || a.text != b.text || a.op != b.op || a.args.size() != b.args.size() || a.negated != b.negated ||
-        a.distinct != b.distinct || a.hasOperand != b.hasOperand || a.hasElse != b.hasElse || a.routine != b.routine ||
-        a.analytic || b.analytic || a.subquery || b.subquery)
+    if (a.kind != b.kind || a.text != b.text || a.op != b.op || a.args.size() != b.args.size() ||
+        a.negated != b.negated || a.distinct != b.distinct || a.hasOperand != b.hasOperand ||
+        a.hasElse != b.hasElse || a.routine != b.routine || a.analytic || b.analytic || a.subquery ||
+        b.subquery)
         return false;
     if (a.kind == Expr::Kind::Column && !sameColumn(a, b))
         return false;

@@ -11,7 +11,9 @@ using Kind = ColumnType::Kind;
 
 namespace {
 
-bool isNumberOrDate(const ColumnType &t) { return t.kind == Kind::Number || t.kind == Kind::Date; }
+bool isNumberOrDate(const ColumnType &t) {
+    return t.kind == Kind::Number || t.kind == Kind::Date;
+}
 
 // The conversion that brings a value of type `from` to type `to` where the database makes the two
 // agree before comparing them; None when none is needed.
@@ -30,7 +32,9 @@ Conversion comparable(const ColumnType &from, const ColumnType &to, const Positi
     case Kind::Varchar2:
     case Kind::Char:
     case Kind::Clob:
-        return f == Kind::Number ? Conversion::NumberToText : f == Kind::Date ? Conversion::DateToText : Conversion::None;
+        return f == Kind::Number ? Conversion::NumberToText
+               : f == Kind::Date ? Conversion::DateToText
+                                 : Conversion::None;
     default:
         return Conversion::None;
     }
@@ -86,7 +90,8 @@ void inSubquery(Expr &probe, Query &q) {
         for (auto &item : branch.items)
             for (auto &out : item.outputs)
                 if (item.expr->kind != Expr::Kind::Null)
-                    if (Conversion c = comparable(out.type, probe.type, item.expr->pos); c != Conversion::None)
+                    if (Conversion c = comparable(out.type, probe.type, item.expr->pos);
+                        c != Conversion::None)
                         out.conversion = c;
 }
 

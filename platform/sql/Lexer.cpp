@@ -11,10 +11,16 @@ namespace r08::sql {
 
 namespace {
 
-bool isIdentStart(unsigned char c) { return std::isalpha(c) || c >= 0x80; }
-bool isIdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+bool isIdentStart(unsigned char c) {
+    return std::isalpha(c) || c >= 0x80;
+}
+bool isIdentPart(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
 // What SQLite takes in a ":NAME" parameter, whatever Oracle would.
-bool isBindPart(unsigned char c) { return c < 0x80 && (std::isalnum(c) || c == '_'); }
+bool isBindPart(unsigned char c) {
+    return c < 0x80 && (std::isalnum(c) || c == '_');
+}
 
 // Unquoted names fold to upper case, non-ASCII letters included.
 std::string upperCase(const std::string &name) {

@@ -13,11 +13,14 @@ namespace r08::sql {
 // "ORA-nnnnn: text", so it can go to the user (and through SQLite) unchanged.
 class OracleError : public core::Exception {
 public:
-    OracleError(int code, std::string_view text) : core::Exception(databaseMessage(code, text)), code_(code) {}
+    OracleError(int code, std::string_view text)
+        : core::Exception(databaseMessage(code, text)), code_(code) {}
     explicit OracleError(const DatabaseError &error) : OracleError(error.code, error.text) {}
 
     // An error whose whole message is made already (one that names a value: argumentOutOfRange).
-    static OracleError withMessage(int code, std::string message) { return OracleError(code, std::move(message), 0); }
+    static OracleError withMessage(int code, std::string message) {
+        return OracleError(code, std::move(message), 0);
+    }
 
     int code() const { return code_; }
 

@@ -16,12 +16,13 @@ namespace {
 
 // Words that never name a column, table or alias in the statements we read.
 const std::set<std::string, std::less<>> kReserved = {
-    "ALL",    "AND",   "AS",      "ASC",       "BETWEEN", "BY",     "CASE",  "CONNECT", "CROSS", "DELETE",
-    "DESC",   "DISTINCT", "ELSE", "END",       "ESCAPE",  "EXISTS", "FOR",   "FROM",    "FULL",  "GROUP",
-    "HAVING", "IN",    "INNER",   "INSERT",    "INTERSECT", "INTO", "IS",    "JOIN",    "LEFT",  "LIKE",
-    "MINUS",  "NATURAL", "NOT",   "NULL",      "ON",      "OR",     "ORDER", "OUTER",   "PRIOR", "RIGHT",
-    "SELECT", "SET",   "START",   "THEN",      "UNION",   "UNIQUE", "UPDATE", "USING",  "VALUES", "WHEN",
-    "WHERE",  "WITH",  "MODEL",   "PIVOT",     "UNPIVOT", "RETURNING", "SAMPLE", "PARTITION"};
+    "ALL",     "AND",       "AS",       "ASC",      "BETWEEN", "BY",     "CASE",      "CONNECT", "CROSS",
+    "DELETE",  "DESC",      "DISTINCT", "ELSE",     "END",     "ESCAPE", "EXISTS",    "FOR",     "FROM",
+    "FULL",    "GROUP",     "HAVING",   "IN",       "INNER",   "INSERT", "INTERSECT", "INTO",    "IS",
+    "JOIN",    "LEFT",      "LIKE",     "MINUS",    "NATURAL", "NOT",    "NULL",      "ON",      "OR",
+    "ORDER",   "OUTER",     "PRIOR",    "RIGHT",    "SELECT",  "SET",    "START",     "THEN",    "UNION",
+    "UNIQUE",  "UPDATE",    "USING",    "VALUES",   "WHEN",    "WHERE",  "WITH",      "MODEL",   "PIVOT",
+    "UNPIVOT", "RETURNING", "SAMPLE",   "PARTITION"};
 
 // How deep a statement may nest: parentheses, sub-selects, function calls, CASE, NOT and signs, and
 // the operators of a chain such as a || b || c (each makes the tree one level deeper). The parser,
@@ -351,7 +352,8 @@ private:
             }
             s.from.push_back(std::move(item));
         }
-        if (s.from.size() == 1 && !s.from[0].subquery && s.from[0].schema.empty() && s.from[0].table == "DUAL")
+        if (s.from.size() == 1 && !s.from[0].subquery && s.from[0].schema.empty() &&
+            s.from[0].table == "DUAL")
             s.fromDual = true;
     }
 
@@ -394,11 +396,12 @@ private:
 
     // The operator a symbol or word stands for.
     static Operator operatorOf(std::string_view text) {
-        static constexpr Operator kAll[] = {Operator::Or,      Operator::And,         Operator::Not,
-                                            Operator::Equal,   Operator::NotEqual,    Operator::Less,
-                                            Operator::Greater, Operator::LessOrEqual, Operator::GreaterOrEqual,
-                                            Operator::Plus,    Operator::Minus,       Operator::Concat,
-                                            Operator::Times,   Operator::Divide};
+        static constexpr Operator kAll[] = {
+            Operator::Or,      Operator::And,         Operator::Not,
+            Operator::Equal,   Operator::NotEqual,    Operator::Less,
+            Operator::Greater, Operator::LessOrEqual, Operator::GreaterOrEqual,
+            Operator::Plus,    Operator::Minus,       Operator::Concat,
+            Operator::Times,   Operator::Divide};
         for (Operator op : kAll)
             if (operatorText(op) == text)
                 return op;
@@ -513,8 +516,8 @@ private:
             finish(e->pos);
             return e;
         }
-        if (t.kind == Token::Kind::Symbol &&
-            (t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=")) {
+        if (t.kind == Token::Kind::Symbol && (t.text == "=" || t.text == "<>" || t.text == "<" ||
+                                              t.text == ">" || t.text == "<=" || t.text == ">=")) {
             const Operator op = operatorOf(next().text);
             if (peek().is("ANY") || peek().is("ALL") || peek().is("SOME"))
                 unsupported(peek(), "comparison with " + peek().text);
@@ -803,8 +806,8 @@ private:
             type += ")";
             expect(")");
         }
-        if (!typeName.is("NUMBER") && !typeName.is("INTEGER") && !typeName.is("INT") && !typeName.is("DATE") &&
-            !typeName.is("VARCHAR2") && !typeName.is("VARCHAR"))
+        if (!typeName.is("NUMBER") && !typeName.is("INTEGER") && !typeName.is("INT") &&
+            !typeName.is("DATE") && !typeName.is("VARCHAR2") && !typeName.is("VARCHAR"))
             unsupported(typeName, "CAST AS " + typeName.text);
         e->type = ColumnType::parse(typeName.is("INT") ? "INTEGER" : type);
         if (e->type.kind == ColumnType::Kind::Unknown || (e->type.isText() && e->type.length <= 0))
@@ -986,12 +989,14 @@ bool parseSetRole(std::string_view sql, Statement &st) {
         return true;
     };
     blanks();
-    if (!word("SET") || !blanks() || !word("ROLE") || (i < sql.size() && !std::isspace(static_cast<unsigned char>(sql[i]))))
+    if (!word("SET") || !blanks() || !word("ROLE") ||
+        (i < sql.size() && !std::isspace(static_cast<unsigned char>(sql[i]))))
         return false;
     // SET ROLE <role> IDENTIFIED BY <password>: a name or a quoted name each, read by hand in one
     // pass (a password of any length is read without recursion) and refused past a sane length.
     const auto refuse = [] {
-        throw TranslateError("SQL construct not supported: SET ROLE must read SET ROLE <role> IDENTIFIED BY <password>");
+        throw TranslateError(
+            "SQL construct not supported: SET ROLE must read SET ROLE <role> IDENTIFIED BY <password>");
     };
     auto name = [&](bool firstIsLetter) {
         std::string out;

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxNameBytes = 63;
 
 bool isLiteral(const Expr &e) {
     return e.conversion == Conversion::None &&
-           (e.kind == Expr::Kind::Number || e.kind == Expr::Kind::String || e.kind == Expr::Kind::DateLiteral);
+           (e.kind == Expr::Kind::Number || e.kind == Expr::Kind::String ||
+            e.kind == Expr::Kind::DateLiteral);
 }
 
 class PostgresPrinter final : public StatementPrinter {
@@ -40,12 +41,17 @@ public:
 private:
     std::string_view conversionFunction(Conversion c) const override {
         switch (c) {
-        case Conversion::None: return {};
-        case Conversion::TextToDate: return "r08ora.to_date";
-        case Conversion::TextToNumber: return "r08ora.to_number";
+        case Conversion::None:
+            return {};
+        case Conversion::TextToDate:
+            return "r08ora.to_date";
+        case Conversion::TextToNumber:
+            return "r08ora.to_number";
         case Conversion::NumberToText:
-        case Conversion::NumberInText: return "r08ora.to_char"; // 5.8 is "5,8" under a decimal comma
-        case Conversion::DateToText: return "r08ora.date_to_char";
+        case Conversion::NumberInText:
+            return "r08ora.to_char"; // 5.8 is "5,8" under a decimal comma
+        case Conversion::DateToText:
+            return "r08ora.date_to_char";
         }
         return {};
     }
@@ -54,7 +60,8 @@ private:
     void fitNumber(const ColumnType &t, const std::string &column, const Print &value) override {
         out_ += "r08ora.fit_number(";
         value();
-        out_ += ", " + std::to_string(t.precision) + ", " + std::to_string(t.scale == -127 ? 0 : t.scale) + ", ";
+        out_ +=
+            ", " + std::to_string(t.precision) + ", " + std::to_string(t.scale == -127 ? 0 : t.scale) + ", ";
         text(column);
         out_ += ")";
     }
@@ -98,18 +105,29 @@ private:
     }
 
     // USER is the login's name: after SET ROLE, current_user is the role.
-    void pseudoColumn(Pseudo p) override { out_ += p == Pseudo::Sysdate ? "r08ora.sysdate()" : "session_user"; }
+    void pseudoColumn(Pseudo p) override {
+        out_ += p == Pseudo::Sysdate ? "r08ora.sysdate()" : "session_user";
+    }
 
     void bind(const Expr &e) override {
         out_ += "$" + std::to_string(parameter(e.text));
         switch (e.type.kind) {
-        case Kind::Number: out_ += "::numeric"; break;
-        case Kind::Date: out_ += "::timestamp(0)"; break;
+        case Kind::Number:
+            out_ += "::numeric";
+            break;
+        case Kind::Date:
+            out_ += "::timestamp(0)";
+            break;
         case Kind::Varchar2:
         case Kind::Char:
-        case Kind::Clob: out_ += "::text"; break;
-        case Kind::Blob: out_ += "::bytea"; break;
-        case Kind::Unknown: break; // the server infers it from its use
+        case Kind::Clob:
+            out_ += "::text";
+            break;
+        case Kind::Blob:
+            out_ += "::bytea";
+            break;
+        case Kind::Unknown:
+            break; // the server infers it from its use
         }
     }
 
@@ -186,7 +204,8 @@ private:
             return;
         case PostgresForm::Conversion:
             // TO_NUMBER of a NUMBER is the number, with a format too.
-            if ((e.args.size() == 1 || f.result == ResultRule::Number) && sameKind(e.args[0]->type, f.result)) {
+            if ((e.args.size() == 1 || f.result == ResultRule::Number) &&
+                sameKind(e.args[0]->type, f.result)) {
                 expr(*e.args[0]);
                 return;
             }
@@ -286,7 +305,8 @@ private:
             expr(e); // already cast
             return;
         }
-        const bool atomic = e.conversion != Conversion::None || e.kind != Expr::Kind::Case; // the rest prints its parentheses
+        const bool atomic =
+            e.conversion != Conversion::None || e.kind != Expr::Kind::Case; // the rest prints its parentheses
         out_ += atomic ? "" : "(";
         expr(e);
         out_ += atomic ? "::numeric" : ")::numeric";
@@ -294,10 +314,14 @@ private:
 
     static bool sameKind(const ColumnType &t, ResultRule result) {
         switch (result) {
-        case ResultRule::ToChar: return t.isText();
-        case ResultRule::Number: return t.kind == Kind::Number;
-        case ResultRule::Date: return t.kind == Kind::Date;
-        default: return false;
+        case ResultRule::ToChar:
+            return t.isText();
+        case ResultRule::Number:
+            return t.kind == Kind::Number;
+        case ResultRule::Date:
+            return t.kind == Kind::Date;
+        default:
+            return false;
         }
     }
 

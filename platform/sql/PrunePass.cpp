@@ -113,19 +113,23 @@ bool countsRows(const Expr &e) {
 bool ignoresRepeats(const Select &s) {
     if (!s.distinct || s.grouped || s.nestedAggregates || (s.where && countsRows(*s.where)))
         return false;
-    return std::none_of(s.items.begin(), s.items.end(), [](const SelectItem &i) { return countsRows(*i.expr); });
+    return std::none_of(s.items.begin(), s.items.end(),
+                        [](const SelectItem &i) { return countsRows(*i.expr); });
 }
 
 // Whether the sub-select of `owner`'s source may lose columns (see the header).
 bool prunable(const Select &owner, const Query &sub) {
-    if (std::any_of(sub.selects.begin(), sub.selects.end(), [](const Select &s) { return s.nestedAggregates; }))
+    if (std::any_of(sub.selects.begin(), sub.selects.end(),
+                    [](const Select &s) { return s.nestedAggregates; }))
         return false;
     // A row limit picks among the rows a UNION has already made distinct over all its columns: fewer
     // columns, other rows picked.
-    if (sub.fetchFirst ||
-        std::any_of(sub.selects.begin(), sub.selects.end(), [](const Select &s) { return s.rownumLimit != nullptr; }))
+    if (sub.fetchFirst || std::any_of(sub.selects.begin(), sub.selects.end(),
+                                      [](const Select &s) { return s.rownumLimit != nullptr; }))
         return false;
-    const auto is = [&](auto pred) { return std::all_of(sub.setOperators.begin(), sub.setOperators.end(), pred); };
+    const auto is = [&](auto pred) {
+        return std::all_of(sub.setOperators.begin(), sub.setOperators.end(), pred);
+    };
     const bool keepsRepeats =
         is([](SetOperator op) { return op == SetOperator::UnionAll; }) &&
         std::none_of(sub.selects.begin(), sub.selects.end(), [](const Select &s) { return s.distinct; });

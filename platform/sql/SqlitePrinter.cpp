@@ -26,12 +26,18 @@ public:
 private:
     std::string_view conversionFunction(Conversion c) const override {
         switch (c) {
-        case Conversion::None: return {};
-        case Conversion::TextToDate: return "ora_as_date";
-        case Conversion::TextToNumber: return "ora_to_number";
-        case Conversion::NumberToText: return "ora_to_char";
-        case Conversion::NumberInText: return {}; // the ora_ functions write numbers themselves
-        case Conversion::DateToText: return "ora_date_to_char";
+        case Conversion::None:
+            return {};
+        case Conversion::TextToDate:
+            return "ora_as_date";
+        case Conversion::TextToNumber:
+            return "ora_to_number";
+        case Conversion::NumberToText:
+            return "ora_to_char";
+        case Conversion::NumberInText:
+            return {}; // the ora_ functions write numbers themselves
+        case Conversion::DateToText:
+            return "ora_date_to_char";
         }
         return {};
     }
@@ -39,7 +45,8 @@ private:
     void fitNumber(const ColumnType &t, const std::string &, const Print &value) override {
         out_ += "ora_fit_number(";
         value();
-        out_ += ", " + std::to_string(t.precision) + ", " + std::to_string(t.scale == -127 ? 0 : t.scale) + ")";
+        out_ +=
+            ", " + std::to_string(t.precision) + ", " + std::to_string(t.scale == -127 ? 0 : t.scale) + ")";
     }
 
     void fitText(const ColumnType &t, const std::string &column, const Print &value) override {

@@ -14,10 +14,14 @@ namespace {
 
 std::string_view setOperatorText(SetOperator op) {
     switch (op) {
-    case SetOperator::Union: return "UNION";
-    case SetOperator::UnionAll: return "UNION ALL";
-    case SetOperator::Intersect: return "INTERSECT";
-    case SetOperator::Minus: return "EXCEPT";
+    case SetOperator::Union:
+        return "UNION";
+    case SetOperator::UnionAll:
+        return "UNION ALL";
+    case SetOperator::Intersect:
+        return "INTERSECT";
+    case SetOperator::Minus:
+        return "EXCEPT";
     }
     return {};
 }
@@ -237,7 +241,8 @@ void StatementPrinter::stored(const FromItem &table, const ColumnInfo *column, c
         value();
         return;
     }
-    const std::string path = '"' + table.info->schema + "\".\"" + table.info->name + "\".\"" + column->name + '"';
+    const std::string path =
+        '"' + table.info->schema + "\".\"" + table.info->name + "\".\"" + column->name + '"';
     if (number)
         fitNumber(*t, path, value);
     else
@@ -270,7 +275,8 @@ std::string StatementPrinter::shortenedName(const std::string &n) {
     const auto [it, added] = shortened_.emplace(out, n);
     if (!added && it->second != n)
         throw TranslateError("SQL construct not supported: the names \"" + it->second + "\" and \"" + n +
-                             "\" are the same in their first " + std::to_string(maxNameBytes_) + " bytes once shortened");
+                             "\" are the same in their first " + std::to_string(maxNameBytes_) +
+                             " bytes once shortened");
     return out;
 }
 
@@ -309,8 +315,9 @@ void StatementPrinter::query(const Query &q, Store store) {
     commonTables(q);
     if (keepsEmbeddedRowOrder() && q.selects.size() == 1 && q.orderBy.empty()) {
         const Select &s = q.selects[0];
-        distinctInOrder_ = s.distinct && s.groupBy.empty() && !s.having && !s.grouped && !s.nestedAggregates &&
-                           s.from.size() == 1 && s.from[0].subquery && !s.from[0].subquery->orderBy.empty();
+        distinctInOrder_ = s.distinct && s.groupBy.empty() && !s.having && !s.grouped &&
+                           !s.nestedAggregates && s.from.size() == 1 && s.from[0].subquery &&
+                           !s.from[0].subquery->orderBy.empty();
     }
     for (std::size_t i = 0; i < q.selects.size(); ++i) {
         if (i > 0) {
@@ -355,7 +362,7 @@ void StatementPrinter::commonTables(const Query &q) {
 
 // FETCH FIRST n ROWS ONLY, or a select's WHERE ROWNUM <= n, as a LIMIT both dialects read.
 void StatementPrinter::rowLimit(const Query &q) {
-    const Expr *rows = q.fetchFirst ? q.fetchFirst.get()
+    const Expr *rows = q.fetchFirst            ? q.fetchFirst.get()
                        : q.selects.size() == 1 ? q.selects[0].rownumLimit.get()
                                                : nullptr;
     if (rows)
@@ -384,7 +391,8 @@ void StatementPrinter::groupTies(const Select &s, const std::vector<OrderItem> &
     for (const OrderItem &o : items)
         sorted.push_back(printed(*o.expr));
     for (const ExprPtr &g : s.groupBy) {
-        if (g->kind == Expr::Kind::Number || (g->kind == Expr::Kind::Unary && g->args[0]->kind == Expr::Kind::Number))
+        if (g->kind == Expr::Kind::Number ||
+            (g->kind == Expr::Kind::Unary && g->args[0]->kind == Expr::Kind::Number))
             continue; // a constant groups nothing
         std::string text = printed(*g);
         if (std::find(sorted.begin(), sorted.end(), text) == sorted.end()) {
@@ -877,7 +885,8 @@ std::size_t StatementPrinter::weight(const Expr &e, std::size_t limit) const {
 
 bool StatementPrinter::readsNoRow(const Expr &e) {
     if ((e.kind == Expr::Kind::Column && e.pseudo != Pseudo::Sysdate && e.pseudo != Pseudo::User) ||
-        e.kind == Expr::Kind::Star || e.kind == Expr::Kind::Sequence || e.subquery || e.aggregate || e.analytic)
+        e.kind == Expr::Kind::Star || e.kind == Expr::Kind::Sequence || e.subquery || e.aggregate ||
+        e.analytic)
         return false;
     return std::all_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return readsNoRow(*a); });
 }

@@ -158,8 +158,9 @@ private:
     void cast(const ast::Expr &e);
     std::size_t weight(const ast::Expr &e, std::size_t limit) const;
 
-    std::vector<const ast::Expr *> *groupValues_ = nullptr; // the inner select's values of a MAX(COUNT(*)) select
-    std::map<std::string, std::string> shortened_;         // shortened name -> the name it stands for
+    std::vector<const ast::Expr *> *groupValues_ =
+        nullptr;                                   // the inner select's values of a MAX(COUNT(*)) select
+    std::map<std::string, std::string> shortened_; // shortened name -> the name it stands for
     // The row being printed reads these sequences' NEXTVAL, and (when rowSelect_ is set) its
     // sources' columns, as columns "%s1"…, "%c1"… of the inner select "%row".
     std::vector<const SequenceInfo *> rowSequences_;

@@ -7,8 +7,8 @@ std::string describePosition(int line, int column) {
 }
 
 TranslateError syntaxError(int line, int column, std::string_view what) {
-    return TranslateError("SQL syntax error at " + describePosition(line, column) + ": " + std::string(what), line,
-                          column);
+    return TranslateError("SQL syntax error at " + describePosition(line, column) + ": " + std::string(what),
+                          line, column);
 }
 
 TranslateError unsupportedConstruct(int line, int column, std::string_view construct) {

@@ -50,7 +50,8 @@ Translation translateStatement(std::string_view oracleSql, const Catalog &catalo
 }
 
 Translator::Translator(const Catalog &catalog, std::size_t cacheCapacity)
-    : catalog_(catalog), capacity_(cacheCapacity) {}
+    : catalog_(catalog), capacity_(cacheCapacity) {
+}
 
 std::shared_ptr<const Translation> Translator::translate(std::string_view oracleSql, Dialect dialect,
                                                          const ParameterTypes &types) {

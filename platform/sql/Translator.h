@@ -32,14 +32,14 @@ struct Translation {
     };
 
     Kind kind = Kind::Query;
-    std::string text; // the statement in the dialect's SQL (Query and Modify)
+    std::string text;                // the statement in the dialect's SQL (Query and Modify)
     std::vector<ColumnInfo> columns; // Query only
     // Bind names in upper case, in order of first use, each once. SQLite keeps the names (":NAME");
     // PostgreSQL numbers them: the n-th name is $n, so the driver binds by position.
     std::vector<std::string> parameters;
-    std::vector<RoutineCall> calls;      // Call only
-    std::string role;                    // SetRole only
-    std::string rolePassword;            // SetRole only; a secret: never log or show it
+    std::vector<RoutineCall> calls; // Call only
+    std::string role;               // SetRole only
+    std::string rolePassword;       // SetRole only; a secret: never log or show it
 };
 
 // The types of parameters as they are bound (upper-case name, type), for those the statement must
@@ -67,7 +67,7 @@ private:
 };
 
 // Translates without a cache.
-Translation translateStatement(std::string_view oracleSql, const Catalog &catalog, Dialect dialect = Dialect::Sqlite,
-                               const ParameterTypes &types = {});
+Translation translateStatement(std::string_view oracleSql, const Catalog &catalog,
+                               Dialect dialect = Dialect::Sqlite, const ParameterTypes &types = {});
 
 } // namespace r08::sql

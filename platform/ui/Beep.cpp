@@ -20,6 +20,8 @@ void beep() {
         QApplication::beep();
 }
 
-void setBeepHandler(std::function<void()> h) { handler() = std::move(h); }
+void setBeepHandler(std::function<void()> h) {
+    handler() = std::move(h);
+}
 
 } // namespace r08::ui

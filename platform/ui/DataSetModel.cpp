@@ -7,9 +7,12 @@
 
 namespace r08::ui {
 
-DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {
+}
 
-DataSetModel::~DataSetModel() { detach(); }
+DataSetModel::~DataSetModel() {
+    detach();
+}
 
 void DataSetModel::setDataSource(dataset::DataSource *source) {
     beginResetModel();
@@ -20,7 +23,9 @@ void DataSetModel::setDataSource(dataset::DataSource *source) {
     endResetModel();
 }
 
-dataset::ClientDataSet *DataSetModel::dataSet() const { return source_ ? source_->dataSet() : nullptr; }
+dataset::ClientDataSet *DataSetModel::dataSet() const {
+    return source_ ? source_->dataSet() : nullptr;
+}
 
 void DataSetModel::setColumns(std::vector<GridColumn> columns) {
     beginResetModel();
@@ -45,7 +50,9 @@ void DataSetModel::detach() {
     listener_ = 0;
 }
 
-dataset::ClientDataSet *DataSetModel::live() const { return attachedLifetime_.expired() ? nullptr : attached_; }
+dataset::ClientDataSet *DataSetModel::live() const {
+    return attachedLifetime_.expired() ? nullptr : attached_;
+}
 
 void DataSetModel::onChange(dataset::DataChange change) {
     switch (change) {
@@ -86,7 +93,9 @@ int DataSetModel::fieldIndex(std::size_t column) const {
     return column < fieldIndexes_.size() ? fieldIndexes_[column] : -1;
 }
 
-int DataSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+int DataSetModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int DataSetModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
@@ -104,7 +113,8 @@ QString DataSetModel::cellText(int row, int column) const {
 }
 
 bool DataSetModel::isCheckBox(int column) const {
-    return column >= 0 && column < static_cast<int>(shown_.size()) && shown_[static_cast<std::size_t>(column)].checkBox;
+    return column >= 0 && column < static_cast<int>(shown_.size()) &&
+           shown_[static_cast<std::size_t>(column)].checkBox;
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const {
@@ -129,14 +139,16 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const {
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && isCheckBox(index.column()) && fieldIndex(static_cast<std::size_t>(index.column())) >= 0)
+    if (index.isValid() && isCheckBox(index.column()) &&
+        fieldIndex(static_cast<std::size_t>(index.column())) >= 0)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     dataset::ClientDataSet *ds = live();
-    if (role != Qt::CheckStateRole || !ds || !index.isValid() || index.row() >= rows_ || !isCheckBox(index.column()))
+    if (role != Qt::CheckStateRole || !ds || !index.isValid() || index.row() >= rows_ ||
+        !isCheckBox(index.column()))
         return false;
     const int field = fieldIndex(static_cast<std::size_t>(index.column()));
     if (field < 0)

@@ -7,7 +7,9 @@
 
 namespace r08::ui {
 
-void silentAbort() { throw SilentAbort(); }
+void silentAbort() {
+    throw SilentAbort();
+}
 
 bool runHandler(QWidget *parent, const std::function<void()> &handler) {
     try {

@@ -25,6 +25,8 @@ void showMessage(const QString &text, MessageIcon icon, QWidget *parent) {
     box.exec();
 }
 
-void setMessageHandler(std::function<void(const Message &)> h) { handler() = std::move(h); }
+void setMessageHandler(std::function<void(const Message &)> h) {
+    handler() = std::move(h);
+}
 
 } // namespace r08::ui

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-
 namespace r08::ui {
 
 namespace {
@@ -23,6 +22,8 @@ void ensureApplication() {
     ownApplication = new QApplication(argc, argv);
 }
 
-bool ownsApplication() { return ownApplication != nullptr && ownApplication == QCoreApplication::instance(); }
+bool ownsApplication() {
+    return ownApplication != nullptr && ownApplication == QCoreApplication::instance();
+}
 
 } // namespace r08::ui

@@ -59,7 +59,9 @@ void StatementProgress::finished() {
     B_Cancelar->setEnabled(true);
 }
 
-void StatementProgress::reject() { cancelStatement(); }
+void StatementProgress::reject() {
+    cancelStatement();
+}
 
 void StatementProgress::cancelStatement() {
     if (!cancel_ || !B_Cancelar->isEnabled())

@@ -21,13 +21,15 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const bool selected = opt.state & QStyle::State_Selected;
         CustomDrawCell cell{index.row(), index.column(), selected,
                             selected ? opt.palette.color(QPalette::HighlightedText) : QColor(Qt::black),
-                            selected ? opt.palette.color(QPalette::Highlight) : opt.palette.color(QPalette::Base)};
+                            selected ? opt.palette.color(QPalette::Highlight)
+                                     : opt.palette.color(QPalette::Base)};
         if (grid_->OnCustomDrawCell)
             grid_->OnCustomDrawCell(cell);
         painter->fillRect(opt.rect, cell.background);
@@ -44,11 +46,13 @@ public:
         QStyleOptionViewItem box = opt;
         box.palette = grid_->palette();
         const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
+        const QRect indicator =
+            style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
         box.rect = QRect(QPoint(0, 0), indicator.size());
         box.rect.moveCenter(opt.rect.center());
-        box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
-                    (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        box.state =
+            (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
+            (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
     }
 
@@ -84,7 +88,8 @@ protected:
         if (!view || view->currentIndex().row() != logicalIndex)
             return;
         const QPoint c = rect.center();
-        const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+        const QPolygon arrow(
+            {QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
         painter->save();
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette().color(QPalette::WindowText));
@@ -111,16 +116,21 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(
     });
 }
 
-void TDBGrid::setDataSource(dataset::DataSource *source) { model_->setDataSource(source); }
+void TDBGrid::setDataSource(dataset::DataSource *source) {
+    model_->setDataSource(source);
+}
 
-void TDBGrid::setColumns(std::vector<GridColumn> columns) { model_->setColumns(std::move(columns)); }
+void TDBGrid::setColumns(std::vector<GridColumn> columns) {
+    model_->setColumns(std::move(columns));
+}
 
 void TDBGrid::toggleCheck(int row, int column) {
     const QModelIndex index = model_->index(row, column);
     if (!(model_->flags(index) & Qt::ItemIsUserCheckable))
         return;
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    runHandler(window(), [&] { model_->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole); });
+    runHandler(window(),
+               [&] { model_->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole); });
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent *event) {
@@ -138,7 +148,9 @@ void TDBGrid::setReadOnly(bool readOnly) {
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 }
 
-int TDBGrid::SelectedIndex() const { return selectedColumn_; }
+int TDBGrid::SelectedIndex() const {
+    return selectedColumn_;
+}
 
 void TDBGrid::setSelectedIndex(int column) {
     const int count = model_->columnCount();
@@ -171,7 +183,8 @@ void TDBGrid::followDataSet(int row) {
     if (row < 0 || row >= model_->rowCount())
         setCurrentIndex(QModelIndex());
     else
-        setCurrentIndex(model_->index(row, shownColumn(std::min(selectedColumn_, std::max(0, model_->columnCount() - 1)))));
+        setCurrentIndex(model_->index(
+            row, shownColumn(std::min(selectedColumn_, std::max(0, model_->columnCount() - 1)))));
 }
 
 int TDBGrid::shownColumn(int column) const {

@@ -13,8 +13,8 @@ namespace r08::ui {
 // One cell about to be painted: the handler may change the colours; the grid then fills the cell
 // with `background` and paints its content in `textColor`.
 struct CustomDrawCell {
-    int row;     // 0-based model row
-    int column;  // 0-based grid column
+    int row;       // 0-based model row
+    int column;    // 0-based grid column
     bool selected; // the grid shows the row as selected (the current row)
     QColor textColor;
     QColor background;

@@ -32,7 +32,8 @@ TDBLookupComboBox::~TDBLookupComboBox() {
         source_->dataSet()->removeChangeListener(listener_);
 }
 
-void TDBLookupComboBox::setListSource(dataset::DataSource *source, std::string keyField, std::string listField) {
+void TDBLookupComboBox::setListSource(dataset::DataSource *source, std::string keyField,
+                                      std::string listField) {
     source_ = source;
     keyField_ = std::move(keyField);
     listField_ = std::move(listField);
@@ -72,7 +73,7 @@ void TDBLookupComboBox::fillList() {
 core::Variant TDBLookupComboBox::KeyValue() const {
     const int index = currentIndex();
     return index >= 0 && index < static_cast<int>(keys_.size()) ? keys_[static_cast<std::size_t>(index)]
-                                                                 : core::Variant::null();
+                                                                : core::Variant::null();
 }
 
 void TDBLookupComboBox::setKeyValue(const core::Variant &value) {

@@ -48,7 +48,7 @@ QIcon styleArrow(const QWidget &field, QStyle::PrimitiveElement arrow) {
 TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent) {
     const QChar separator = QChar::fromLatin1(core::defaultFormatSettings().dateSeparator);
     // '\' escapes the separator in case it is a mask character itself.
-    setInputMask(QStringLiteral("99\\%1") .arg(separator) + QStringLiteral("99\\%1").arg(separator) +
+    setInputMask(QStringLiteral("99\\%1").arg(separator) + QStringLiteral("99\\%1").arg(separator) +
                  QStringLiteral("9999;_"));
     QAction *drop = addAction(styleArrow(*this, QStyle::PE_IndicatorArrowDown), QLineEdit::TrailingPosition);
     drop->setObjectName("DropDownButton");

@@ -32,8 +32,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject *Sender) {
     TCF_Print_Form7::B_VisualizaClick(Sender);
     lastDocument_ = {};
     if (!job_.open(filtros())) {
-        ui::showMessage(QString::fromUtf8("Nenhum Mapeamento Encontrado Nesta Data! "), ui::MessageIcon::Information,
-                        this);
+        ui::showMessage(QString::fromUtf8("Nenhum Mapeamento Encontrado Nesta Data! "),
+                        ui::MessageIcon::Information, this);
         return;
     }
     if (Sender == B_Imprime)

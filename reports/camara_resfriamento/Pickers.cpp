@@ -46,8 +46,9 @@ std::string TF_RMapeamentoCamaraResfriamentoV6::empresaDaLinha() {
     return core::floatToStr(linhas.active() ? linhas.fieldByName("CODIGO_EMPRESA").asFloat() : 0.0);
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::acrescentar(QPlainTextEdit *box, const std::vector<std::string> &textos,
-                                                     void (TF_RMapeamentoCamaraResfriamentoV6::*exit)(QObject *)) {
+void TF_RMapeamentoCamaraResfriamentoV6::acrescentar(
+    QPlainTextEdit *box, const std::vector<std::string> &textos,
+    void (TF_RMapeamentoCamaraResfriamentoV6::*exit)(QObject *)) {
     for (const std::string &texto : textos)
         box->appendPlainText(QString::fromStdString(texto));
     box->setFocus();
@@ -73,9 +74,10 @@ void TF_RMapeamentoCamaraResfriamentoV6::btnCamaraClick(QObject *) {
     data::ClearInClause(1);
     stageNumbers(1, linhas(edtCamara));
     const core::TDateTime dia = static_cast<double>(static_cast<long long>(cxDateEditDataAbate->Date()));
-    std::string sql = "SELECT 0 SEL,        C.CODIGO_CAMARA \"Código\",        C.DESCRICAO \"Descrição\",        "
-                      "C.ATIVO FROM TALVO_MAT.CAMARA C  WHERE C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM "
-                      "TALVO.CLAUSULA_IN C WHERE C.CHAVE = 1) ";
+    std::string sql =
+        "SELECT 0 SEL,        C.CODIGO_CAMARA \"Código\",        C.DESCRICAO \"Descrição\",        "
+        "C.ATIVO FROM TALVO_MAT.CAMARA C  WHERE C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM "
+        "TALVO.CLAUSULA_IN C WHERE C.CHAVE = 1) ";
     if (!chkIncluirCamaraSequestro->isChecked())
         sql += "AND C.TIPO_CAMARA = 'C'";
     sql += "   AND EXISTS (SELECT 1  "
@@ -115,7 +117,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::btnLoteClick(QObject *) {
     sql += empresaDaLinha();
     sql += "   and l.data =  ";
     sql += literal(cxDateEditDataAbate->Text().toStdString());
-    sql += "   and not exists (select 1 from talvo.clausula_in c where c.chave = 4 and c.numero = l.sequencia) ";
+    sql +=
+        "   and not exists (select 1 from talvo.clausula_in c where c.chave = 4 and c.numero = l.sequencia) ";
     sql += " order by l.sequencia ";
     if (const auto textos = escolher(sql))
         acrescentar(edtLote, *textos, &TF_RMapeamentoCamaraResfriamentoV6::edtLoteExit);

@@ -34,9 +34,12 @@ void filtrarCamara(dataset::ClientDataSet &cds, const std::string &idCamara) {
 void ReportJob::criarRelatorio() {
     ppRel = std::make_unique<report::Report>(report::loadReportDefinition(kDefinition));
     const std::pair<const char *, dataset::DataSource *> pipelines[] = {
-        {"ppBDEPipeline1", &DS_Relatorio},    {"ppBDEPipeline2", &DS_Classificado},
-        {"ppBDEPipeline5", &ds_lotes},        {"ppBDEPipeline4", &Ds_Resumo},
-        {"ppBDEPipeline3", &DS_LEgenda},      {"ppResumoConformePara", &ds_ConformePara},
+        {"ppBDEPipeline1", &DS_Relatorio},
+        {"ppBDEPipeline2", &DS_Classificado},
+        {"ppBDEPipeline5", &ds_lotes},
+        {"ppBDEPipeline4", &Ds_Resumo},
+        {"ppBDEPipeline3", &DS_LEgenda},
+        {"ppResumoConformePara", &ds_ConformePara},
         {"ppBDEPipeline6", &DS_LegendaAnomallias},
     };
     for (const auto &[name, source] : pipelines)
@@ -50,7 +53,8 @@ void ReportJob::criarRelatorio() {
         {"ppDetailBand6BeforePrint", &ReportJob::ppDetailBand6BeforePrint},
     };
     for (const auto &[name, handler] : handlers)
-        ppRel->setHandler(name, [this, handler](const report::EventSender &sender) { (this->*handler)(sender); });
+        ppRel->setHandler(name,
+                          [this, handler](const report::EventSender &sender) { (this->*handler)(sender); });
 }
 
 void ReportJob::DefinirVisibilidadeOpcoes(bool assinatura, bool incluirCamaraSequestro) {
@@ -109,15 +113,17 @@ bool ReportJob::listaDeLotesCabeNaContinuacao(int lotes) {
     const int linhas = (lotes + lista.report->columns.count - 1) / lista.report->columns.count;
     const double cabecalho = ppRel->band("ppGroupHeaderBand2").height +
                              std::max(0.0, linhas * lista.report->detail->height - lista.height);
-    const double livre = ppRel->settings().page.printableArea().height() - ppRel->band("ppHeaderBand2").height -
-                         ppRel->band("ppFooterBand2").height;
+    const double livre = ppRel->settings().page.printableArea().height() -
+                         ppRel->band("ppHeaderBand2").height - ppRel->band("ppFooterBand2").height;
     return cabecalho <= livre / 2;
 }
 
 void ReportJob::ppDetailBand6BeforePrint(const report::EventSender &) {
     const bool graxaria = cds_classificado.fieldByName("GRAXARIA").asFloat() == 1;
-    ppRel->component<report::TppShape>("ppShape45").fill = graxaria ? QColor(255, 0, 0) : QColor(255, 255, 255);
-    ppRel->component<report::TppDBText>("ppDBText4").font.color = graxaria ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    ppRel->component<report::TppShape>("ppShape45").fill =
+        graxaria ? QColor(255, 0, 0) : QColor(255, 255, 255);
+    ppRel->component<report::TppDBText>("ppDBText4").font.color =
+        graxaria ? QColor(255, 255, 255) : QColor(0, 0, 0);
 }
 
 } // namespace r08::reports

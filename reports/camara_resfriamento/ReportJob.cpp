@@ -12,7 +12,9 @@
 #include "platform/core/IntConvert.h"
 #include "platform/report/output/PdfWriter.h"
 
-static void initReportResources() { Q_INIT_RESOURCE(camara_resfriamento); }
+static void initReportResources() {
+    Q_INIT_RESOURCE(camara_resfriamento);
+}
 
 namespace r08::reports {
 
@@ -127,13 +129,14 @@ bool ReportJob::chooseLine(double line) {
 void ReportJob::LerParametrosEmpresa(bool ambos) {
     db::Query q(&data::Global_Library->DBXConnection);
     if (ambos)
-        q.setSql({"select data_emissao_relatorio, utiliza_desclassificacao_banda", "  from talvo_pec.parametros",
-                  "  where codigo_empresa = :codigo_empresa"});
+        q.setSql({"select data_emissao_relatorio, utiliza_desclassificacao_banda",
+                  "  from talvo_pec.parametros", "  where codigo_empresa = :codigo_empresa"});
     else
         q.setSql({"select data_emissao_relatorio", "  from talvo_pec.parametros",
                   "  where codigo_empresa = :codigo_empresa"});
     q.paramByName("CODIGO_EMPRESA")
-        .setAsFloat(cds_LinhaProducao.active() ? cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asFloat() : 0);
+        .setAsFloat(cds_LinhaProducao.active() ? cds_LinhaProducao.fieldByName("CODIGO_EMPRESA").asFloat()
+                                               : 0);
     q.open();
     ImprimiDataEmissao = !q.eof() && q.fieldByName("DATA_EMISSAO_RELATORIO").asFloat() == 1;
     if (ambos)
@@ -164,7 +167,8 @@ namespace {
 // Stages the non-blank lines under `chave`, each as `valor` reads it; the flag says whether any was,
 // and the list takes the lines as typed, as the page header prints them.
 template <typename Valor>
-void carregarFiltro(int chave, const std::vector<std::string> &linhas, Valor valor, int &filtrar, std::string &lista) {
+void carregarFiltro(int chave, const std::vector<std::string> &linhas, Valor valor, int &filtrar,
+                    std::string &lista) {
     data::ClearInClause(chave);
     filtrar = 0;
     lista.clear();
@@ -193,7 +197,9 @@ void ReportJob::CarregarFiltroLote(const std::vector<std::string> &linhas) {
         filtrarLote, listaLoteFiltro);
 }
 
-void ReportJob::DefinirFiltroTipoCamara(bool incluirCamaraSequestro) { filtrarTipoCamara = incluirCamaraSequestro ? 0 : 1; }
+void ReportJob::DefinirFiltroTipoCamara(bool incluirCamaraSequestro) {
+    filtrarTipoCamara = incluirCamaraSequestro ? 0 : 1;
+}
 
 namespace {
 
@@ -229,7 +235,8 @@ void ReportJob::AbrirDadosRelatorio(const std::vector<std::string> &linhasCamara
     // The lots take line and date (the lot date) from the first chamber row.
     cds_lotes.close();
     bindRun(Q_Lotes, cds_Relatorio.fieldByName("ID_LINHA_PRODUCAO").asFloat(),
-            cds_Relatorio.fieldByName("DATA_ABATE").asDateTime(), filtrarProcedencia, filtrarLote, filtrarTipoCamara);
+            cds_Relatorio.fieldByName("DATA_ABATE").asDateTime(), filtrarProcedencia, filtrarLote,
+            filtrarTipoCamara);
     cds_lotes.open();
 
     cds_Resumo.close();
@@ -290,7 +297,9 @@ void ReportJob::CarregarLegendas() {
     }
 }
 
-report::Document ReportJob::generate() { return ppRel->generate(); }
+report::Document ReportJob::generate() {
+    return ppRel->generate();
+}
 
 report::Document ReportJob::write(report::FileKind kind, const QString &fileName) {
     // A PDF takes each page as it is finished, so a long day never holds all its pages at once.
@@ -301,6 +310,8 @@ report::Document ReportJob::write(report::FileKind kind, const QString &fileName
     return document;
 }
 
-QString ReportJob::jobName() const { return QString::fromStdString(ppRel->settings().printJobName); }
+QString ReportJob::jobName() const {
+    return QString::fromStdString(ppRel->settings().printJobName);
+}
 
 } // namespace r08::reports

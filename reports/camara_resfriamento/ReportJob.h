@@ -81,8 +81,8 @@ public:
         Q_ConformePara;
     dataset::Provider dsp_LinhaProducao, dsp_Relatorio, dsp_classificado, dsp_Legenda, dsp_resumo, Dsp_Lotes,
         dsp_LegendaAnomallias, dsp_ConformePara;
-    dataset::ClientDataSet cds_LinhaProducao, cds_Relatorio, cds_classificado, cds_Legenda, cds_Resumo, cds_lotes,
-        cds_LegendaAnomalias, cds_ConformePara;
+    dataset::ClientDataSet cds_LinhaProducao, cds_Relatorio, cds_classificado, cds_Legenda, cds_Resumo,
+        cds_lotes, cds_LegendaAnomalias, cds_ConformePara;
     dataset::DataSource ds_LinhaProducao, DS_Relatorio, DS_Classificado, DS_LEgenda, Ds_Resumo, ds_lotes,
         DS_LegendaAnomallias, ds_ConformePara;
 
@@ -130,8 +130,8 @@ public:
     void ppDetailBand6BeforePrint(const report::EventSender &sender);
 
 private:
-    void chain(db::Query &query, const char *statement, dataset::Provider &provider, dataset::ClientDataSet &cds,
-               dataset::DataSource &source);
+    void chain(db::Query &query, const char *statement, dataset::Provider &provider,
+               dataset::ClientDataSet &cds, dataset::DataSource &source);
     void criarRelatorio();
     // Whether the chamber header, repeated with a lot list of `lotes` lots, still leaves a further page
     // of the chamber at least half of its free space for the carcass list.

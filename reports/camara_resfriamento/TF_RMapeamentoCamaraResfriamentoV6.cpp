@@ -19,7 +19,9 @@ TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget *
     criarControles();
 }
 
-TF_RMapeamentoCamaraResfriamentoV6::~TF_RMapeamentoCamaraResfriamentoV6() { delete ui_; }
+TF_RMapeamentoCamaraResfriamentoV6::~TF_RMapeamentoCamaraResfriamentoV6() {
+    delete ui_;
+}
 
 void TF_RMapeamentoCamaraResfriamentoV6::criarControles() {
     ui_->setupUi(this);
@@ -54,7 +56,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarControles() {
             caption->setGeometry(g.right() + 1 - needed, g.top(), needed, g.height());
         }
     }
-        // "Habilitação" is the one label painted on its own background.
+    // "Habilitação" is the one label painted on its own background.
     lblDestino->setAutoFillBackground(true);
     QPalette navy = lblDestinos->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
@@ -124,7 +126,9 @@ void TF_RMapeamentoCamaraResfriamentoV6::FormShow(QObject *Sender) {
     job_.LerParametrosEmpresa(true);
 }
 
-void TF_RMapeamentoCamaraResfriamentoV6::DBLookupComboBoxLinhaCloseUp(QObject *) { job_.LerParametrosEmpresa(true); }
+void TF_RMapeamentoCamaraResfriamentoV6::DBLookupComboBoxLinhaCloseUp(QObject *) {
+    job_.LerParametrosEmpresa(true);
+}
 
 namespace {
 
@@ -137,8 +141,12 @@ void mostrarMarcador(QLabel *label, const QPlainTextEdit *box, const char *place
 void TF_RMapeamentoCamaraResfriamentoV6::edtDestinosExit(QObject *) {
     mostrarMarcador(lblDestinos, edtDestinos, "<Todas>");
 }
-void TF_RMapeamentoCamaraResfriamentoV6::edtCamaraExit(QObject *) { mostrarMarcador(txtCamara, edtCamara, "<Todas>"); }
-void TF_RMapeamentoCamaraResfriamentoV6::edtLoteExit(QObject *) { mostrarMarcador(txtLote, edtLote, "<Todos>"); }
+void TF_RMapeamentoCamaraResfriamentoV6::edtCamaraExit(QObject *) {
+    mostrarMarcador(txtCamara, edtCamara, "<Todas>");
+}
+void TF_RMapeamentoCamaraResfriamentoV6::edtLoteExit(QObject *) {
+    mostrarMarcador(txtLote, edtLote, "<Todos>");
+}
 
 void TF_RMapeamentoCamaraResfriamentoV6::edtDestinosKeyDown(QObject *, int Key) {
     if (Key == Qt::Key_F3)

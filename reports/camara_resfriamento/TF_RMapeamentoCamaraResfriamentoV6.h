@@ -40,8 +40,8 @@ public:
 
     // The controls of the window, by their design names. Null until the controls are built: the
     // window's event filter (installed on the application by the base window) already runs then.
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *lblDestino = nullptr, *lblDestinos = nullptr, *lblLote = nullptr,
-           *txtLote = nullptr, *lblCamara = nullptr, *txtCamara = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *lblDestino = nullptr, *lblDestinos = nullptr,
+           *lblLote = nullptr, *txtLote = nullptr, *lblCamara = nullptr, *txtCamara = nullptr;
     ui::TDBLookupComboBox *DBLookupComboBoxLinha = nullptr;
     ui::TDateEdit *cxDateEditDataAbate = nullptr;
     QPlainTextEdit *edtDestinos = nullptr, *edtLote = nullptr, *edtCamara = nullptr;
@@ -97,7 +97,8 @@ private:
     // The non-blank lines of a text box, untrimmed.
     static std::vector<std::string> linhas(const QPlainTextEdit *box);
     // Appends a picker's texts to its box, focuses it and runs its exit handler.
-    void acrescentar(QPlainTextEdit *box, const std::vector<std::string> &textos, void (TF_RMapeamentoCamaraResfriamentoV6::*exit)(QObject *));
+    void acrescentar(QPlainTextEdit *box, const std::vector<std::string> &textos,
+                     void (TF_RMapeamentoCamaraResfriamentoV6::*exit)(QObject *));
     void visualizar();
     // The company of the line list's current row, as plain number text.
     std::string empresaDaLinha();

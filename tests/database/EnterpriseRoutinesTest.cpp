@@ -122,11 +122,11 @@ TEST_F(EnterpriseRoutines, WmConcatJoinsTheStagedValues) {
         q.paramByName("DADOS").setAsInteger(v);
         q.execSql();
     }
-    std::string joined = value("(SELECT TO_CHAR(WM_CONCAT(NUMERO)) FROM TALVO.CLAUSULA_IN C WHERE C.CHAVE = 1)");
+    std::string joined =
+        value("(SELECT TO_CHAR(WM_CONCAT(NUMERO)) FROM TALVO.CLAUSULA_IN C WHERE C.CHAVE = 1)");
     std::sort(joined.begin(), joined.end());
     EXPECT_EQ(joined, ",37");
 }
-
 
 // The same routines on a database server, over the same rows copied from the file.
 class EnterpriseRoutinesOnServer : public ::testing::Test {
@@ -137,7 +137,8 @@ protected:
 
     // TALVO_PEC.PKG_X.F(args) as the server names it: "TALVO_PEC"."PKG_X.F"(args).
     static std::string serverCall(const std::string &expression) {
-        const std::string dated = withDates(expression, "r08ora.to_date('14/12/2025')", "r08ora.to_date('13/12/2025')");
+        const std::string dated =
+            withDates(expression, "r08ora.to_date('14/12/2025')", "r08ora.to_date('13/12/2025')");
         const auto open = dated.find('(');
         const std::string name = dated.substr(0, open);
         const auto dot = name.find('.');
@@ -157,7 +158,8 @@ TEST_F(EnterpriseRoutinesOnServer, AnswerAsTheEmbeddedRoutinesDo) {
     const std::string uri = server_->uri("r08");
     database::createServerDatabase(uri, testing::kAccounts);
     database::copyToServer(file.path(), uri);
-    db::postgres::PgConnection session({{"dbname", uri}, {"user", "INSPETOR"}, {"password", testing::kAccounts.password}});
+    db::postgres::PgConnection session(
+        {{"dbname", uri}, {"user", "INSPETOR"}, {"password", testing::kAccounts.password}});
     db::postgres::enableRole(session, "TALVO_USER", testing::kAccounts.rolePassword);
     session.exec("CALL \"TALVO\".\"SET_NLS_PARAMETERS\"()");
     session.exec("CALL \"TALVO\".\"PKG_TALVO.SET_EMPRESA\"(1)");

@@ -123,7 +123,8 @@ protected:
         if (!server_)
             return;
         try {
-            createServerDatabase(server_->uri("r08"), {"inspetor", "p", "r", db::embedded::accounts::PasswordCost::Minimum});
+            createServerDatabase(server_->uri("r08"),
+                                 {"inspetor", "p", "r", db::embedded::accounts::PasswordCost::Minimum});
         } catch (const core::Exception &e) {
             setupError_ = e.what();
         }
@@ -135,15 +136,16 @@ protected:
         ASSERT_EQ(setupError_, "");
         ASSERT_EQ(sqlite3_open(":memory:", &embedded_), SQLITE_OK);
         sql::registerOracleFunctions(embedded_, session_);
-        server = std::make_unique<PgConnection>(
-            std::vector<std::pair<std::string, std::string>>{{"dbname", server_->uri("r08")}, {"user", "postgres"}});
+        server = std::make_unique<PgConnection>(std::vector<std::pair<std::string, std::string>>{
+            {"dbname", server_->uri("r08")}, {"user", "postgres"}});
     }
     void TearDown() override { sqlite3_close(embedded_); }
 
     Outcome onEmbedded(const std::string &expression) {
         sqlite3_stmt *stmt = nullptr;
         Outcome out;
-        if (sqlite3_prepare_v2(embedded_, ("SELECT " + expression).c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(embedded_, ("SELECT " + expression).c_str(), -1, &stmt, nullptr) !=
+            SQLITE_OK) {
             out.error = sqlite3_errmsg(embedded_);
             return out;
         }
@@ -171,7 +173,8 @@ protected:
 
     void useNls(const Nls &nls) {
         session_.nls = nls;
-        server->exec("SELECT set_config('r08.nls_date_format', $1, false), set_config('r08.nls_numeric_characters', $2, false)",
+        server->exec("SELECT set_config('r08.nls_date_format', $1, false), "
+                     "set_config('r08.nls_numeric_characters', $2, false)",
                      {nls.dateFormat, nls.numericCharacters});
     }
 

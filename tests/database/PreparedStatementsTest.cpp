@@ -31,7 +31,8 @@ protected:
     }
 
     // The first value of `text` run with one parameter, or the server's SQLSTATE after "error ".
-    std::string run(PreparedStatements &statements, const std::string &text, unsigned type, const char *value) {
+    std::string run(PreparedStatements &statements, const std::string &text, unsigned type,
+                    const char *value) {
         try {
             return statements.run(*connection_, text, {type}, {value}).value(0, 0);
         } catch (const PgError &e) {

@@ -22,8 +22,8 @@
 namespace r08::database {
 namespace {
 
-using db::postgres::PgConnection;
 using db::postgres::enableRole;
+using db::postgres::PgConnection;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -50,8 +50,10 @@ protected:
     }
     static void TearDownTestSuite() { server_.reset(); }
 
-    void SetUp() override { R08_REQUIRE_PG_SERVER(server_, whyNot_);
-        ASSERT_EQ(setupError_, ""); }
+    void SetUp() override {
+        R08_REQUIRE_PG_SERVER(server_, whyNot_);
+        ASSERT_EQ(setupError_, "");
+    }
 
     static std::string uri() { return server_->uri("r08"); }
 
@@ -124,7 +126,8 @@ TEST_F(ServerDatabaseTest, RoutinesKeepTheSessionsCompanyAndLanguage) {
     // A new session starts with company 0 and the default language parameters.
     auto other = login();
     enableRole(*other, "TALVO_USER", kRolePassword);
-    EXPECT_EQ(other->exec("SELECT \"TALVO\".\"PKG_TALVO.GET_EMPRESA\"(), r08ora.to_char(2.5)").value(0, 1), "2.5");
+    EXPECT_EQ(other->exec("SELECT \"TALVO\".\"PKG_TALVO.GET_EMPRESA\"(), r08ora.to_char(2.5)").value(0, 1),
+              "2.5");
 }
 
 TEST_F(ServerDatabaseTest, StagedRowsArePrivateToTheSession) {
@@ -163,12 +166,15 @@ TEST_F(ServerDatabaseTest, RefusesADatabaseMadeTwiceOrWithAnotherLocale) {
     // Sorting by a locale's rules rather than bytes, and characters that are not UTF-8.
     for (const Case &c : {Case{"sorted", "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"},
                           Case{"ascii", "LC_COLLATE 'C' LC_CTYPE 'POSIX'"}}) {
-        admin("postgres")->exec(std::string("CREATE DATABASE ") + c.database + " ENCODING 'UTF8' " + c.options +
-                                " TEMPLATE template0");
+        admin("postgres")
+            ->exec(std::string("CREATE DATABASE ") + c.database + " ENCODING 'UTF8' " + c.options +
+                   " TEMPLATE template0");
         EXPECT_THAT(errorOf([&] { createServerDatabase(server_->uri(c.database), testAccounts()); }),
                     HasSubstr("need byte-order sorting and UTF-8 characters"))
             << c.database;
-        EXPECT_EQ(admin(c.database)->exec("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'TALVO%'").value(0, 0),
+        EXPECT_EQ(admin(c.database)
+                      ->exec("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'TALVO%'")
+                      .value(0, 0),
                   "0");
     }
     // A name that holds a password, or may, is refused without being repeated.
@@ -180,9 +186,9 @@ TEST_F(ServerDatabaseTest, RefusesADatabaseMadeTwiceOrWithAnotherLocale) {
                              Refused{"postgres://u:s3cr3t@[::1/r08", "not a valid server URI"},
                              Refused{"postgres://u:s3cr%zz3t@host/r08", "not a valid server URI"},
                              Refused{"host=h password=s3cr3t dbname=r08", "not a server URI"}}) {
-        for (const auto &run : std::vector<std::function<void()>>{
-                 [&] { createServerDatabase(c.name, testAccounts()); },
-                 [&] { setServerClockOffset(c.name, 1); }}) {
+        for (const auto &run :
+             std::vector<std::function<void()>>{[&] { createServerDatabase(c.name, testAccounts()); },
+                                                [&] { setServerClockOffset(c.name, 1); }}) {
             const std::string message = errorOf(run);
             EXPECT_THAT(message, HasSubstr(c.message)) << c.name;
             EXPECT_THAT(message, Not(HasSubstr("s3cr"))) << c.name;
@@ -203,11 +209,12 @@ TEST_F(ServerDatabaseTest, RefusesAPrivilegedUser) {
     for (const std::string &user : users) {
         DatabaseAccounts accounts = testAccounts();
         accounts.user = user;
-        EXPECT_THAT(errorOf([&] { createServerDatabase(server_->uri("refused"), accounts); }),
-                    ::testing::AnyOf(HasSubstr("cannot be R08_OWNER or TALVO_USER"), HasSubstr("privileged role")))
+        EXPECT_THAT(
+            errorOf([&] { createServerDatabase(server_->uri("refused"), accounts); }),
+            ::testing::AnyOf(HasSubstr("cannot be R08_OWNER or TALVO_USER"), HasSubstr("privileged role")))
             << user;
-        const auto role =
-            admin()->exec("SELECT rolcanlogin, rolpassword IS NULL FROM pg_authid WHERE rolname = upper($1)", {user});
+        const auto role = admin()->exec(
+            "SELECT rolcanlogin, rolpassword IS NULL FROM pg_authid WHERE rolname = upper($1)", {user});
         EXPECT_EQ(role.value(0, 0) + role.value(0, 1), "ft") << user;
     }
     EXPECT_EQ(admin()->exec("SELECT count(*) FROM pg_database WHERE datname = 'refused'").value(0, 0), "0");
@@ -224,12 +231,15 @@ TEST_F(ServerDatabaseTest, ASecondDatabaseSetsTheRolesBack) {
 
     const std::string name = "odd\"; DROP DATABASE r08; --";
     createServerDatabase(server_->uri("odd%22; DROP DATABASE r08; --"), testAccounts());
-    EXPECT_EQ(admin()->exec("SELECT count(*) FROM pg_database WHERE datname IN ($1, 'r08')", {name}).value(0, 0), "2");
-    EXPECT_EQ(admin()
-                  ->exec("SELECT string_agg(rolname || '=' || rolcanlogin, ',' ORDER BY rolname) FROM pg_roles "
-                         "WHERE rolname IN ('R08_OWNER', 'TALVO_USER')")
-                  .value(0, 0),
-              "R08_OWNER=false,TALVO_USER=false");
+    EXPECT_EQ(
+        admin()->exec("SELECT count(*) FROM pg_database WHERE datname IN ($1, 'r08')", {name}).value(0, 0),
+        "2");
+    EXPECT_EQ(
+        admin()
+            ->exec("SELECT string_agg(rolname || '=' || rolcanlogin, ',' ORDER BY rolname) FROM pg_roles "
+                   "WHERE rolname IN ('R08_OWNER', 'TALVO_USER')")
+            .value(0, 0),
+        "R08_OWNER=false,TALVO_USER=false");
     EXPECT_EQ(admin()->exec("SELECT pg_has_role('INSPETOR', 'TALVO_USER', 'MEMBER')").value(0, 0), "f");
 
     auto session = login(kPassword, "odd%22; DROP DATABASE r08; --");
@@ -277,10 +287,11 @@ TEST_F(ServerDatabaseTest, CopyGivesTheServerEveryRowOfTheFile) {
     EXPECT_EQ(copied.size(), 20u);
     EXPECT_GT(rows, 80);
     // Values cross as they are: the logo's bytes, a date, a decimal, an accented text.
-    const auto r = admin()->exec(
-        "SELECT substr(\"LOGOTIPO\", 1, 2), (SELECT max(\"DATA_ABATE\") FROM \"TALVO_PEC\".\"REGISTRO_ABATE\"), "
-        "(SELECT string_agg(\"LIMITE_PH\"::text, ',' ORDER BY \"ID_DESTINO_ABATE\") FROM \"TALVO_PEC\".\"DESTINO_ABATE\") "
-        "FROM \"TALVO_FIS\".\"EMPRESA\" WHERE \"LOGOTIPO\" IS NOT NULL LIMIT 1");
+    const auto r = admin()->exec("SELECT substr(\"LOGOTIPO\", 1, 2), (SELECT max(\"DATA_ABATE\") FROM "
+                                 "\"TALVO_PEC\".\"REGISTRO_ABATE\"), "
+                                 "(SELECT string_agg(\"LIMITE_PH\"::text, ',' ORDER BY \"ID_DESTINO_ABATE\") "
+                                 "FROM \"TALVO_PEC\".\"DESTINO_ABATE\") "
+                                 "FROM \"TALVO_FIS\".\"EMPRESA\" WHERE \"LOGOTIPO\" IS NOT NULL LIMIT 1");
     ASSERT_EQ(r.rows(), 1);
     EXPECT_EQ(r.value(0, 0), "\\x424d");
     EXPECT_EQ(r.value(0, 1), "2025-12-14 00:00:00");

@@ -37,9 +37,10 @@ struct EntryWindow {
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    FakeChain chain{{column("CODIGO", db::DataType::dtInt32), column("NOME", db::DataType::dtWideString),
-                     column("TIPO", db::DataType::dtWideString)},
-                    {{integer(101), text("Câmara 1"), text("N")}, {integer(102), text("Câmara 2"), text("S")}}};
+    FakeChain chain{
+        {column("CODIGO", db::DataType::dtInt32), column("NOME", db::DataType::dtWideString),
+         column("TIPO", db::DataType::dtWideString)},
+        {{integer(101), text("Câmara 1"), text("N")}, {integer(102), text("Câmara 2"), text("S")}}};
     dataset::DataSource source{&chain.cds};
     std::unique_ptr<TCF_Global_Form7> window;
     QLineEdit *first;

@@ -38,8 +38,9 @@ void type(QWidget *widget, const QString &keys) {
             continue;
         }
         const std::pair<const char *, Qt::Key> named[] = {
-            {"BS", Qt::Key_Backspace}, {"Home", Qt::Key_Home},   {"End", Qt::Key_End},     {"Left", Qt::Key_Left},
-            {"Right", Qt::Key_Right},  {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape}, {"Tab", Qt::Key_Tab}};
+            {"BS", Qt::Key_Backspace}, {"Home", Qt::Key_Home},   {"End", Qt::Key_End},
+            {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Return},
+            {"Esc", Qt::Key_Escape},   {"Tab", Qt::Key_Tab}};
         for (const auto &[text, key] : named)
             if (name == QLatin1String(text))
                 QTest::keyClick(widget, key);
@@ -92,7 +93,10 @@ const KeyCase kKeyCases[] = {
       {"7", "1234,56", 7, "", 1},
       {"<Left>9", "1234,59", 7, "", 1},
       {"<Home><Right>,", "1234,59", 5, "", 1}}},
-    {"WithoutDecimalsBothSeparatorsBeep", 0, 7, {{",", "7", 1, "7", 1}, {".", "7", 1, "7", 2}, {"8", "8", 1, "", 2}}},
+    {"WithoutDecimalsBothSeparatorsBeep",
+     0,
+     7,
+     {{",", "7", 1, "7", 1}, {".", "7", 1, "7", 2}, {"8", "8", 1, "", 2}}},
     {"TheMinusSignTogglesInPlaceKeepingTheCaretFromTheEnd",
      2,
      12.5,
@@ -114,7 +118,9 @@ const KeyCase kKeyCases[] = {
     {"BackspaceDeletesOneCharacterWhereverTheCaretStands",
      2,
      12.5,
-     {{"<End><BS>", "12,5", 4, "", 0}, {"<Left><Left><BS>", "1,5", 1, "", 0}, {"<Home><BS>", "1,5", 0, "", 0}}},
+     {{"<End><BS>", "12,5", 4, "", 0},
+      {"<Left><Left><BS>", "1,5", 1, "", 0},
+      {"<Home><BS>", "1,5", 0, "", 0}}},
     {"KeysThatAreNoPartOfANumberBeep",
      2,
      1,
@@ -163,7 +169,8 @@ TEST_F(NumEdit, ValueReadsTheDigitsAndTheFirstSeparator) {
     const struct {
         const char *text;
         double value;
-    } reads[] = {{"-1.234,5", -1234.5}, {"12,3,4", 12.34}, {"", 0}, {"-", 0}, {"abc", 0}, {"7 x 8", 78}, {",5", 0.5}};
+    } reads[] = {{"-1.234,5", -1234.5}, {"12,3,4", 12.34}, {"", 0}, {"-", 0}, {"abc", 0},
+                 {"7 x 8", 78},         {",5", 0.5}};
     for (const auto &r : reads) {
         edit.setText(QString::fromUtf8(r.text));
         EXPECT_EQ(edit.Value(), r.value) << r.text;
@@ -178,8 +185,14 @@ TEST_F(NumEdit, ValueIsWrittenInFixedNotationRoundedHalfAwayFromZero) {
         int decimals;
         double value;
         const char *text;
-    } writes[] = {{2, 1234.5, "1234,50"},   {0, 1234.5, "1235"},   {0, -2.5, "-3"},    {2, 2.675, "2,68"},
-                  {2, -0.001, "0,00"},      {3, 0.0006, "0,001"},  {2, 99.995, "100,00"}, {0, 1e20, "100000000000000000000"},
+    } writes[] = {{2, 1234.5, "1234,50"},
+                  {0, 1234.5, "1235"},
+                  {0, -2.5, "-3"},
+                  {2, 2.675, "2,68"},
+                  {2, -0.001, "0,00"},
+                  {3, 0.0006, "0,001"},
+                  {2, 99.995, "100,00"},
+                  {0, 1e20, "100000000000000000000"},
                   {20, 0.1, "0,10000000000000000000"}};
     for (const auto &w : writes) {
         edit.setDecimals(w.decimals);
@@ -268,10 +281,7 @@ struct RangeCase {
 TEST_F(NumEdit, TheRangeCheckKeepsTheFocusUntilTheValueFits) {
     const RangeCase cases[] = {
         {5, 0, "7", false}, // a minimum above a maximum of 0 lets nothing out
-        {0, 0, "-99", true},
-        {1, 10, "10", true},
-        {1, 10, "11", false},
-        {-5, -1, "-5", true},
+        {0, 0, "-99", true}, {1, 10, "10", true}, {1, 10, "11", false}, {-5, -1, "-5", true},
     };
     int exits = 0;
     edit.OnExit = [&](QObject *sender) {

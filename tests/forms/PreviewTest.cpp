@@ -1,6 +1,7 @@
 // The preview window over a hand-made three-page day: generation once per showing (and again after
 // a failed one), the page field and buttons, the paging keys, the zoom list, the short cuts from
-// any control, printing, the modal Execute, and the pane with outline, thumbnails and search. Keys go to whichever control has the focus.
+// any control, printing, the modal Execute, and the pane with outline, thumbnails and search. Keys go to
+// whichever control has the focus.
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,16 @@ public:
     HandMadeDay() {
         std::vector<report::testing::Row> rows;
         for (int i = 1; i <= 70; ++i)
-            rows.push_back({integer(3), integer(2500 + (i - 1) / 12), integer(i), text(i % 3 == 0 ? "AB" : i % 2 ? "A" : "B"),
+            rows.push_back({integer(3), integer(2500 + (i - 1) / 12), integer(i),
+                            text(i % 3 == 0 ? "AB"
+                                 : i % 2    ? "A"
+                                            : "B"),
                             text(i % 5 == 0 ? "UE, CHINA, CHILE" : "UE, CHILE")});
-        auto &table = tables.add({column("CAMARA", db::DataType::dtInt32), column("LOTE", db::DataType::dtInt32),
-                                  column("SEQUENCIA", db::DataType::dtInt32),
-                                  column("BANDA", db::DataType::dtWideString),
-                                  column("DESTINOS", db::DataType::dtWideString)},
-                                 std::move(rows));
+        auto &table = tables.add(
+            {column("CAMARA", db::DataType::dtInt32), column("LOTE", db::DataType::dtInt32),
+             column("SEQUENCIA", db::DataType::dtInt32), column("BANDA", db::DataType::dtWideString),
+             column("DESTINOS", db::DataType::dtWideString)},
+            std::move(rows));
         report = report::testing::makeReport(kDay);
         report->pipeline("carcacas").setDataSource(table.source());
         report->setHandler("ppDiaBeforePrint", [this](const report::EventSender &) {
@@ -161,7 +165,8 @@ TEST_F(Preview, EnteringThePageFieldGeneratesOncePerShowing) {
     ASSERT_FALSE(window.isVisible());
     show();
     EXPECT_EQ(day.beforePrint, 2);
-    EXPECT_EQ(window.AdrockComboBox1->currentText(), "Largura da Página"); // every showing starts at page width
+    EXPECT_EQ(window.AdrockComboBox1->currentText(),
+              "Largura da Página"); // every showing starts at page width
 }
 
 TEST_F(Preview, AFailedGenerationShowsTheErrorAndTheNextEntryTriesAgain) {
@@ -222,7 +227,8 @@ TEST_F(Preview, APageNumberAndEnterShowThePageAndKeepTheFocus) {
     const QString kept = window.NumEdit1->text();
     EXPECT_TRUE(typed.startsWith(kept) && !kept.isEmpty()) << kept.toStdString();
     EXPECT_EQ(seams.beeps - beeps, typed.size() - kept.size());
-    EXPECT_LE(window.NumEdit1->fontMetrics().horizontalAdvance(kept), window.NumEdit1->contentsRect().width());
+    EXPECT_LE(window.NumEdit1->fontMetrics().horizontalAdvance(kept),
+              window.NumEdit1->contentsRect().width());
     press(Qt::Key_Return);
     EXPECT_TRUE(seams.messages.empty());
 }
@@ -232,7 +238,10 @@ TEST_F(Preview, PageButtonsMoveAndTheFieldFollows) {
     const struct {
         ui::TSpeedButton *button;
         int page;
-    } clicks[] = {{window.SpeedButton5, 2}, {window.SpeedButton6, 3}, {window.SpeedButton4, 2}, {window.SpeedButton3, 1}};
+    } clicks[] = {{window.SpeedButton5, 2},
+                  {window.SpeedButton6, 3},
+                  {window.SpeedButton4, 2},
+                  {window.SpeedButton3, 1}};
     for (const auto &c : clicks) {
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(viewer().currentPage(), c.page) << c.button->objectName().toStdString();
@@ -321,8 +330,9 @@ TEST_F(Preview, ZoomEntriesSetTheViewersZoomAndReturnToThePageField) {
 }
 
 TEST_F(Preview, ShortCutsActFromEveryControlAndARightClickOpensTheMenu) {
-    for (QWidget *control : {static_cast<QWidget *>(window.NumEdit1), static_cast<QWidget *>(window.AdrockComboBox1),
-                             static_cast<QWidget *>(window.ppViewer1)}) {
+    for (QWidget *control :
+         {static_cast<QWidget *>(window.NumEdit1), static_cast<QWidget *>(window.AdrockComboBox1),
+          static_cast<QWidget *>(window.ppViewer1)}) {
         SCOPED_TRACE(control->objectName().toStdString());
         show();
         control->setFocus();
@@ -343,7 +353,8 @@ TEST_F(Preview, ShortCutsActFromEveryControlAndARightClickOpensTheMenu) {
     QStringList items;
     for (QAction *a : window.PopupMenu1->actions())
         items << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
-    EXPECT_EQ(items, QStringList({"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", "-", "Sair Esc"}));
+    EXPECT_EQ(items, QStringList({"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", "-",
+                                  "Sair Esc"}));
 }
 
 QStringList pdfPages(const QString &pdf) {
@@ -374,7 +385,8 @@ TEST_F(Preview, PrintingGeneratesAgainForThePrinterAndKeepsThePreviewOpen) {
     EXPECT_EQ(day.report->settings().deviceType, "Screen");
     const QStringList pages = pdfPages(dir.filePath("dia.pdf"));
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages[0].contains(QRegularExpression("\\b26\\b"))) << pages[0].toStdString(); // page 2's first carcass
+    EXPECT_TRUE(pages[0].contains(QRegularExpression("\\b26\\b")))
+        << pages[0].toStdString(); // page 2's first carcass
     EXPECT_FALSE(pages[0].contains(QRegularExpression("\\b25\\b"))) << pages[0].toStdString();
 
     QTest::mouseClick(window.B_Imprime, Qt::LeftButton);
@@ -396,18 +408,21 @@ TEST_F(Preview, ThePaneShowsOutlineAndThumbnailsAndSearchMovesThroughThePages) {
     EXPECT_GT(viewer().width(), window.width() / 2); // the page keeps most of the window
 
     QListView &strip = *pane.thumbnails();
-    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.visualRect(strip.model()->index(2, 0)).center());
+    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {},
+                      strip.visualRect(strip.model()->index(2, 0)).center());
     EXPECT_EQ(viewer().currentPage(), 3);
     EXPECT_EQ(window.NumEdit1->Value(), 3);
     QTreeWidget &tree = *pane.outline();
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(1)).center());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.topLevelItem(1)).center());
     EXPECT_EQ(viewer().currentPage(), 2);
 
     window.NumEdit1->setFocus();
     press(Qt::Key_F, Qt::ControlModifier);
     ASSERT_EQ(QApplication::focusWidget(), pane.searchBox());
     QTest::keyClicks(pane.searchBox(), "C");
-    QTest::sendKeyEvent(QTest::Click, pane.searchBox(), Qt::Key_Acircumflex, QStringLiteral("â"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, pane.searchBox(), Qt::Key_Acircumflex, QStringLiteral("â"),
+                        Qt::NoModifier);
     QTest::keyClicks(pane.searchBox(), "mara");
     // Two on each page: the title's "Câmaras" and the column's "Câmara"; from page 2 on, round the end.
     std::vector<int> pages;
@@ -483,7 +498,6 @@ TEST_F(PreviewWhileGenerating, TheFirstPageIsOnScreenWhileTheRestIsLaidOut) {
     };
     std::vector<Seen> seen;
     atRow = [&](int n) {
-
         if (n == 30 || n == 55)
             seen.push_back({viewer().pageCount(), viewer().currentPage(), viewer().generating(),
                             window.NumEdit1->text(), window.L_Status->text()});

@@ -77,9 +77,10 @@ TEST(PrintForm, HasTheDesignsToolBar) {
         const char *caption;
         const char *hint;
     };
-    for (const Button &b : {Button{window->B_Visualiza, {5, 2, 65, 26}, "&Visualiza", "Exibir o relatório em vídeo"},
-                            Button{window->B_Imprime, {70, 2, 65, 26}, "&Imprime", "Imprimir o relatório"},
-                            Button{window->B_Sair, {143, 2, 65, 26}, "&Sair", "Fechar a janela"}}) {
+    for (const Button &b :
+         {Button{window->B_Visualiza, {5, 2, 65, 26}, "&Visualiza", "Exibir o relatório em vídeo"},
+          Button{window->B_Imprime, {70, 2, 65, 26}, "&Imprime", "Imprimir o relatório"},
+          Button{window->B_Sair, {143, 2, 65, 26}, "&Sair", "Fechar a janela"}}) {
         EXPECT_EQ(b.button->parentWidget(), window->ToolBar1);
         EXPECT_EQ(b.button->geometry(), b.geometry);
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
@@ -164,7 +165,11 @@ TEST(PrintForm, TheFocusComesBackAfterARun) {
         std::function<void()> run;
     } cases[] = {
         {"a run", [&] { QTest::mouseClick(w.B_Visualiza, Qt::LeftButton); }},
-        {"a failed run", [&] { w.failNext = true; QTest::mouseClick(w.B_Imprime, Qt::LeftButton); }},
+        {"a failed run",
+         [&] {
+             w.failNext = true;
+             QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+         }},
         {"a short cut", [&] { w.Visualiza1->trigger(); }},
     };
     for (const auto &c : cases) {
@@ -188,8 +193,11 @@ TEST(PrintForm, ToolButtonsLookDisabledWhenDisabled) {
     const struct {
         const char *name;
         ui::TSpeedButton *button;
-    } cases[] = {{"Visualiza", form->B_Visualiza}, {"Imprime", form->B_Imprime}, {"Sair", form->B_Sair},
-                 {"preview Imprime", preview.B_Imprime}, {"preview Sair", preview.B_Sair}};
+    } cases[] = {{"Visualiza", form->B_Visualiza},
+                 {"Imprime", form->B_Imprime},
+                 {"Sair", form->B_Sair},
+                 {"preview Imprime", preview.B_Imprime},
+                 {"preview Sair", preview.B_Sair}};
     for (const auto &c : cases) {
         c.button->setEnabled(true);
         EXPECT_GT(testing::pixelsOfColour(*c.button, navy), 0) << c.name;

@@ -25,8 +25,8 @@ using testing::Outcome;
 
 // Runs the host with the given options and environment; the password never on the command line.
 Outcome runHost(const std::string &options, const std::string &password, const std::string &rolePassword) {
-    return testing::runCommand("QT_QPA_PLATFORM=offscreen R08_DB_PASSWORD='" + password + "' R08_ROLE_PASSWORD='" +
-                               rolePassword + "' " R08_HOST_PATH " " + options);
+    return testing::runCommand("QT_QPA_PLATFORM=offscreen R08_DB_PASSWORD='" + password +
+                               "' R08_ROLE_PASSWORD='" + rolePassword + "' " R08_HOST_PATH " " + options);
 }
 
 // Runs the host on a terminal of its own with no R08_DB_PASSWORD, typing `typed` at its prompt.
@@ -79,7 +79,8 @@ Outcome runHostOnATerminal(const std::vector<std::string> &options, const std::s
 
 TEST(Host, OpensTheReportModallyAndNonModallyAndExitsCleanly) {
     testing::TestDatabase db;
-    const std::string base = "--server " + db.path() + " --user " + kAccounts.user + " --company 1 --close-when-shown";
+    const std::string base =
+        "--server " + db.path() + " --user " + kAccounts.user + " --company 1 --close-when-shown";
     for (const std::string extra : {"", " --set-company 2", " --non-modal"}) {
         const Outcome out = runHost(base + extra, kAccounts.password, kAccounts.rolePassword);
         EXPECT_EQ(out.status, 0) << extra << ": " << out.output;
@@ -152,7 +153,8 @@ TEST(Host, RefusesAValueTheParameterBlockCannotCarry) {
 // block only up to it, so it is refused rather than cut.
 TEST(Host, RefusesATypedPasswordWithANulByte) {
     testing::TestDatabase db;
-    const std::vector<std::string> options = {"--server", db.path(), "--user", kAccounts.user, "--close-when-shown"};
+    const std::vector<std::string> options = {"--server", db.path(), "--user", kAccounts.user,
+                                              "--close-when-shown"};
     const Outcome typed = runHostOnATerminal(options, kAccounts.password + "\n");
     EXPECT_EQ(typed.status, 0) << typed.output;
     const Outcome cut = runHostOnATerminal(options, kAccounts.password + std::string("\0x\n", 3));
@@ -165,8 +167,9 @@ TEST(Host, ANameInTheCodePageReachesTheModuleUnchanged) {
     testing::TestDatabase db;
     const std::filesystem::path named = db.folder() / "C\u00E2mara \u20AC.db";
     std::filesystem::create_symlink(db.path(), named);
-    const Outcome out = runHost("--server '" + named.string() + "' --user " + kAccounts.user + " --close-when-shown",
-                                kAccounts.password, kAccounts.rolePassword);
+    const Outcome out =
+        runHost("--server '" + named.string() + "' --user " + kAccounts.user + " --close-when-shown",
+                kAccounts.password, kAccounts.rolePassword);
     EXPECT_EQ(out.status, 0) << out.output;
 }
 

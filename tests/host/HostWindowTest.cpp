@@ -84,8 +84,9 @@ TEST(HostWindow, AValueTheBlockCannotCarryNeverReachesIt) {
     EXPECT_THROW(parameterBlock("x.db", "u", "p", "1\nSERVER NAME=z"), std::invalid_argument);
     EXPECT_THROW(parameterBlock("x.db", "u", "\u20AC\u2026\u0100", ""), std::invalid_argument);
     EXPECT_EQ(parameterBlock("x.db", "u", "p", ""), "SERVER NAME=x.db\r\nUSER NAME=u\r\nPASSWORD=p\r\n");
-    EXPECT_EQ(parameterBlock("C\u00E2mara.db", "Jos\u00E9", "\u20AC?", "1"),
-              "SERVER NAME=C\u00E2mara.db\r\nUSER NAME=Jos\u00E9\r\nPASSWORD=\u20AC?\r\nDEFAULT COMPANY=1\r\n");
+    EXPECT_EQ(
+        parameterBlock("C\u00E2mara.db", "Jos\u00E9", "\u20AC?", "1"),
+        "SERVER NAME=C\u00E2mara.db\r\nUSER NAME=Jos\u00E9\r\nPASSWORD=\u20AC?\r\nDEFAULT COMPANY=1\r\n");
     // A password at the line's bound goes; one byte more does not.
     EXPECT_NO_THROW(parameterBlock("x.db", "u", std::string(8192 - 9, 'p'), ""));
     EXPECT_THROW(parameterBlock("x.db", "u", std::string(8192 - 8, 'p'), ""), std::invalid_argument);

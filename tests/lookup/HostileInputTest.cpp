@@ -24,23 +24,43 @@ namespace {
 const std::string kLong = std::string(3990, 'x') + "' OR 1=1";
 
 // Descriptions that hold the hostile texts themselves, so that searches have something to find.
-const std::vector<std::string> kDescricoes = {
-    "' OR '1'='1", "'; DELETE FROM TALVO.CLAUSULA_IN; --", "50% gordura", "a_b", "a-b", "comentário -- aqui",
-    "/* nada */", "Привет мир", "中文 描述", "Boi D'Água", "\"aspas\"", kLong.substr(0, 4000)};
+const std::vector<std::string> kDescricoes = {"' OR '1'='1", "'; DELETE FROM TALVO.CLAUSULA_IN; --",
+                                              "50% gordura", "a_b",
+                                              "a-b",         "comentário -- aqui",
+                                              "/* nada */",  "Привет мир",
+                                              "中文 描述",   "Boi D'Água",
+                                              "\"aspas\"",   kLong.substr(0, 4000)};
 
 const std::vector<QString> kTyped = {
-    "'", "' OR '1'='1", "'; DELETE FROM TALVO.CLAUSULA_IN; --", "x'); DROP TABLE \"TALVO_PEC.DESTINO_ABATE\"; --",
-    "--", "/*", "*/", "%", "_", "a_b", "50%", QString::fromStdString(kLong), QString::fromUtf8("\x01\tBoi\nD'\x7f\xc3\x81gua\r"),
-    "Привет", "中文", "\"aspas\"", "  ", "\\", "a''b",
+    "'",
+    "' OR '1'='1",
+    "'; DELETE FROM TALVO.CLAUSULA_IN; --",
+    "x'); DROP TABLE \"TALVO_PEC.DESTINO_ABATE\"; --",
+    "--",
+    "/*",
+    "*/",
+    "%",
+    "_",
+    "a_b",
+    "50%",
+    QString::fromStdString(kLong),
+    QString::fromUtf8("\x01\tBoi\nD'\x7f\xc3\x81gua\r"),
+    "Привет",
+    "中文",
+    "\"aspas\"",
+    "  ",
+    "\\",
+    "a''b",
 };
 
 void fill(sqlite3 *db) {
     testing::fillLookupFixture(db);
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO \"TALVO_PEC.DESTINO_ABATE\" (ID_DESTINO_ABATE, SIGLA, DESCRICAO, TIPO_DESTINO, "
-                       "PRIORIDADE, ATIVO) VALUES (?, 'H', ?, 'H', 0, 1)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO \"TALVO_PEC.DESTINO_ABATE\" (ID_DESTINO_ABATE, SIGLA, DESCRICAO, TIPO_DESTINO, "
+        "PRIORIDADE, ATIVO) VALUES (?, 'H', ?, 'H', 0, 1)",
+        -1, &insert, nullptr);
     for (std::size_t i = 0; i < kDescricoes.size(); ++i) {
         sqlite3_bind_int(insert, 1, static_cast<int>(100 + i));
         sqlite3_bind_text(insert, 2, kDescricoes[i].c_str(), -1, SQLITE_TRANSIENT);
@@ -56,7 +76,8 @@ std::string snapshot(const std::string &path) {
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::vector<std::string> tables;
     sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &s, nullptr);
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &s,
+                       nullptr);
     while (sqlite3_step(s) == SQLITE_ROW)
         tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
@@ -157,12 +178,14 @@ TEST(HostileInput, IsSearchedAsTextAndChangesNothing) {
     const std::string tablesBefore = snapshot(session.database().path());
     ASSERT_EQ(stagedBefore, "3:SIF;3:UE;");
 
-    const std::string sql = "select d.id_destino_abate \"Id\", d.descricao \"Descrição\" from talvo_pec.destino_abate d";
+    const std::string sql =
+        "select d.id_destino_abate \"Id\", d.descricao \"Descrição\" from talvo_pec.destino_abate d";
     TF_PesquisaGlobal7 dialog;
     dialog.Prepare(sql, 2, 3, pgStyle::pgWordSearch, "");
     std::vector<std::pair<int, std::string>> rows;
     for (dialog.cdsMain.first(); !dialog.cdsMain.eof(); dialog.cdsMain.next())
-        rows.emplace_back(dialog.cdsMain.fieldByName("Id").asInteger(), dialog.cdsMain.fieldByName("Descrição").asString());
+        rows.emplace_back(dialog.cdsMain.fieldByName("Id").asInteger(),
+                          dialog.cdsMain.fieldByName("Descrição").asString());
     ASSERT_EQ(rows.size(), 7 + kDescricoes.size());
 
     const std::pair<QRadioButton *, CaseOption> options[] = {{dialog.RadioMaiuscula, CaseOption::Maiusculas},
@@ -185,7 +208,8 @@ TEST(HostileInput, IsSearchedAsTextAndChangesNothing) {
                 ASSERT_TRUE(dialog.cdsMain.active()) << operador << " " << typed.toStdString();
                 for (dialog.cdsMain.first(); !dialog.cdsMain.eof(); dialog.cdsMain.next())
                     got.insert(dialog.cdsMain.fieldByName("Id").asInteger());
-                EXPECT_EQ(got, expected) << operador << " [" << typed.toStdString() << "] " << dialog.query.sqlText();
+                EXPECT_EQ(got, expected)
+                    << operador << " [" << typed.toStdString() << "] " << dialog.query.sqlText();
                 found += static_cast<int>(got.size());
             }
     EXPECT_EQ(searches, 3 * 9 * static_cast<int>(kTyped.size()));

@@ -53,19 +53,27 @@ inline void fillLookupFixture(sqlite3 *db) {
     exec(db, R"(INSERT INTO "TALVO_PEC.HISTORICO_ABERTURA_CAMARA" (ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA,
         DATA_ABATE, MATURACAO) VALUES (1, 10, '2025-12-14 00:00:00', 0), (2, 11, '2025-12-14 00:00:00', 0),
         (3, 12, '2025-12-14 00:00:00', 0), (4, 13, '2025-12-14 00:00:00', 0))");
-    exec(db, R"(INSERT INTO "TALVO_PEC.PECUARISTA" (ID_PECUARISTA, NOME) VALUES (1, 'João da Silva'), (2, 'Maria Souza'))");
-    exec(db, R"(INSERT INTO "TALVO_PEC.PROPRIEDADE_RURAL" (ID_PROPRIEDADE_RURAL, ID_PECUARISTA, NOME, MUNICIPIO, UF)
+    exec(
+        db,
+        R"(INSERT INTO "TALVO_PEC.PECUARISTA" (ID_PECUARISTA, NOME) VALUES (1, 'João da Silva'), (2, 'Maria Souza'))");
+    exec(
+        db,
+        R"(INSERT INTO "TALVO_PEC.PROPRIEDADE_RURAL" (ID_PROPRIEDADE_RURAL, ID_PECUARISTA, NOME, MUNICIPIO, UF)
         VALUES (1, 1, 'Fazenda Boa Vista', 'Campo Grande', 'MS'), (2, 2, 'Sítio Alegre', 'Dourados', 'MS'))");
-    exec(db, R"(INSERT INTO "TALVO_PEC.ORDEM_COMPRA_GADO" (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_LINHA_PRODUCAO,
+    exec(
+        db,
+        R"(INSERT INTO "TALVO_PEC.ORDEM_COMPRA_GADO" (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_LINHA_PRODUCAO,
         ID_PECUARISTA, ID_PROPRIEDADE_RURAL) VALUES (1, 1, 1, 1, 1), (2, 1, 1, 2, 2), (3, 2, 1, 1, 1))");
-    exec(db, R"(INSERT INTO "TALVO_PEC.LOTE_ABATE" (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, SEQUENCIA, DATA) VALUES
+    exec(db,
+         R"(INSERT INTO "TALVO_PEC.LOTE_ABATE" (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, SEQUENCIA, DATA) VALUES
         (1, 1, 5, '2025-12-14 00:00:00'), (2, 2, 7, '2025-12-14 00:00:00'), (3, 1, 9, '2025-12-14 00:00:00'),
         (4, 3, 11, '2025-12-14 00:00:00'), (5, 1, 6, '2025-12-13 00:00:00'))");
 }
 
 // The statements the report's pickers send (company 1, 14/12/2025), as the report tests keep them.
 inline std::string moduleStatement(const std::string &name) {
-    std::ifstream in(std::string(R08_SOURCE_DIR) + "/tests/fixtures/sql/module_statements.sql", std::ios::binary);
+    std::ifstream in(std::string(R08_SOURCE_DIR) + "/tests/fixtures/sql/module_statements.sql",
+                     std::ios::binary);
     std::string line, text;
     bool inside = false;
     while (std::getline(in, line)) {

@@ -73,9 +73,10 @@ protected:
 TEST_F(MultiSelectDialog, TicksComeBackInTheStatementsOrderWhateverTheGridsSort) {
     whenShown(&dialog, [&] {
         // The first search on show lists the active rows.
-        EXPECT_EQ(lines(), (std::vector<std::string>{"SELECT T.*  FROM (", kDestinos, ") T ", "/* Clausula WHERE */",
-                                                     "WHERE Upper(\"Descrição\") LIKE '%%' ",
-                                                     "/* Clausula ORDER BY */", " AND ATIVO = 1 "}));
+        EXPECT_EQ(lines(),
+                  (std::vector<std::string>{"SELECT T.*  FROM (", kDestinos, ") T ", "/* Clausula WHERE */",
+                                            "WHERE Upper(\"Descrição\") LIKE '%%' ",
+                                            "/* Clausula ORDER BY */", " AND ATIVO = 1 "}));
         EXPECT_EQ(shown(1), (std::vector<std::string>{"SIF", "UE", "HLT", "BDA"}));
         EXPECT_TRUE(dialog.Word_Search->hasFocus());
         // Both boxes: active and inactive rows together.
@@ -121,8 +122,9 @@ TEST_F(MultiSelectDialog, TheColumnsOfTheGrid) {
     EXPECT_FALSE(open(kCamaras).has_value());
 
     // A second call with more data columns shows them all.
-    const std::string wide = "select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\", d.prioridade \"Prioridade\", "
-                             "d.limite_ph \"pH\", d.tipo_destino \"Tipo\" from talvo_pec.destino_abate d";
+    const std::string wide =
+        "select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\", d.prioridade \"Prioridade\", "
+        "d.limite_ph \"pH\", d.tipo_destino \"Tipo\" from talvo_pec.destino_abate d";
     whenShown(&dialog, [&] {
         for (int c = 1; c <= 5; ++c)
             EXPECT_FALSE(grid()->isColumnHidden(c)) << c;
@@ -145,8 +147,9 @@ TEST_F(MultiSelectDialog, TheColumnsOfTheGrid) {
         QTest::keyClick(grid(), Qt::Key_Down);
         QTest::keyClick(grid(), Qt::Key_Return);
     });
-    const std::string singleLots = "select l.sequencia \"Sequência\", l.data \"Data\" from talvo_pec.lote_abate l "
-                                   "order by l.sequencia";
+    const std::string singleLots =
+        "select l.sequencia \"Sequência\", l.data \"Data\" from talvo_pec.lote_abate l "
+        "order by l.sequencia";
     EXPECT_EQ(open(singleLots, false), (std::vector<std::string>{"6"}));
 }
 
@@ -289,7 +292,8 @@ TEST_F(MultiSelectDialog, AStatementThatOnlyMentionsTheActiveFlagGetsTheFilterAn
     whenShown(&dialog, [&] {
         EXPECT_TRUE(dialog.pnlAtivo->isVisible());
         ASSERT_FALSE(recorded.messages.empty());
-        EXPECT_NE(recorded.messages.back().text.indexOf("ORA-00904"), -1) << recorded.messages.back().text.toStdString();
+        EXPECT_NE(recorded.messages.back().text.indexOf("ORA-00904"), -1)
+            << recorded.messages.back().text.toStdString();
         EXPECT_FALSE(dialog.cdsMain.active());
         EXPECT_EQ(grid()->model()->rowCount(), 0);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -9,9 +9,15 @@ namespace {
 
 TEST(SearchConvention, PredicatesOfEveryOperator) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Contendo", "LIKE '%a''b%' "}, {"Iniciado", "LIKE 'a''b%' "}, {"Finalizado", "LIKE '%a''b' "},
-        {"=", "= 'a''b' "},             {"<", "< 'a''b' "},            {"<=", "<= 'a''b' "},
-        {">", "> 'a''b' "},             {">=", ">= 'a''b' "},          {"<>", "<> 'a''b' "},
+        {"Contendo", "LIKE '%a''b%' "},
+        {"Iniciado", "LIKE 'a''b%' "},
+        {"Finalizado", "LIKE '%a''b' "},
+        {"=", "= 'a''b' "},
+        {"<", "< 'a''b' "},
+        {"<=", "<= 'a''b' "},
+        {">", "> 'a''b' "},
+        {">=", ">= 'a''b' "},
+        {"<>", "<> 'a''b' "},
         {"", " 'a''b' "},
     };
     for (const auto &[operador, predicate] : cases)
@@ -33,7 +39,8 @@ TEST(SearchConvention, ColumnNamesAreQuotedWithTheirQuotesDoubled) {
     EXPECT_EQ(conditionLine("Nome \"x\"", "=", "v", CaseOption::Identico), "WHERE \"Nome \"\"x\"\"\" = 'v' ");
     EXPECT_EQ(conditionLine("a\") OR (\"b", "Contendo", "v", CaseOption::Maiusculas),
               "WHERE Upper(\"a\"\") OR (\"\"b\") LIKE '%V%' ");
-    std::vector<std::string> lines = {"SELECT * FROM (", "x", ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */"};
+    std::vector<std::string> lines = {"SELECT * FROM (", "x", ")", "/* Clausula WHERE */",
+                                      "/* Clausula ORDER BY */"};
     putOrderBy(lines, "Nome \"x\"");
     EXPECT_EQ(lines.back(), "ORDER BY \"Nome \"\"x\"\"\"");
 }
@@ -44,8 +51,8 @@ TEST(SearchConvention, TheLastMarkerLineCounts) {
                                       "/* Clausula WHERE */", "/* Clausula ORDER BY */"};
     putCondition(lines, "WHERE \"X\" = '1' ");
     putCondition(lines, "WHERE \"X\" = '2' ");
-    EXPECT_EQ(lines, (std::vector<std::string>{"SELECT * FROM (", "select 1 x from dual /* Clausula WHERE */", ")",
-                                               "/* Clausula WHERE */", "WHERE \"X\" = '2' ",
+    EXPECT_EQ(lines, (std::vector<std::string>{"SELECT * FROM (", "select 1 x from dual /* Clausula WHERE */",
+                                               ")", "/* Clausula WHERE */", "WHERE \"X\" = '2' ",
                                                "/* Clausula ORDER BY */"}));
     putOrderBy(lines, "X");
     putOrderBy(lines, "Y");

@@ -25,8 +25,9 @@ using testing::whenShown;
 const std::string kDestinos = moduleStatement("picker_destino");
 const std::string kCamaras = moduleStatement("picker_camara");
 // A statement that delivers a ROWID column first.
-const std::string kWithRowid = "select d.id_destino_abate \"ROWID\", d.sigla \"Destino\", d.descricao \"Descrição\" "
-                              "from talvo_pec.destino_abate d where d.tipo_destino = 'P' order by d.prioridade";
+const std::string kWithRowid =
+    "select d.id_destino_abate \"ROWID\", d.sigla \"Destino\", d.descricao \"Descrição\" "
+    "from talvo_pec.destino_abate d where d.tipo_destino = 'P' order by d.prioridade";
 
 class SingleSelectDialog : public ::testing::Test {
 protected:
@@ -86,7 +87,8 @@ TEST_F(SingleSelectDialog, SearchSortSearchKeepsOneConditionAndOneOrderBy) {
         EXPECT_EQ(lines(), expected({"/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
         // Title sort before any search: no condition line.
         clickTitle(2);
-        EXPECT_EQ(lines(), expected({"/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"Descrição\""}));
+        EXPECT_EQ(lines(),
+                  expected({"/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"Descrição\""}));
 
         search("mara 1");
         // Two rows or more: the action ends with the first row current and the focus in the text.
@@ -106,8 +108,8 @@ TEST_F(SingleSelectDialog, SearchSortSearchKeepsOneConditionAndOneOrderBy) {
 
         dialog.ComboBox1->setCurrentText("Código");
         search("1", ">");
-        EXPECT_EQ(lines(), expected({"/* Clausula WHERE */", "WHERE \"Código\" > '1' ", "/* Clausula ORDER BY */",
-                                     "ORDER BY \"Código\""}));
+        EXPECT_EQ(lines(), expected({"/* Clausula WHERE */", "WHERE \"Código\" > '1' ",
+                                     "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
         EXPECT_EQ(column("Código"), (std::vector<std::string>{"12", "13", "14"}));
         QTest::keyClick(dialog.DBGrid1, Qt::Key_Escape);
     });
@@ -209,7 +211,8 @@ TEST_F(SingleSelectDialog, AFailedSearchShowsTheErrorAndLeavesTheResultClosed) {
         dialog.RadioIdentico->setChecked(true);
         search("doze", "=");
         ASSERT_EQ(recorded.messages.size(), 1u);
-        EXPECT_NE(recorded.messages[0].text.indexOf("ORA-01722"), -1) << recorded.messages[0].text.toStdString();
+        EXPECT_NE(recorded.messages[0].text.indexOf("ORA-01722"), -1)
+            << recorded.messages[0].text.toStdString();
         EXPECT_FALSE(dialog.cdsMain.active());
         EXPECT_EQ(dialog.DBGrid1->model()->rowCount(), 0);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -223,7 +226,8 @@ TEST_F(SingleSelectDialog, AFailedSearchShowsTheErrorAndLeavesTheResultClosed) {
 }
 
 TEST_F(SingleSelectDialog, AStatementErrorReachesTheCallerAndTheTextIsKeptForTheNextCall) {
-    EXPECT_THROW(dialog.Open("select nada from lugar_nenhum", 1, 1, 3, pgStyle::pgWordSearch, ""), std::exception);
+    EXPECT_THROW(dialog.Open("select nada from lugar_nenhum", 1, 1, 3, pgStyle::pgWordSearch, ""),
+                 std::exception);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     whenShown(&dialog, [&] {

@@ -14,8 +14,7 @@
 namespace r08::lookup {
 namespace {
 
-template <class Dialog>
-void findButtonLooksAsItActs(const std::string &artifact) {
+template <class Dialog> void findButtonLooksAsItActs(const std::string &artifact) {
     testing::RecordedUi recorded;
     Dialog dialog;
     const QColor navy(0, 0, 128);

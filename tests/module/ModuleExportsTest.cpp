@@ -224,9 +224,9 @@ TEST_F(ModuleExports, TheServerClockGuardsTheModalReportOnly) {
         bool opens;
     };
     const Case cases[] = {
-        {2 * 3600, true, true},                // 2 hours ahead: within the 3-hour tolerance
-        {-(3 * 3600 + 60), true, false},       // 3 hours 1 minute behind: refused
-        {10 * 3600, false, true},              // non-modal never checks
+        {2 * 3600, true, true},          // 2 hours ahead: within the 3-hour tolerance
+        {-(3 * 3600 + 60), true, false}, // 3 hours 1 minute behind: refused
+        {10 * 3600, false, true},        // non-modal never checks
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offsetSeconds);
@@ -270,7 +270,8 @@ class ModuleExportsDeathTest : public ModuleExports {
 protected:
     // The parent sees the child's exit status and error output only: the failures go there.
     [[noreturn]] static void exitWithTheChildsResult() {
-        const ::testing::TestResult &result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const ::testing::TestResult &result =
+            *::testing::UnitTest::GetInstance()->current_test_info()->result();
         for (int i = 0; i < result.total_part_count(); ++i)
             if (result.GetTestPartResult(i).failed())
                 std::cerr << result.GetTestPartResult(i) << '\n';

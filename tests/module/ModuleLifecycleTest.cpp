@@ -81,8 +81,9 @@ TEST_F(ModuleLifecycleTest, AWindowLeftOpenAfterLibExitMeetsAnErrorNotAReleasedO
     events.clear();
     ModuleLifecycle::instance().libExit();
     // The dialogs go before the data module, each global emptied first.
-    EXPECT_EQ(events, (std::vector<std::string>{"release F_PesquisaGlobal7", "release F_PesquisaGlobal7Report",
-                                                "release Global_Library"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"release F_PesquisaGlobal7", "release F_PesquisaGlobal7Report",
+                                        "release Global_Library"}));
     EXPECT_EQ(lookup::F_PesquisaGlobal7, nullptr);
     EXPECT_EQ(lookup::F_PesquisaGlobal7Report, nullptr);
     EXPECT_EQ(data::Global_Library, nullptr);

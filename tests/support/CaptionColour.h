@@ -20,7 +20,8 @@ inline int pixelsOfColour(QWidget &widget, const QColor &colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) <= kTolerance && std::abs(c.green() - colour.green()) <= kTolerance &&
+            if (std::abs(c.red() - colour.red()) <= kTolerance &&
+                std::abs(c.green() - colour.green()) <= kTolerance &&
                 std::abs(c.blue() - colour.blue()) <= kTolerance)
                 ++count;
         }

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,7 +40,9 @@ int freePort() {
     return port;
 }
 
-bool asRoot() { return geteuid() == 0; }
+bool asRoot() {
+    return geteuid() == 0;
+}
 
 // Runs `command` as the server's user.
 std::string asServerUser(const std::string &command) {
@@ -93,19 +95,22 @@ std::string templateCluster(const std::string &bin, std::string &whyNot) {
         // initdb runs in a private temporary folder, which the server's user can always reach.
         const std::string scratch = privateFolder(whyNot);
         if (!scratch.empty()) {
-            const Outcome init = runCommand(asServerUser(bin + "/initdb --no-sync --auth-local=trust --auth-host=reject -U postgres -E UTF8 --locale=C "
-                                                         "--lc-ctype=C.UTF-8 -D '" + scratch + "/data'"));
+            const Outcome init = runCommand(asServerUser(
+                bin +
+                "/initdb --no-sync --auth-local=trust --auth-host=reject -U postgres -E UTF8 --locale=C "
+                "--lc-ctype=C.UTF-8 -D '" +
+                scratch + "/data'"));
             if (init.status != 0) {
                 whyNot = "initdb failed: " + init.output;
             } else {
                 // The administrator through the private socket only; every other user by SCRAM password.
-                const Outcome hba = runCommand(
-                    asServerUser("sh -c \"printf 'local all postgres trust\\nlocal all all scram-sha-256\\n' > '" +
-                                 scratch + "/data/pg_hba.conf'\""));
+                const Outcome hba = runCommand(asServerUser(
+                    "sh -c \"printf 'local all postgres trust\\nlocal all all scram-sha-256\\n' > '" +
+                    scratch + "/data/pg_hba.conf'\""));
                 fs::remove_all(path + ".tmp");
-                if (hba.status != 0 ||
-                    runCommand("cp -a '" + scratch + "/data' '" + path + ".tmp' && mv '" + path + ".tmp' '" + path + "'")
-                            .status != 0)
+                if (hba.status != 0 || runCommand("cp -a '" + scratch + "/data' '" + path + ".tmp' && mv '" +
+                                                  path + ".tmp' '" + path + "'")
+                                               .status != 0)
                     whyNot = "cannot keep the template cluster in " + path;
             }
             fs::remove_all(scratch);
@@ -123,7 +128,8 @@ bool serverRequired() {
 }
 
 PgServer::PgServer(std::string bin, std::string dir, std::string options)
-    : bin_(std::move(bin)), dir_(std::move(dir)), options_(std::move(options)), port_(kPort) {}
+    : bin_(std::move(bin)), dir_(std::move(dir)), options_(std::move(options)), port_(kPort) {
+}
 
 bool PgServer::run(const std::string &command, std::string &output) const {
     const Outcome out = runCommand(asServerUser(command));
@@ -134,7 +140,8 @@ bool PgServer::run(const std::string &command, std::string &output) const {
 std::unique_ptr<PgServer> PgServer::start(std::string &whyNot, const std::string &settings) {
     const std::string bin = serverBinDir();
     if (bin.empty()) {
-        whyNot = "the PostgreSQL server programs (initdb, pg_ctl) are not installed; scripts/install-deps.sh installs them";
+        whyNot = "the PostgreSQL server programs (initdb, pg_ctl) are not installed; scripts/install-deps.sh "
+                 "installs them";
         return nullptr;
     }
     const std::string templateDir = templateCluster(bin, whyNot);
@@ -144,7 +151,8 @@ std::unique_ptr<PgServer> PgServer::start(std::string &whyNot, const std::string
     if (dir.empty())
         return nullptr;
     const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir + "' -p " +
-                                std::to_string(kPort) + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off " + settings;
+                                std::to_string(kPort) +
+                                " -c fsync=off -c synchronous_commit=off -c full_page_writes=off " + settings;
     std::unique_ptr<PgServer> server(new PgServer(bin, dir, options));
     // cp -a keeps the template's owner, the server's user.
     if (runCommand("cp -a '" + templateDir + "' '" + dir + "/data'").status != 0) {
@@ -163,8 +171,9 @@ std::unique_ptr<PgServer> PgServer::start(std::string &whyNot, const std::string
 }
 
 bool PgServer::launch(std::string &output) {
-    running_ = run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -l '" + dir_ + "/log' -w -s -o \"" + options_ + "\" start",
-                   output);
+    running_ =
+        run(bin_ + "/pg_ctl -D '" + dir_ + "/data' -l '" + dir_ + "/log' -w -s -o \"" + options_ + "\" start",
+            output);
     return running_;
 }
 
@@ -184,17 +193,20 @@ void PgServer::resume() {
 void PgServer::listenWithTls(const std::string &certificate, const std::string &key) {
     stop();
     // The key must belong to the server's user and be readable by it alone.
-    const std::string copy = "cp '" + certificate + "' '" + dir_ + "/server.crt' && cp '" + key + "' '" + dir_ +
-                             "/server.key' && chmod 600 '" + dir_ + "/server.key'" +
-                             (asRoot() ? " && chown postgres: '" + dir_ + "/server.crt' '" + dir_ + "/server.key'" : "");
+    const std::string copy =
+        "cp '" + certificate + "' '" + dir_ + "/server.crt' && cp '" + key + "' '" + dir_ +
+        "/server.key' && chmod 600 '" + dir_ + "/server.key'" +
+        (asRoot() ? " && chown postgres: '" + dir_ + "/server.crt' '" + dir_ + "/server.key'" : "");
     const Outcome copied = runCommand(copy);
     std::string output;
     if (copied.status != 0 ||
-        !run("sh -c \"echo 'hostssl all all 127.0.0.1/32 scram-sha-256' >> '" + dir_ + "/data/pg_hba.conf'\"", output))
+        !run("sh -c \"echo 'hostssl all all 127.0.0.1/32 scram-sha-256' >> '" + dir_ + "/data/pg_hba.conf'\"",
+             output))
         throw std::runtime_error("cannot set the server up for TLS: " + copied.output + output);
     port_ = freePort();
-    options_ += " -p " + std::to_string(port_) + " -c listen_addresses='127.0.0.1' -c ssl=on -c ssl_cert_file='" +
-                dir_ + "/server.crt' -c ssl_key_file='" + dir_ + "/server.key'";
+    options_ += " -p " + std::to_string(port_) +
+                " -c listen_addresses='127.0.0.1' -c ssl=on -c ssl_cert_file='" + dir_ +
+                "/server.crt' -c ssl_key_file='" + dir_ + "/server.key'";
     resume();
 }
 

@@ -58,11 +58,11 @@ bool serverRequired();
 } // namespace r08::testing
 
 // In a test or SetUp: the suite's server, or the test skipped (failed when a server is required).
-#define R08_REQUIRE_PG_SERVER(server, whyNot)                                                           \
-    do {                                                                                                \
-        if (!(server)) {                                                                                \
-            if (::r08::testing::serverRequired())                                                       \
-                FAIL() << "no database server: " << (whyNot);                                           \
-            GTEST_SKIP() << "no database server (" << (whyNot) << "); the server tests were skipped";   \
-        }                                                                                               \
+#define R08_REQUIRE_PG_SERVER(server, whyNot)                                                                \
+    do {                                                                                                     \
+        if (!(server)) {                                                                                     \
+            if (::r08::testing::serverRequired())                                                            \
+                FAIL() << "no database server: " << (whyNot);                                                \
+            GTEST_SKIP() << "no database server (" << (whyNot) << "); the server tests were skipped";        \
+        }                                                                                                    \
     } while (false)

@@ -1,5 +1,5 @@
-// Windows, and text measurement, need a QApplication; the tests run on the offscreen platform. Link this file into a test
-// program to get one for the whole run.
+// Windows, and text measurement, need a QApplication; the tests run on the offscreen platform. Link this file
+// into a test program to get one for the whole run.
 
 #include <memory>
 

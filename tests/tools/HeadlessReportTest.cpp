@@ -43,7 +43,8 @@ TEST(HeadlessReport, PaintsOnAPlainGuiApplicationWithoutLoadingWidgets) {
     std::filesystem::create_directories(folder);
     const std::string demo = (folder / "demo.db").string(), pdf = (folder / "day.pdf").string();
     std::ostringstream out, err;
-    ASSERT_EQ(tools::dbCreate({demo, "--seed", "demo", "--carcasses", "300", "--password-cost", "minimum"}, out, err),
+    ASSERT_EQ(tools::dbCreate({demo, "--seed", "demo", "--carcasses", "300", "--password-cost", "minimum"},
+                              out, err),
               0)
         << err.str();
     out.str("");

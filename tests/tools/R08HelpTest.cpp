@@ -15,9 +15,17 @@
 namespace r08 {
 namespace {
 
-const std::vector<std::string> kReportOptions = {
-    "--server", "--line", "--date", "--out", "--company", "--destination", "--lot", "--chamber",
-    "--with-sequestration", "--signatures", "--without-conforme-para"};
+const std::vector<std::string> kReportOptions = {"--server",
+                                                 "--line",
+                                                 "--date",
+                                                 "--out",
+                                                 "--company",
+                                                 "--destination",
+                                                 "--lot",
+                                                 "--chamber",
+                                                 "--with-sequestration",
+                                                 "--signatures",
+                                                 "--without-conforme-para"};
 
 struct Form {
     std::string command;

@@ -39,8 +39,8 @@ std::string toolCommand(const std::string &arguments, bool withAccounts = true) 
     else
         command = "env -u R08_DB_USER -u R08_DB_PASSWORD -u R08_ROLE_PASSWORD ";
     // Under the sanitizers the leak checker's list of suppressions would add lines to every output.
-    return "env -u XDG_RUNTIME_DIR LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " + command + R08_TOOL_PATH " " +
-           arguments;
+    return "env -u XDG_RUNTIME_DIR LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " + command +
+           R08_TOOL_PATH " " + arguments;
 }
 
 Outcome run(const std::string &arguments, bool withAccounts = true) {
@@ -63,25 +63,30 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
         {"db create " + db.path(), true, 1, "already exists"},
         {"db create x.db --carcasses 0", true, 2, "--carcasses must be a whole number above 0"},
         {"db create x.db --password-cost low", true, 2, "--password-cost is interactive or minimum"},
-        {"db sql --server " + db.path() + " --statement 'select 1 from dual' --format xml", true, 2, "--format"},
+        {"db sql --server " + db.path() + " --statement 'select 1 from dual' --format xml", true, 2,
+         "--format"},
         {"db sql --server " + db.path() + " --statement 'select :a from dual' --param a=int:x", true, 2,
          "is not a float, int, date or text value"},
         {"db sql --server " + db.path() + " --statement 'select 1 from dual' --param b=int:1", true, 2,
          "has no parameter 'b'"},
         {"db sql --server " + db.path() + " --statement 'select * from talvo.nada'", true, 1, "ORA-00942"},
-        {"db sql --server " + (db.folder() / "nada.db").string() + " --statement 'select 1 from dual'", true, 1,
-         "ORA-12154"},
+        {"db sql --server " + (db.folder() / "nada.db").string() + " --statement 'select 1 from dual'", true,
+         1, "ORA-12154"},
         {"db set-clock-offset " + (db.folder() / "nada.db").string() + " 10", true, 1, "does not exist"},
-        {"report pdf --server " + db.path() + " --date 14/12/2025 --out x.pdf", true, 2, "give --server PATH, --line N"},
-        {"report pdf --server " + db.path() + " --line 11 --date 31/02/2025 --out x.pdf", true, 2, "--date DD/MM/YYYY"},
+        {"report pdf --server " + db.path() + " --date 14/12/2025 --out x.pdf", true, 2,
+         "give --server PATH, --line N"},
+        {"report pdf --server " + db.path() + " --line 11 --date 31/02/2025 --out x.pdf", true, 2,
+         "--date DD/MM/YYYY"},
         {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf --lot A1", true, 2,
          "--lot takes a whole number, not 'A1'"},
-        {"report pdf --server " + db.path() + " --line 11 --date 14/12/25 --out x.pdf", true, 2, "--date DD/MM/YYYY"},
+        {"report pdf --server " + db.path() + " --line 11 --date 14/12/25 --out x.pdf", true, 2,
+         "--date DD/MM/YYYY"},
         {"report pdf --server " + db.path() + " --line 11 --line 12 --date 14/12/2025 --out x.pdf", true, 2,
          "--line is given more than once"},
-        {"report pdf --server " + db.path() + " --company abc --line 11 --date 14/12/2025 --out x.pdf", true, 2,
-         "--company takes a company code, not 'abc'"},
-        {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf", false, 2, "set R08_DB_USER"},
+        {"report pdf --server " + db.path() + " --company abc --line 11 --date 14/12/2025 --out x.pdf", true,
+         2, "--company takes a company code, not 'abc'"},
+        {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf", false, 2,
+         "set R08_DB_USER"},
         {"report pdf --server " + db.path() + " --line 11 --date 14/12/2025 --out x.pdf", true, 1,
          "the production line 11 is not one of the lines this user may report on"},
     };
@@ -90,7 +95,8 @@ TEST(R08Tool, RefusesBadInputWithAClearMessage) {
         EXPECT_EQ(out.status, c.status) << c.arguments << "\n" << out.output;
         EXPECT_NE(out.output.find(c.message), std::string::npos) << c.arguments << "\n" << out.output;
         if (c.status == 1) { // a refusal is one line, whatever the environment (no runtime folder, say)
-            EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << c.arguments << "\n" << out.output;
+            EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << c.arguments << "\n"
+                                                                                 << out.output;
         }
         EXPECT_EQ(out.output.find(kAccounts.password), std::string::npos) << c.arguments;
         EXPECT_EQ(out.output.find(kAccounts.rolePassword), std::string::npos) << c.arguments;
@@ -104,10 +110,12 @@ TEST(R08Tool, RefusesAnAccountTheHostCannotPass) {
     testing::TestDatabase db;
     const std::string path = (db.folder() / "novo.db").string();
     const std::pair<std::string, std::string> cases[] = {
-        {"R08_DB_USER='demo' R08_DB_PASSWORD='senha\xe2\x9c\x93' R08_ROLE_PASSWORD='papel'", "outside Windows-1252"},
+        {"R08_DB_USER='demo' R08_DB_PASSWORD='senha\xe2\x9c\x93' R08_ROLE_PASSWORD='papel'",
+         "outside Windows-1252"},
         {"R08_DB_USER='\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d' R08_DB_PASSWORD='senha' R08_ROLE_PASSWORD='papel'",
          "outside Windows-1252"},
-        {"R08_DB_USER='demo' R08_DB_PASSWORD='senha' R08_ROLE_PASSWORD='papel-senha'", "only letters, digits"},
+        {"R08_DB_USER='demo' R08_DB_PASSWORD='senha' R08_ROLE_PASSWORD='papel-senha'",
+         "only letters, digits"},
     };
     for (const auto &[accounts, message] : cases) {
         const Outcome out = testing::runCommand(accounts + " " R08_TOOL_PATH " db create " + path +
@@ -129,9 +137,11 @@ TEST(R08Tool, RefusesPathsTheFileSystemCannotTakeWithOneLine) {
         {"db create " + folder + "/" + std::string(256, 'a'), "File name too long"},
         {"db create " + folder + "/loop/novo.db", "Too many levels of symbolic links"},
         {"db set-clock-offset " + folder + "/loop/enterprise.db 10", "Too many levels of symbolic links"},
-        {"db create " + folder + "/" + std::string(248, 'b'), "leaving no room for the database's companion files"},
+        {"db create " + folder + "/" + std::string(248, 'b'),
+         "leaving no room for the database's companion files"},
         {"db create " + folder + "/loop", "already exists"},
-        {"db sql --server 'file:" + db.path() + "?immutable=1' --statement 'select 1 from dual'", "ORA-12154"},
+        {"db sql --server 'file:" + db.path() + "?immutable=1' --statement 'select 1 from dual'",
+         "ORA-12154"},
         {"db sql --server :memory: --statement 'select 1 from dual'", "held in memory"},
         {"db create ''", "give the new database file's name"}, // SQLite would make a temporary database
     };
@@ -153,7 +163,8 @@ TEST(R08Tool, AnOutputThatCannotBeWrittenFailsWithTheReason) {
         const Outcome out = testing::runCommand("{ " + toolCommand(arguments) + " >/dev/full; }");
         EXPECT_EQ(out.status, 1) << arguments;
         EXPECT_NE(out.output.find("cannot write the output: No space left on device"), std::string::npos)
-            << arguments << "\n" << out.output;
+            << arguments << "\n"
+            << out.output;
     }
 }
 
@@ -174,7 +185,8 @@ TEST(R08Tool, RefusesToWriteTheReportOverTheDatabase) {
                                         " --line 11 --date 14/12/2025 --out " + out);
             EXPECT_EQ(refused.status, 1) << command << " " << out << "\n" << refused.output;
             EXPECT_NE(refused.output.find("is the database file"), std::string::npos)
-                << command << " " << out << "\n" << refused.output;
+                << command << " " << out << "\n"
+                << refused.output;
         }
     // Named through a link, the database is still the file the link leads to.
     const Outcome throughLink = run("report pdf --server " + (folder / "link.pdf").string() +
@@ -186,27 +198,30 @@ TEST(R08Tool, RefusesToWriteTheReportOverTheDatabase) {
 
 TEST(R08Tool, PrintsRowsAsTableCsvAndJsonWithTheirDeliveredTypes) {
     testing::TestDatabase db;
-    const std::string base = "db sql --server " + db.path() +
-                             " --statement \"select 'Câmara' nome, 5.8 ph, to_date('14/12/2025') dia from dual\"";
+    const std::string base =
+        "db sql --server " + db.path() +
+        " --statement \"select 'Câmara' nome, 5.8 ph, to_date('14/12/2025') dia from dual\"";
     const Outcome table = run(base);
     EXPECT_EQ(table.status, 0) << table.output;
     EXPECT_NE(table.output.find("NOME dtAnsiString; PH dtDouble; DIA dtDateTimeStamp;"), std::string::npos)
         << table.output;
     EXPECT_NE(table.output.find("Câmara | 5.8 | 14/12/2025"), std::string::npos) << table.output;
     EXPECT_EQ(run(base + " --format csv").output, "NOME,PH,DIA\nCâmara,5.8,14/12/2025\n");
-    EXPECT_EQ(run(base + " --format json").output, "[\n {\"NOME\": \"Câmara\", \"PH\": 5.8, \"DIA\": \"14/12/2025\"}\n]\n");
+    EXPECT_EQ(run(base + " --format json").output,
+              "[\n {\"NOME\": \"Câmara\", \"PH\": 5.8, \"DIA\": \"14/12/2025\"}\n]\n");
 }
 
 // Texts stored in the database may hold any bytes: the JSON stays valid, each invalid byte a
 // U+FFFD and control characters escaped.
 TEST(R08Tool, PrintsValidJsonWhateverBytesATextHolds) {
     testing::TestDatabase db([](sqlite3 *handle) {
-        sqlite3_exec(handle,
-                     R"(INSERT INTO "TALVO_PEC.PECUARISTA" VALUES (1, CAST(X'4AC3A36FFF20C328EDA08001225C' AS TEXT)))",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            handle,
+            R"(INSERT INTO "TALVO_PEC.PECUARISTA" VALUES (1, CAST(X'4AC3A36FFF20C328EDA08001225C' AS TEXT)))",
+            nullptr, nullptr, nullptr);
     });
-    const Outcome out =
-        run("db sql --server " + db.path() + " --statement 'select nome from talvo_pec.pecuarista' --format json");
+    const Outcome out = run("db sql --server " + db.path() +
+                            " --statement 'select nome from talvo_pec.pecuarista' --format json");
     EXPECT_EQ(out.status, 0) << out.output;
     EXPECT_EQ(out.output, "[\n {\"NOME\": \"Jão\uFFFD \uFFFD(\uFFFD\uFFFD\uFFFD\\u0001\\\"\\\\\"}\n]\n");
 }
@@ -221,13 +236,14 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
     const std::string pdf = std::string(R08_ARTIFACTS_DIR) + "/r08_demo_day.pdf";
     std::filesystem::remove(pdf);
 
-    const Outcome none = run("report pdf --server " + demo + " --company 1 --line 11 --date 13/12/2025 --out " + pdf);
+    const Outcome none =
+        run("report pdf --server " + demo + " --company 1 --line 11 --date 13/12/2025 --out " + pdf);
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.output.find("Nenhum Mapeamento Encontrado Nesta Data!"), std::string::npos) << none.output;
     EXPECT_FALSE(std::filesystem::exists(pdf));
 
-    const Outcome out =
-        run("report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --signatures --out " + pdf);
+    const Outcome out = run("report pdf --server " + demo +
+                            " --company 1 --line 11 --date 14/12/2025 --signatures --out " + pdf);
     ASSERT_EQ(out.status, 0) << out.output;
     // The one line asked for, whatever the environment (here no runtime folder): nothing before it.
     EXPECT_EQ(out.output.rfind("wrote " + pdf + ": ", 0), 0u) << out.output;
@@ -245,8 +261,9 @@ TEST(R08Tool, WritesTheDemoDaysReportToPdf) {
     const Outcome info = testing::runCommand("pdfinfo " + pdf);
     EXPECT_NE(info.output.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << info.output;
     const Outcome first = testing::runCommand("pdftotext -f 1 -l 1 " + pdf + " -");
-    for (const char *text : {"Mapeamento de Câmaras de Resfriamento", "11 - Abate Bovino - Linha 1", "14/12/2025",
-                             "Câmara: 1 - Resfriamento 01", "Identificação dos Lotes:", "Page 1"})
+    for (const char *text :
+         {"Mapeamento de Câmaras de Resfriamento", "11 - Abate Bovino - Linha 1", "14/12/2025",
+          "Câmara: 1 - Resfriamento 01", "Identificação dos Lotes:", "Page 1"})
         EXPECT_NE(first.output.find(text), std::string::npos) << text << "\n" << first.output;
     const Outcome all = testing::runCommand("pdftotext " + pdf + " -");
     for (const char *text : {"Legenda Habilitações", "Legenda Conforme Para", "Legenda Anomalias",
@@ -365,9 +382,11 @@ TEST(R08Tool, ArchivesTheDemoDayAndExportsItWithoutTheDatabase) {
         int status;
         std::string message;
     } refusals[] = {
-        {"report open " + pdf + " --out " + (folder / "x.pdf").string(), 1, "The file is not a report archive"},
+        {"report open " + pdf + " --out " + (folder / "x.pdf").string(), 1,
+         "The file is not a report archive"},
         {"report open " + archive + " --out " + archive, 1, "is the file '" + archive + "' being read"},
-        {"report open " + archive + " --out " + (folder / "x.txt").string(), 2, "--out names a .pdf, .xlsx or .raf"},
+        {"report open " + archive + " --out " + (folder / "x.txt").string(), 2,
+         "--out names a .pdf, .xlsx or .raf"},
         {"report open", 2, "give one archive FILE"},
         {"report open " + archive, 2, "no display to show the preview on"}, // the tests run offscreen
     };
@@ -390,7 +409,8 @@ TEST(R08Tool, AChamberInHexadecimalPrintsTheReportOfItsNumber) {
     testing::TestDatabase scratch;
     const std::string demo = (scratch.folder() / "demo.db").string();
     ASSERT_EQ(run("db create " + demo + " --seed demo --carcasses 500 --password-cost minimum").status, 0);
-    const std::string report = "report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --out ";
+    const std::string report =
+        "report pdf --server " + demo + " --company 1 --line 11 --date 14/12/2025 --out ";
     const std::string decimalPdf = (scratch.folder() / "decimal.pdf").string();
     const std::string hexPdf = (scratch.folder() / "hex.pdf").string();
     const Outcome decimal = run(report + decimalPdf + " --chamber 101");
@@ -414,8 +434,8 @@ protected:
     // A demo day of `carcasses` in the file `demo`, and the same rows on the server, made with
     // db create --server and filled by db copy.
     void makeDemoOnFileAndServer(int carcasses) {
-        const Outcome file = run("db create " + demo + " --seed demo --carcasses " + std::to_string(carcasses) +
-                                 " --password-cost minimum");
+        const Outcome file = run("db create " + demo + " --seed demo --carcasses " +
+                                 std::to_string(carcasses) + " --password-cost minimum");
         ASSERT_EQ(file.status, 0) << file.output;
         const Outcome created = run("db create --server " + uri + " --password-cost minimum");
         ASSERT_EQ(created.status, 0) << created.output;
@@ -466,7 +486,8 @@ TEST_F(R08ToolOnServer, AServerStoppedInTheMiddleOfAReportLeavesTheOldPdf) {
         std::ofstream old(pdf);
         old << "the report of yesterday";
     }
-    const std::string report = "report pdf --server " + uri + " --company 1 --line 11 --date 14/12/2025 --out " + pdf;
+    const std::string report =
+        "report pdf --server " + uri + " --company 1 --line 11 --date 14/12/2025 --out " + pdf;
 
     db::postgres::PgConnection admin({{"dbname", server->uri("r08")}, {"user", "postgres"}});
     admin.exec("BEGIN; LOCK TABLE \"TALVO_PEC\".\"TIPIFICACAO_GADO\" IN ACCESS EXCLUSIVE MODE");
@@ -483,10 +504,11 @@ TEST_F(R08ToolOnServer, AServerStoppedInTheMiddleOfAReportLeavesTheOldPdf) {
     const int status = pclose(tool);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_EQ(output.rfind("r08 report pdf: ORA-03113: end-of-file on communication channel (the connection to the "
-                           "database server was lost: ",
-                           0),
-              0u)
+    EXPECT_EQ(
+        output.rfind("r08 report pdf: ORA-03113: end-of-file on communication channel (the connection to the "
+                     "database server was lost: ",
+                     0),
+        0u)
         << output;
     std::ifstream kept(pdf);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the report of yesterday");

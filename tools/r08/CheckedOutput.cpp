@@ -31,6 +31,8 @@ CheckedOutput::int_type CheckedOutput::overflow(int_type c) {
     return traits_type::not_eof(c);
 }
 
-int CheckedOutput::sync() { return drain() ? 0 : -1; }
+int CheckedOutput::sync() {
+    return drain() ? 0 : -1;
+}
 
 } // namespace r08::tools

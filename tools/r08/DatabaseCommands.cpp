@@ -88,7 +88,8 @@ std::optional<database::DatabaseAccounts> newAccounts(const std::string &cost, s
 
 int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     Options o;
-    if (!parseOptions(args, {"--seed", "--carcasses", "--days", "--rng-seed", "--password-cost"}, o, err, "r08 db create"))
+    if (!parseOptions(args, {"--seed", "--carcasses", "--days", "--rng-seed", "--password-cost"}, o, err,
+                      "r08 db create"))
         return 2;
     if (o.positional.size() != 1) {
         err << "r08 db create: give the path of the new database file\n";
@@ -102,12 +103,14 @@ int dbCreate(const std::vector<std::string> &args, std::ostream &out, std::ostre
     database::DemoOptions demo;
     demo.lastDay = core::encodeDate(2025, 12, 14);
     int rngSeed = 1;
-    if ((o.has("--carcasses") && !positiveInt(o.get("--carcasses"), demo.carcassesPerDay, "--carcasses", err)) ||
+    if ((o.has("--carcasses") &&
+         !positiveInt(o.get("--carcasses"), demo.carcassesPerDay, "--carcasses", err)) ||
         (o.has("--days") && !positiveInt(o.get("--days"), demo.days, "--days", err)) ||
         (o.has("--rng-seed") && !positiveInt(o.get("--rng-seed"), rngSeed, "--rng-seed", err)))
         return 2;
     demo.rngSeed = static_cast<std::uint32_t>(rngSeed);
-    const std::optional<database::DatabaseAccounts> accounts = newAccounts(o.get("--password-cost", "interactive"), err);
+    const std::optional<database::DatabaseAccounts> accounts =
+        newAccounts(o.get("--password-cost", "interactive"), err);
     if (!accounts)
         return 2;
     demo.demoUser = accounts->user;
@@ -164,7 +167,8 @@ bool bindParam(db::Query &q, const std::string &assignment, std::ostream &err) {
         return false;
     }
     const core::FormatSettings plain;
-    if (const std::optional<double> number = type == "float" ? core::tryStrToFloat(value, plain) : std::nullopt) {
+    if (const std::optional<double> number =
+            type == "float" ? core::tryStrToFloat(value, plain) : std::nullopt) {
         p->setAsFloat(*number);
     } else if (type == "int" && core::tryStrToInt(value)) {
         p->setAsInteger(*core::tryStrToInt(value));
@@ -278,7 +282,9 @@ void printRows(db::Query &q, const std::string &format, std::ostream &out) {
 
 // The kind comes from the statement's first word, read as the translator reads it (comments and
 // a byte-order mark skipped).
-bool returnsRows(const std::string &sql) { return sql::leadingWord(sql) == "SELECT"; }
+bool returnsRows(const std::string &sql) {
+    return sql::leadingWord(sql) == "SELECT";
+}
 
 } // namespace
 
@@ -313,8 +319,8 @@ int dbSql(const std::vector<std::string> &args, std::ostream &out, std::ostream 
         while (!sql.empty() && (sql.back() == '\n' || sql.back() == '\r'))
             sql.pop_back();
     }
-    auto library = moduleDataModule(o.get("--server"), o.has("--company") ? o.get("--company") : "0", err,
-                                    "r08 db sql");
+    auto library =
+        moduleDataModule(o.get("--server"), o.has("--company") ? o.get("--company") : "0", err, "r08 db sql");
     if (!library)
         return 2;
     db::Connection &connection = library->DBXConnection;

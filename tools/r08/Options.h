@@ -21,8 +21,9 @@ struct Options {
 };
 
 // False, with a message naming `command`, for an unknown option or one without its value.
-inline bool parseOptions(const std::vector<std::string> &args, const std::vector<std::string> &known, Options &out,
-                         std::ostream &err, const char *command, const std::vector<std::string> &switches = {}) {
+inline bool parseOptions(const std::vector<std::string> &args, const std::vector<std::string> &known,
+                         Options &out, std::ostream &err, const char *command,
+                         const std::vector<std::string> &switches = {}) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a.rfind("--", 0) != 0) {

@@ -19,18 +19,19 @@ fs::path resolved(const fs::path &name) {
 }
 
 bool sameFile(const std::string &a, const std::string &b) {
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // Whether writing `output` would replace one of `protectedNames` (resolved names).
 bool clashes(const std::string &output, const std::vector<std::string> &protectedNames) {
     // The name as written (a link there is replaced) and the file a link there leads to.
     const fs::path given(output);
-    const std::string candidates[] = {(resolved(given.parent_path().empty() ? "." : given.parent_path()) /
-                                       given.filename()).string(),
-                                      resolved(given).string()};
+    const std::string candidates[] = {
+        (resolved(given.parent_path().empty() ? "." : given.parent_path()) / given.filename()).string(),
+        resolved(given).string()};
     for (const std::string &name : protectedNames) {
         bool clash = sameFile(output, name);
         for (const std::string &candidate : candidates)

@@ -63,8 +63,10 @@ int reportOutput(report::FileKind kind, const std::vector<std::string> &args, st
                  std::ostream &err) {
     const char *const kCommand = commandName(kind);
     Options o;
-    if (!parseOptions(args, {"--server", "--line", "--date", "--out", "--company", "--destination", "--lot", "--chamber"},
-                      o, err, kCommand, {"--with-sequestration", "--signatures", "--without-conforme-para"}))
+    if (!parseOptions(
+            args,
+            {"--server", "--line", "--date", "--out", "--company", "--destination", "--lot", "--chamber"}, o,
+            err, kCommand, {"--with-sequestration", "--signatures", "--without-conforme-para"}))
         return 2;
     for (const char *single : {"--server", "--line", "--date", "--out", "--company"})
         if (o.named.count(single) > 1) {
@@ -188,7 +190,8 @@ int reportOpen(const std::vector<std::string> &args, std::ostream &out, std::ost
         return 2;
     }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!kind && (platform == "offscreen" || platform == "minimal" || (platform.isEmpty() && !display))) {
         err << kCommand << ": there is no display to show the preview on; give --out FILE\n";
         return 2;
@@ -203,8 +206,8 @@ int reportOpen(const std::vector<std::string> &args, std::ostream &out, std::ost
     try {
         const report::Document document = report::readArchive(QString::fromStdString(archive));
         report::writeDocumentFile(document, *kind, QString::fromStdString(o.get("--out")));
-        out << "wrote " << o.get("--out") << ": " << document.pages.size() << " page(s), " << document.rows.size()
-            << " data row(s)\n";
+        out << "wrote " << o.get("--out") << ": " << document.pages.size() << " page(s), "
+            << document.rows.size() << " data row(s)\n";
     } catch (const core::Exception &e) {
         err << kCommand << ": " << e.what() << "\n";
         return 1;

@@ -20,7 +20,8 @@ int dbCreateServer(const std::vector<std::string> &args, std::ostream &out, std:
         err << "r08 db create: --server URI takes no file path\n";
         return 2;
     }
-    const std::optional<database::DatabaseAccounts> accounts = newAccounts(o.get("--password-cost", "interactive"), err);
+    const std::optional<database::DatabaseAccounts> accounts =
+        newAccounts(o.get("--password-cost", "interactive"), err);
     if (!accounts)
         return 2;
     try {
@@ -29,7 +30,8 @@ int dbCreateServer(const std::vector<std::string> &args, std::ostream &out, std:
         err << "r08 db create: " << e.what() << "\n";
         return 1;
     }
-    out << "created the enterprise schemas in " << o.get("--server") << " (empty; r08 db copy FILE URI fills them)\n";
+    out << "created the enterprise schemas in " << o.get("--server")
+        << " (empty; r08 db copy FILE URI fills them)\n";
     return 0;
 }
 
@@ -45,8 +47,8 @@ int dbCopy(const std::vector<std::string> &args, std::ostream &out, std::ostream
             out << table.table << ": " << table.serverRows << " row(s)\n";
             rows += table.serverRows;
             if (table.fileRows != table.serverRows) {
-                err << "r08 db copy: " << table.table << " has " << table.fileRows << " row(s) in the file but "
-                    << table.serverRows << " on the server\n";
+                err << "r08 db copy: " << table.table << " has " << table.fileRows
+                    << " row(s) in the file but " << table.serverRows << " on the server\n";
                 return 1;
             }
         }

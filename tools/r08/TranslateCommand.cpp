@@ -72,7 +72,8 @@ int dbTranslate(const std::vector<std::string> &arguments, std::ostream &out, st
                     out << call.callSql << "\n";
                 else
                     out << "-- call " << call.routine->name
-                        << (call.argumentsSql.empty() ? "" : " with the values of: " + call.argumentsSql) << "\n";
+                        << (call.argumentsSql.empty() ? "" : " with the values of: " + call.argumentsSql)
+                        << "\n";
             }
             break;
         case sql::Translation::Kind::SetRole:
@@ -87,7 +88,8 @@ int dbTranslate(const std::vector<std::string> &arguments, std::ostream &out, st
         if (!t.parameters.empty()) {
             out << "-- parameters:";
             for (std::size_t i = 0; i < t.parameters.size(); ++i)
-                out << (dialect == sql::Dialect::Sqlite ? " :" : " $" + std::to_string(i + 1) + "=:") << t.parameters[i];
+                out << (dialect == sql::Dialect::Sqlite ? " :" : " $" + std::to_string(i + 1) + "=:")
+                    << t.parameters[i];
             out << "\n";
         }
         return 0;

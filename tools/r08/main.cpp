@@ -27,7 +27,8 @@ void usage(std::ostream &out) {
            "      its password and the role password come from R08_DB_USER, R08_DB_PASSWORD and\n"
            "      R08_ROLE_PASSWORD. The minimum password cost is for throw-away databases only.\n"
            "  r08 db create --server URI [--password-cost interactive|minimum]\n"
-           "      Creates the enterprise schemas in the server database URI names (postgres:///r08?host=DIR),\n"
+           "      Creates the enterprise schemas in the server database URI names "
+           "(postgres:///r08?host=DIR),\n"
            "      making the database when it is missing; the accounts come from the same variables.\n"
            "  r08 db copy FILE URI\n"
            "      Copies every enterprise table of a database file to the server, replacing its rows.\n"
@@ -40,7 +41,8 @@ void usage(std::ostream &out) {
            "  r08 report pdf --server PATH|URI --line N --date DD/MM/YYYY --out FILE [--company N]\n"
            "                 [--destination CODE ...] [--lot N ...] [--chamber CODE ...]\n"
            "                 [--with-sequestration] [--signatures] [--without-conforme-para]\n"
-           "      Runs the cold-chamber mapping report as the report window does and writes it to a PDF file.\n"
+           "      Runs the cold-chamber mapping report as the report window does and writes it to a PDF "
+           "file.\n"
            "  r08 report archive ...   (the options of report pdf)\n"
            "      Writes the generated report to an archive file (.raf): pages, pictures, fonts and data,\n"
            "      to be reopened without the database.\n"
@@ -107,7 +109,8 @@ int main(int argc, char **argv) {
                                                            {"xlsx", r08::tools::reportXlsx},
                                                            {"open", r08::tools::reportOpen}};
     if (args.size() >= 2 && args[0] == "report" && reportCommands.contains(args[1]))
-        return runChecked("r08 report " + args[1], reportCommands.at(args[1]), {args.begin() + 2, args.end()});
+        return runChecked("r08 report " + args[1], reportCommands.at(args[1]),
+                          {args.begin() + 2, args.end()});
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         usage(std::cout);
         return std::cout.flush() ? 0 : 1;

@@ -41,10 +41,11 @@ std::string storedHash(sqlite3 *db, const char *sql, const std::string &name) {
 } // namespace
 
 void createTables(sqlite3 *db) {
-    execSqlite(db, "CREATE TABLE IF NOT EXISTS r08_user (name TEXT PRIMARY KEY, hash TEXT NOT NULL);"
-                   "CREATE TABLE IF NOT EXISTS r08_role (name TEXT PRIMARY KEY, hash TEXT NOT NULL);"
-                   "CREATE TABLE IF NOT EXISTS r08_role_grant (user TEXT, role TEXT, PRIMARY KEY (user, role));"
-                   "CREATE TABLE IF NOT EXISTS r08_setting (name TEXT PRIMARY KEY, value TEXT)");
+    execSqlite(db,
+               "CREATE TABLE IF NOT EXISTS r08_user (name TEXT PRIMARY KEY, hash TEXT NOT NULL);"
+               "CREATE TABLE IF NOT EXISTS r08_role (name TEXT PRIMARY KEY, hash TEXT NOT NULL);"
+               "CREATE TABLE IF NOT EXISTS r08_role_grant (user TEXT, role TEXT, PRIMARY KEY (user, role));"
+               "CREATE TABLE IF NOT EXISTS r08_setting (name TEXT PRIMARY KEY, value TEXT)");
 }
 
 void addUser(sqlite3 *db, const std::string &name, const std::string &password, PasswordCost cost) {

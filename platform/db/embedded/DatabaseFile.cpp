@@ -4,7 +4,9 @@
 
 namespace r08::db::embedded {
 
-bool namesMemoryDatabase(const std::string &path) { return path.empty() || path == ":memory:"; }
+bool namesMemoryDatabase(const std::string &path) {
+    return path.empty() || path == ":memory:";
+}
 
 std::string sqliteFileName(const std::string &path) {
     // SQLite reads a name that starts with "file:" as a URI when URIs are enabled (a build or process

@@ -5,7 +5,8 @@
 namespace r08::db::embedded {
 
 EmbeddedDriver::EmbeddedDriver(EmbeddedOptions options)
-    : options_(std::make_shared<const EmbeddedOptions>(std::move(options))) {}
+    : options_(std::make_shared<const EmbeddedOptions>(std::move(options))) {
+}
 
 std::unique_ptr<DriverSession> EmbeddedDriver::connect(const ConnectionSettings &settings) {
     return std::make_unique<EmbeddedSession>(options_, settings);

@@ -22,8 +22,8 @@ struct EmbeddedOptions {
 };
 
 // A driver over SQLite files: the connection's database is the file's path, read as a path only (a
-// missing file is an error, never a new file; ":memory:" is refused); users and the role password are checked against the file's accounts;
-// Oracle statements are translated before they run.
+// missing file is an error, never a new file; ":memory:" is refused); users and the role password are checked
+// against the file's accounts; Oracle statements are translated before they run.
 class EmbeddedDriver : public Driver {
 public:
     explicit EmbeddedDriver(EmbeddedOptions options);

@@ -32,7 +32,8 @@ using sql::databaseMessage;
 // is not an enterprise database.
 std::string unreadable(const std::string &path) {
     const std::filesystem::path file(path);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     if (::access(folder.c_str(), W_OK) != 0)
         return "cannot write the folder '" + folder.string() + "' of the database '" + path +
                "' (the database keeps its write-ahead log beside the file)";
@@ -43,7 +44,8 @@ std::string unreadable(const std::string &path) {
 
 } // namespace
 
-EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options, const ConnectionSettings &settings)
+EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
+                                 const ConnectionSettings &settings)
     : options_(std::move(options)), roles_(state_, options_->guardedSchemaPrefix, options_->guardRole) {
     if (settings.database.empty())
         throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier));
@@ -51,16 +53,16 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options,
         throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier) + " ('" + settings.database +
                               "' is a database held in memory, not an enterprise database file)");
     // Without SQLITE_OPEN_CREATE a missing file is refused, never made.
-    if (sqlite3_open_v2(sqliteFileName(settings.database).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(sqliteFileName(settings.database).c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier));
     }
     try {
         sqlite3_busy_timeout(db_, options_->busyTimeoutMs);
-        const int schema = sqlite3_table_column_metadata(db_, nullptr, "r08_user", "hash", nullptr, nullptr, nullptr,
-                                                         nullptr, nullptr);
+        const int schema = sqlite3_table_column_metadata(db_, nullptr, "r08_user", "hash", nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr);
         // Another program holding the file's lock past the timeout: busy, not a foreign file.
         if (schema == SQLITE_BUSY || schema == SQLITE_LOCKED)
             throw core::Exception(oracleMessage(db_, schema));
@@ -109,7 +111,8 @@ SqliteStatement EmbeddedSession::prepare(const std::string &sqliteText) {
     }
 }
 
-void EmbeddedSession::bind(SqliteStatement &statement, const std::vector<std::string> &names, const Params &params) {
+void EmbeddedSession::bind(SqliteStatement &statement, const std::vector<std::string> &names,
+                           const Params &params) {
     for (const auto &name : names) {
         const Param *p = params.find(name);
         if (!p)
@@ -161,7 +164,7 @@ void EmbeddedSession::bind(SqliteStatement &statement, const std::vector<std::st
 }
 
 std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, const Params &params,
-                                                        int &rowsAffected) {
+                                                       int &rowsAffected) {
     rowsAffected = 0;
     state_.startStatement();
     // A value bound as a date-time is a DATE in the statement, as the client library binds it.
@@ -171,7 +174,8 @@ std::unique_ptr<DriverCursor> EmbeddedSession::execute(const std::string &sql, c
             types.emplace_back(core::toUpperAscii(p.name()), sql::ColumnType::date());
     // A statement the translator refuses reaches the user as its TranslateError (a core::Exception):
     // the same message, and the line and column of the statement it names.
-    const std::shared_ptr<const sql::Translation> t = translator_->translate(sql, sql::Dialect::Sqlite, types);
+    const std::shared_ptr<const sql::Translation> t =
+        translator_->translate(sql, sql::Dialect::Sqlite, types);
     switch (t->kind) {
     case sql::Translation::Kind::SetRole:
         roles_.setRole(db_, t->role, t->rolePassword);

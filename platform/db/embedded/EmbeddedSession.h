@@ -23,7 +23,8 @@ public:
     EmbeddedSession(std::shared_ptr<const EmbeddedOptions> options, const ConnectionSettings &settings);
     ~EmbeddedSession() override;
 
-    std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params, int &rowsAffected) override;
+    std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params,
+                                          int &rowsAffected) override;
 
     const SessionState &state() const { return state_; }
 

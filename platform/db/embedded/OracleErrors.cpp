@@ -44,7 +44,8 @@ std::string oracleMessage(sqlite3 *db, int resultCode, bool update) {
         return withDetail(errors::kResourceBusy, text);
     case SQLITE_CONSTRAINT:
         if (extended == SQLITE_CONSTRAINT_NOTNULL)
-            return update ? sql::cannotUpdateToNull(nullColumn(text)) : sql::cannotInsertNull(nullColumn(text));
+            return update ? sql::cannotUpdateToNull(nullColumn(text))
+                          : sql::cannotInsertNull(nullColumn(text));
         return withDetail(errors::kUniqueConstraint, text);
     case SQLITE_READONLY:
         return withDetail(errors::kReadOnly, text);

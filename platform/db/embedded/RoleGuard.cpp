@@ -12,11 +12,16 @@
 namespace r08::db::embedded {
 
 RoleGuard::RoleGuard(SessionState &state, std::string guardedSchemaPrefix, std::string guardRole)
-    : state_(state), guardedSchemaPrefix_(std::move(guardedSchemaPrefix)), guardRole_(std::move(guardRole)) {}
+    : state_(state), guardedSchemaPrefix_(std::move(guardedSchemaPrefix)), guardRole_(std::move(guardRole)) {
+}
 
-void RoleGuard::install(sqlite3 *db) { sqlite3_set_authorizer(db, &RoleGuard::authorize, this); }
+void RoleGuard::install(sqlite3 *db) {
+    sqlite3_set_authorizer(db, &RoleGuard::authorize, this);
+}
 
-bool RoleGuard::roleEnabled() const { return state_.enabledRoles.contains(guardRole_); }
+bool RoleGuard::roleEnabled() const {
+    return state_.enabledRoles.contains(guardRole_);
+}
 
 // SQLite names functions in lower case to the authorizer, tables as written.
 bool RoleGuard::guarded(const char *name) const {

@@ -46,7 +46,8 @@ ColumnDescription describe(const sql::ColumnInfo &column) {
     return d;
 }
 
-SqliteCursor::SqliteCursor(sqlite3 *db, SqliteStatement statement, const std::vector<sql::ColumnInfo> &columns,
+SqliteCursor::SqliteCursor(sqlite3 *db, SqliteStatement statement,
+                           const std::vector<sql::ColumnInfo> &columns,
                            std::shared_ptr<const bool> sessionOpen)
     : db_(db), statement_(std::move(statement)), sessionOpen_(std::move(sessionOpen)) {
     for (const auto &c : columns) {

@@ -12,10 +12,13 @@ SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql) : db_(db) 
         throw SqliteError(sqlite3_errmsg(db), rc);
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
-    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {
+}
 
 SqliteStatement &SqliteStatement::bind(int index, const std::string &text) {
     sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -65,7 +68,9 @@ std::string SqliteStatement::text(int column) const {
     return t ? reinterpret_cast<const char *>(t) : std::string();
 }
 
-sqlite3_stmt *SqliteStatement::release() { return std::exchange(stmt_, nullptr); }
+sqlite3_stmt *SqliteStatement::release() {
+    return std::exchange(stmt_, nullptr);
+}
 
 void execSqlite(sqlite3 *db, const std::string &sql) {
     char *error = nullptr;

@@ -12,7 +12,8 @@ namespace r08::db::embedded {
 // own way.
 class SqliteError : public core::Exception {
 public:
-    SqliteError(const std::string &message, int resultCode) : core::Exception(message), resultCode_(resultCode) {}
+    SqliteError(const std::string &message, int resultCode)
+        : core::Exception(message), resultCode_(resultCode) {}
     int resultCode() const { return resultCode_; }
 
 private:

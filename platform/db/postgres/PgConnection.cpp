@@ -41,22 +41,38 @@ std::optional<std::map<std::string, std::string>> conninfoValues(const std::stri
 
 } // namespace
 
-PgResult::PgResult(pg_result *result) : result_(result) {}
-PgResult::PgResult(PgResult &&other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+PgResult::PgResult(pg_result *result) : result_(result) {
+}
+PgResult::PgResult(PgResult &&other) noexcept : result_(other.result_) {
+    other.result_ = nullptr;
+}
 PgResult &PgResult::operator=(PgResult &&other) noexcept {
     std::swap(result_, other.result_);
     return *this;
 }
-PgResult::~PgResult() { PQclear(result_); }
-
-int PgResult::rows() const { return PQntuples(result_); }
-int PgResult::affectedRows() const { return std::atoi(PQcmdTuples(result_)); }
-int PgResult::columns() const { return PQnfields(result_); }
-bool PgResult::isNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
-std::string PgResult::value(int row, int column) const {
-    return std::string(PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column)));
+PgResult::~PgResult() {
+    PQclear(result_);
 }
-std::string PgResult::columnName(int column) const { return PQfname(result_, column); }
+
+int PgResult::rows() const {
+    return PQntuples(result_);
+}
+int PgResult::affectedRows() const {
+    return std::atoi(PQcmdTuples(result_));
+}
+int PgResult::columns() const {
+    return PQnfields(result_);
+}
+bool PgResult::isNull(int row, int column) const {
+    return PQgetisnull(result_, row, column) != 0;
+}
+std::string PgResult::value(int row, int column) const {
+    return std::string(PQgetvalue(result_, row, column),
+                       static_cast<std::size_t>(PQgetlength(result_, row, column)));
+}
+std::string PgResult::columnName(int column) const {
+    return PQfname(result_, column);
+}
 
 PgConnection::PgConnection(const std::vector<std::pair<std::string, std::string>> &settings) {
     std::vector<const char *> keywords, values;
@@ -70,7 +86,8 @@ PgConnection::PgConnection(const std::vector<std::pair<std::string, std::string>
     if (!conn_)
         throw PgError("out of memory while connecting to the database server", "");
     // The server's notices ("already exists, skipping") are not the caller's business.
-    PQsetNoticeProcessor(conn_, [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void *, const char *) {}, nullptr);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string message = oneLine(PQerrorMessage(conn_));
         PQfinish(conn_);
@@ -94,9 +111,13 @@ void PgConnection::cancel() const {
         PQcancel(cancel_, reason, sizeof reason);
 }
 
-bool PgConnection::lost() const { return PQstatus(conn_) != CONNECTION_OK; }
+bool PgConnection::lost() const {
+    return PQstatus(conn_) != CONNECTION_OK;
+}
 
-int PgConnection::serverVersion() const { return PQserverVersion(conn_); }
+int PgConnection::serverVersion() const {
+    return PQserverVersion(conn_);
+}
 
 PgResult PgConnection::await(int sent) {
     if (sent) {
@@ -153,7 +174,9 @@ PgResult PgConnection::check(pg_result *result) const {
     throw PgError(text, state);
 }
 
-PgResult PgConnection::exec(const std::string &sql) { return await(PQsendQuery(conn_, sql.c_str())); }
+PgResult PgConnection::exec(const std::string &sql) {
+    return await(PQsendQuery(conn_, sql.c_str()));
+}
 
 PgResult PgConnection::exec(const std::string &sql, const std::vector<PgParam> &params) {
     std::vector<const char *> values;
@@ -166,10 +189,13 @@ PgResult PgConnection::exec(const std::string &sql, const std::vector<unsigned> 
                             const std::vector<const char *> &values) {
     static_assert(sizeof(Oid) == sizeof(unsigned));
     return await(PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()),
-                                   reinterpret_cast<const Oid *>(types.data()), values.data(), nullptr, nullptr, 0));
+                                   reinterpret_cast<const Oid *>(types.data()), values.data(), nullptr,
+                                   nullptr, 0));
 }
 
-void PgConnection::startCopy(const std::string &copyStatement) { exec(copyStatement); }
+void PgConnection::startCopy(const std::string &copyStatement) {
+    exec(copyStatement);
+}
 
 void PgConnection::putCopyData(std::string_view rows) {
     if (!rows.empty() && PQputCopyData(conn_, rows.data(), static_cast<int>(rows.size())) != 1)
@@ -235,7 +261,9 @@ bool isServerUri(std::string_view text) {
     return text.starts_with("postgres://") || text.starts_with("postgresql://");
 }
 
-bool isValidUri(const std::string &uri) { return conninfoValues(uri).has_value(); }
+bool isValidUri(const std::string &uri) {
+    return conninfoValues(uri).has_value();
+}
 
 bool uriHasPassword(const std::string &uri) {
     const auto values = conninfoValues(uri);

@@ -15,7 +15,8 @@ namespace r08::db::postgres {
 // An error the server sent, with the fields a caller maps to its own codes.
 class PgError : public core::Exception {
 public:
-    PgError(const std::string &message, std::string sqlState) : core::Exception(message), sqlState_(std::move(sqlState)) {}
+    PgError(const std::string &message, std::string sqlState)
+        : core::Exception(message), sqlState_(std::move(sqlState)) {}
     // Five characters ("28P01"); empty when the error did not come from the server.
     const std::string &sqlState() const { return sqlState_; }
 
@@ -64,7 +65,8 @@ public:
     // Runs one statement with parameters sent apart from its text.
     PgResult exec(const std::string &sql, const std::vector<PgParam> &params);
     // Runs one statement with parameters of the given type OIDs (0: the server infers it).
-    PgResult exec(const std::string &sql, const std::vector<unsigned> &types, const std::vector<const char *> &values);
+    PgResult exec(const std::string &sql, const std::vector<unsigned> &types,
+                  const std::vector<const char *> &values);
     // The result of a statement already sent with one of libpq's PQsend… calls (`sent` is what the
     // call returned), waited for as every statement is.
     PgResult await(int sent);

@@ -77,9 +77,10 @@ PostgresCatalog::PostgresCatalog(PgConnection &connection, const std::string &se
 
     // Sequences; one in the public schema is the one a statement names without a schema.
     const PgResult sequences = connection.exec(
-        std::string("SELECT n.nspname, c.relname, s.seqstart, s.seqincrement, s.seqmin, s.seqmax, s.seqcycle "
-                    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                    "JOIN pg_sequence s ON s.seqrelid = c.oid WHERE c.relkind = 'S' AND (n.nspname = 'public' OR ") +
+        std::string(
+            "SELECT n.nspname, c.relname, s.seqstart, s.seqincrement, s.seqmin, s.seqmax, s.seqcycle "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_sequence s ON s.seqrelid = c.oid WHERE c.relkind = 'S' AND (n.nspname = 'public' OR ") +
         kUserSchemas + ")");
     for (int r = 0; r < sequences.rows(); ++r) {
         sql::SequenceInfo info;

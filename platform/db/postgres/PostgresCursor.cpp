@@ -18,8 +18,9 @@ core::Variant readNumber(const std::string &text) {
     const char *begin = text.data();
     const char *end = begin + text.size();
     const auto point = text.find('.');
-    const bool whole = text.find_first_of("eEN") == std::string::npos &&
-                       (point == std::string::npos || text.find_first_not_of('0', point + 1) == std::string::npos);
+    const bool whole =
+        text.find_first_of("eEN") == std::string::npos &&
+        (point == std::string::npos || text.find_first_not_of('0', point + 1) == std::string::npos);
     if (whole) {
         std::int64_t value = 0;
         const char *last = point == std::string::npos ? end : begin + point;

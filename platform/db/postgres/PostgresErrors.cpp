@@ -66,7 +66,8 @@ std::string oracleMessage(const std::string &sqlState, const std::string &messag
     if (s == "55000" && message.find("currval of sequence") != std::string::npos)
         return sql::currvalNotYetDefined(quotedName(message));
     if (s == "2200H")
-        return sql::sequencePastLimit(quotedName(message), message.find("maximum value") != std::string::npos);
+        return sql::sequencePastLimit(quotedName(message),
+                                      message.find("maximum value") != std::string::npos);
     if (s == "42703")
         return withDetail(errors::kInvalidIdentifier, message);
     if (s == "55P03" || s == "40P01")
@@ -92,8 +93,8 @@ std::string loginMessage(const std::string &libpqMessage) {
     return withDetail(errors::kUnknownConnectIdentifier, libpqMessage);
 }
 
-std::optional<std::string> serverRefusal(int serverVersion, const std::string &encoding, const std::string &collate,
-                                         const std::string &ctype) {
+std::optional<std::string> serverRefusal(int serverVersion, const std::string &encoding,
+                                         const std::string &collate, const std::string &ctype) {
     if (serverVersion / 10000 != kTestedMajorVersion)
         return "the database server runs PostgreSQL " + std::to_string(serverVersion / 10000) + "." +
                std::to_string(serverVersion % 10000) + "; this program works with PostgreSQL " +
@@ -104,7 +105,8 @@ std::optional<std::string> serverRefusal(int serverVersion, const std::string &e
         return "the server database sorts texts by the collation '" + collate +
                "'; it must be created with LC_COLLATE 'C', so that texts sort as on the embedded database";
     std::string lower = ctype;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (!lower.ends_with(".utf-8") && !lower.ends_with(".utf8"))
         return "the server database has the character type '" + ctype +
                "'; it must be created with a UTF-8 LC_CTYPE such as 'C.UTF-8', so that UPPER and LOWER know "

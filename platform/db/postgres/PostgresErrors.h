@@ -9,7 +9,8 @@ namespace r08::db::postgres {
 // functions and routines (SQLSTATE class "R") already carry their ORA text and pass unchanged;
 // the server's own errors are mapped by SQLSTATE, keeping the server's text as the detail.
 // `missingSequence`: the relation a 42P01 names is one of the session's sequences (ORA-02289).
-std::string oracleMessage(const std::string &sqlState, const std::string &message, bool missingSequence = false);
+std::string oracleMessage(const std::string &sqlState, const std::string &message,
+                          bool missingSequence = false);
 
 // The name between the first pair of double quotes of a server message; empty when none.
 std::string quotedName(const std::string &message);
@@ -23,7 +24,7 @@ std::string loginMessage(const std::string &libpqMessage);
 // other than the one tested (15), an encoding other than UTF8, a collation other than C (texts
 // would sort otherwise than on the embedded database) or a character type that is not UTF-8 (UPPER
 // would leave accented letters alone). nullopt when it is fine.
-std::optional<std::string> serverRefusal(int serverVersion, const std::string &encoding, const std::string &collate,
-                                         const std::string &ctype);
+std::optional<std::string> serverRefusal(int serverVersion, const std::string &encoding,
+                                         const std::string &collate, const std::string &ctype);
 
 } // namespace r08::db::postgres

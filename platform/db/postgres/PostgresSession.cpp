@@ -54,8 +54,8 @@ BindKind bindKind(const core::Variant &v, const std::string &name) {
     case core::varOleStr:
         return BindKind::Text;
     default:
-        throw core::Exception(databaseMessage(errors::kNotAllVariablesBound) + " (parameter " + name + " has type " +
-                              core::varTypeName(v.typeCode()) + ")");
+        throw core::Exception(databaseMessage(errors::kNotAllVariablesBound) + " (parameter " + name +
+                              " has type " + core::varTypeName(v.typeCode()) + ")");
     }
 }
 
@@ -117,7 +117,8 @@ template <typename F> auto worded(F &&body, const sql::MemoryCatalog *catalog = 
 
 } // namespace
 
-PostgresSession::PostgresSession(std::shared_ptr<const PostgresOptions> options, const ConnectionSettings &settings)
+PostgresSession::PostgresSession(std::shared_ptr<const PostgresOptions> options,
+                                 const ConnectionSettings &settings)
     : options_(std::move(options)) {
     if (serverKind(settings.database) != ServerKind::Server)
         throw core::Exception(databaseMessage(errors::kUnknownConnectIdentifier));
@@ -142,9 +143,9 @@ PostgresSession::PostgresSession(std::shared_ptr<const PostgresOptions> options,
         throw core::Exception(loginMessage(e.what()));
     }
     worded([&] {
-        const PgResult database = connection_->exec(
-            "SELECT pg_encoding_to_char(encoding), datcollate, datctype FROM pg_database "
-            "WHERE datname = current_database()");
+        const PgResult database =
+            connection_->exec("SELECT pg_encoding_to_char(encoding), datcollate, datctype FROM pg_database "
+                              "WHERE datname = current_database()");
         if (const auto refusal = serverRefusal(connection_->serverVersion(), database.value(0, 0),
                                                database.value(0, 1), database.value(0, 2)))
             throw core::Exception(*refusal);
@@ -160,10 +161,12 @@ PostgresSession::PostgresSession(std::shared_ptr<const PostgresOptions> options,
 
 PostgresSession::~PostgresSession() = default;
 
-bool PostgresSession::lost() const { return connection_->lost(); }
+bool PostgresSession::lost() const {
+    return connection_->lost();
+}
 
-PgResult PostgresSession::run(const std::string &text, const std::vector<std::string> &names, const Params &params,
-                              int *rowsAffected) {
+PgResult PostgresSession::run(const std::string &text, const std::vector<std::string> &names,
+                              const Params &params, int *rowsAffected) {
     std::vector<std::string> values(names.size());
     std::vector<const char *> pointers(names.size(), nullptr);
     std::vector<unsigned> types(names.size(), 0);
@@ -199,7 +202,7 @@ PgResult PostgresSession::run(const std::string &text, const std::vector<std::st
 }
 
 std::unique_ptr<DriverCursor> PostgresSession::execute(const std::string &sql, const Params &params,
-                                                        int &rowsAffected) {
+                                                       int &rowsAffected) {
     rowsAffected = 0;
     // A statement the translator refuses reaches the user as its TranslateError.
     const std::shared_ptr<const sql::Translation> t =
@@ -221,14 +224,16 @@ std::unique_ptr<DriverCursor> PostgresSession::execute(const std::string &sql, c
         }
         return nullptr;
     case sql::Translation::Kind::Query:
-        return worded([&] {
-            PgResult result = run(t->text, t->parameters, params);
-            if (result.columns() != static_cast<int>(t->columns.size()))
-                throw core::Exception(databaseMessage(errors::kInternalError) + " (the server gave " +
-                                      std::to_string(result.columns()) + " columns for " +
-                                      std::to_string(t->columns.size()) + ")");
-            return std::make_unique<PostgresCursor>(std::move(result), t->columns);
-        }, catalog_.get());
+        return worded(
+            [&] {
+                PgResult result = run(t->text, t->parameters, params);
+                if (result.columns() != static_cast<int>(t->columns.size()))
+                    throw core::Exception(databaseMessage(errors::kInternalError) + " (the server gave " +
+                                          std::to_string(result.columns()) + " columns for " +
+                                          std::to_string(t->columns.size()) + ")");
+                return std::make_unique<PostgresCursor>(std::move(result), t->columns);
+            },
+            catalog_.get());
     case sql::Translation::Kind::Modify:
         worded([&] { run(t->text, t->parameters, params, &rowsAffected); }, catalog_.get());
         return nullptr;

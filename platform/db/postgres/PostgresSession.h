@@ -23,7 +23,8 @@ public:
     PostgresSession(std::shared_ptr<const PostgresOptions> options, const ConnectionSettings &settings);
     ~PostgresSession() override;
 
-    std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params, int &rowsAffected) override;
+    std::unique_ptr<DriverCursor> execute(const std::string &sql, const Params &params,
+                                          int &rowsAffected) override;
     bool lost() const override;
 
 private:

@@ -4,7 +4,8 @@
 
 namespace r08::db::postgres {
 
-PgResult PreparedStatements::run(PgConnection &connection, const std::string &text, const std::vector<unsigned> &types,
+PgResult PreparedStatements::run(PgConnection &connection, const std::string &text,
+                                 const std::vector<unsigned> &types,
                                  const std::vector<const char *> &values) {
     static_assert(sizeof(Oid) == sizeof(unsigned));
     const int n = static_cast<int>(values.size());

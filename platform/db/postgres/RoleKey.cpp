@@ -24,9 +24,9 @@ std::string deriveRoleKey(const std::string &password, const std::string &salt, 
     if (salt.size() != crypto_pwhash_SALTBYTES)
         throw core::Exception("the role's stored salt is damaged");
     std::string key(kKeyBytes, '\0');
-    if (crypto_pwhash(reinterpret_cast<unsigned char *>(key.data()), key.size(), password.data(), password.size(),
-                      reinterpret_cast<const unsigned char *>(salt.data()), opsLimit, static_cast<std::size_t>(memLimit),
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash(reinterpret_cast<unsigned char *>(key.data()), key.size(), password.data(),
+                      password.size(), reinterpret_cast<const unsigned char *>(salt.data()), opsLimit,
+                      static_cast<std::size_t>(memLimit), crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw core::Exception("out of memory while checking a password");
     return key;
 }
@@ -61,8 +61,9 @@ void enableRole(PgConnection &session, const std::string &role, const std::strin
     // A role without a password gets an empty answer, which the server refuses like a wrong one.
     std::string response;
     if (challenge.rows() == 1 && !challenge.isNull(0, 0)) {
-        std::string key = deriveRoleKey(password, byteaBytes(challenge.value(0, 0)), std::stoull(challenge.value(0, 1)),
-                                        std::stoull(challenge.value(0, 2)));
+        std::string key =
+            deriveRoleKey(password, byteaBytes(challenge.value(0, 0)), std::stoull(challenge.value(0, 1)),
+                          std::stoull(challenge.value(0, 2)));
         response = roleResponse(key, byteaBytes(challenge.value(0, 3)));
         sodium_memzero(key.data(), key.size());
     }
@@ -85,7 +86,8 @@ void enableRole(PgConnection &session, const std::string &role, const std::strin
 std::string byteaText(const std::string &bytes) {
     std::string out = "\\x";
     out.resize(2 + bytes.size() * 2 + 1);
-    sodium_bin2hex(out.data() + 2, out.size() - 2, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+    sodium_bin2hex(out.data() + 2, out.size() - 2, reinterpret_cast<const unsigned char *>(bytes.data()),
+                   bytes.size());
     out.pop_back(); // the terminating zero sodium writes
     return out;
 }
@@ -95,8 +97,8 @@ std::string byteaBytes(const std::string &text) {
         return {};
     std::string out((text.size() - 2) / 2, '\0');
     std::size_t length = 0;
-    if (sodium_hex2bin(reinterpret_cast<unsigned char *>(out.data()), out.size(), text.data() + 2, text.size() - 2,
-                       nullptr, &length, nullptr) != 0)
+    if (sodium_hex2bin(reinterpret_cast<unsigned char *>(out.data()), out.size(), text.data() + 2,
+                       text.size() - 2, nullptr, &length, nullptr) != 0)
         return {};
     out.resize(length);
     return out;

@@ -19,9 +19,9 @@ struct Band;
 // region with the objects in it, so that they never part over two pages). A
 // band that grows is as tall as its design plus the most any of its objects grew past its design
 // bottom. A band that ran over further pages or columns, grown or not, ends no higher than the
-// lowest object it printed on the last of them: what follows goes below a sub-report's last row. Objects that follow the band's height (full height, stretch with parent) are drawn on
-// every page or column the band covers when they are to be reprinted on overflow, else only where
-// they start.
+// lowest object it printed on the last of them: what follows goes below a sub-report's last row. Objects that
+// follow the band's height (full height, stretch with parent) are drawn on every page or column the band
+// covers when they are to be reprinted on overflow, else only where they start.
 double printBandContent(Band &band, Flow &flow, ReportRun &run);
 
 // The room a band needs where it starts: its design height; but a band with objects anchored to its

@@ -10,11 +10,11 @@
 #include <QPointF>
 #include <QRectF>
 
+#include "platform/report/layout/PrintedRows.h"
+#include "platform/report/layout/TextMetrics.h"
 #include "platform/report/model/Font.h"
 #include "platform/report/model/OutlineSettings.h"
 #include "platform/report/model/PageSetup.h"
-#include "platform/report/layout/PrintedRows.h"
-#include "platform/report/layout/TextMetrics.h"
 
 namespace r08::report {
 

@@ -144,14 +144,13 @@ void ReportRun::printGroup(std::size_t level, Flow &flow) {
         flow.breakFlow();
     if (g.newPage && !flow.atTop())
         flow.breakFlow();
-    const bool section =
-        !measuring_ && !g.outlineField.empty() &&
-        generation_.outline.open(pipeline(g.pipeline).field(g.outlineField).asString());
+    const bool section = !measuring_ && !g.outlineField.empty() &&
+                         generation_.outline.open(pipeline(g.pipeline).field(g.outlineField).asString());
     // The header's values stand for the group's rows, also for those a sub-report in the
     // header prints.
     if (!measuring_)
         generation_.openHeaders.push_back(g.header && g.header->visible ? boundValues(*g.header, *this)
-                                                                         : std::vector<PrintedValue>{});
+                                                                        : std::vector<PrintedValue>{});
     printBand(g.header.get(), flow);
     groups_[level].open = true;
     printRows(level + 1, flow);
@@ -295,8 +294,8 @@ double ReportRun::runChild(const TppSubReport &sub, Flow &outer) {
 }
 
 double ReportRun::printSubReport(const TppSubReport &sub, Flow &outer) {
-    const bool section =
-        !measuring_ && sub.outlineNode && generation_.outline.open(sub.outlineCaption.empty() ? sub.name : sub.outlineCaption);
+    const bool section = !measuring_ && sub.outlineNode &&
+                         generation_.outline.open(sub.outlineCaption.empty() ? sub.name : sub.outlineCaption);
     ReportRun child(generation_, *sub.report, measuring_);
     const double end = child.runChild(sub, outer);
     if (section)

@@ -52,7 +52,7 @@ bool isRightToLeft(char32_t c) {
 class Face {
 public:
     struct Glyph {
-        quint32 index = 0; // 0: the face lacks the character
+        quint32 index = 0;  // 0: the face lacks the character
         double advance = 0; // in ems
         // Right-to-left, or lacking in the face (controls aside): the line needs Qt's text layout.
         bool needsLayout = false;
@@ -282,7 +282,9 @@ QString installedFamily(const std::string &name) {
     return design;
 }
 
-const QStringList &fallbackFamilies() { return kFallbackFamilies; }
+const QStringList &fallbackFamilies() {
+    return kFallbackFamilies;
+}
 
 double pointsToMm(double points) {
     return points * 25.4 / 72.0;
@@ -368,7 +370,8 @@ std::vector<ShapedLine> shapeLines(const Font &font, const QString &text, double
 
 QRawFont sized(const QRawFont &face, double pixelSize) {
     auto &cache = allFaces().sized;
-    SizedKey key{face.familyName(), face.styleName(), face.weight(), static_cast<int>(face.style()), pixelSize};
+    SizedKey key{face.familyName(), face.styleName(), face.weight(), static_cast<int>(face.style()),
+                 pixelSize};
     auto it = cache.find(key);
     if (it == cache.end()) {
         QRawFont copy = face;

@@ -169,8 +169,8 @@ struct TppSubReport : Component {
     TppSubReport();
     ~TppSubReport() override;
     std::unique_ptr<ChildReport> report;
-    bool keepTogether = false; // moves to a fresh page rather than split, when it fits there
-    bool outlineNode = true;   // each printing opens an outline node
+    bool keepTogether = false;  // moves to a fresh page rather than split, when it fits there
+    bool outlineNode = true;    // each printing opens an outline node
     std::string outlineCaption; // the node's caption; empty: the sub-report's name
 };
 

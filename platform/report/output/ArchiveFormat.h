@@ -157,8 +157,8 @@ inline void appendSection(Sink &file, const char (&tag)[5], QByteArrayView paylo
         stored.resize(static_cast<qsizetype>(compressBound(static_cast<uLong>(payload.size()))));
         uLongf storedSize = static_cast<uLongf>(stored.size());
         deflate = compress2(reinterpret_cast<Bytef *>(stored.data()), &storedSize,
-                            reinterpret_cast<const Bytef *>(payload.data()), static_cast<uLong>(payload.size()),
-                            Z_BEST_SPEED) == Z_OK &&
+                            reinterpret_cast<const Bytef *>(payload.data()),
+                            static_cast<uLong>(payload.size()), Z_BEST_SPEED) == Z_OK &&
                   storedSize < static_cast<uLongf>(payload.size());
         stored.truncate(static_cast<qsizetype>(storedSize));
     }

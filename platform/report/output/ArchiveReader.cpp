@@ -142,7 +142,8 @@ Document document(Cursor &c, const std::vector<QImage> &images) {
     setup.margins.bottom = mm(c);
     if (setup.paperWidth <= 0 || setup.paperHeight <= 0)
         c.fail("the paper has no size");
-    doc.pages = list(c, 4, [&](Cursor &pc) { return Page{list(pc, 1, [&](Cursor &oc) { return op(oc, images); })}; });
+    doc.pages =
+        list(c, 4, [&](Cursor &pc) { return Page{list(pc, 1, [&](Cursor &oc) { return op(oc, images); })}; });
     return doc;
 }
 
@@ -200,7 +201,8 @@ std::vector<OutlineNode> outlineNodes(Cursor &c, std::size_t pages, std::size_t 
 
 void outline(Cursor &c, Document &doc) {
     OutlineSettings &o = doc.outlineSettings;
-    for (bool *flag : {&o.enabled, &o.visible, &o.pageNodes, &o.thumbnails, &o.thumbnailsVisible, &o.textSearch})
+    for (bool *flag :
+         {&o.enabled, &o.visible, &o.pageNodes, &o.thumbnails, &o.thumbnailsVisible, &o.textSearch})
         *flag = c.flag();
     doc.info.title = c.str();
     doc.info.subject = c.str();
@@ -249,14 +251,16 @@ Archive decodeArchive(QByteArrayView bytes) {
             file.fail("section '" + tag + "' runs past the end of the file");
         const QByteArrayView stored = file.bytes(static_cast<std::size_t>(length));
         if (encoding > 1 || (encoding == 0 && plainLength != length) ||
-            (encoding == 1 && (plainLength > length * archive::kLargestInflation || plainLength > archive::kLargestSection)))
+            (encoding == 1 &&
+             (plainLength > length * archive::kLargestInflation || plainLength > archive::kLargestSection)))
             file.fail("section '" + tag + "' has an impossible size");
         QByteArrayView payload = stored;
         if (encoding == 1) {
             QByteArray &plain = inflated.emplace_back(static_cast<qsizetype>(plainLength), Qt::Uninitialized);
             uLongf plainSize = static_cast<uLongf>(plainLength);
             if (uncompress(reinterpret_cast<Bytef *>(plain.data()), &plainSize,
-                           reinterpret_cast<const Bytef *>(stored.data()), static_cast<uLong>(stored.size())) != Z_OK ||
+                           reinterpret_cast<const Bytef *>(stored.data()),
+                           static_cast<uLong>(stored.size())) != Z_OK ||
                 plainSize != plainLength)
                 file.fail("section '" + tag + "' does not inflate");
             payload = plain;
@@ -282,8 +286,9 @@ Archive decodeArchive(QByteArrayView bytes) {
 
     Archive out;
     const std::vector<QImage> images =
-        sections.count("PICT") ? whole(sections["PICT"], "pictures", [](Cursor &c) { return list(c, 12, picture); })
-                               : std::vector<QImage>{};
+        sections.count("PICT")
+            ? whole(sections["PICT"], "pictures", [](Cursor &c) { return list(c, 12, picture); })
+            : std::vector<QImage>{};
     out.document = whole(sections["DOCU"], "pages", [&](Cursor &c) { return document(c, images); });
     if (sections.count("FONT"))
         out.fonts = whole(sections["FONT"], "fonts", fonts);

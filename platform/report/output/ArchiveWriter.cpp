@@ -33,7 +33,8 @@ void color(Sink &s, const std::optional<QColor> &c) {
 class Pictures {
 public:
     std::uint32_t index(const QImage &image) {
-        const auto [it, added] = byKey_.try_emplace(image.cacheKey(), static_cast<std::uint32_t>(images_.size()));
+        const auto [it, added] =
+            byKey_.try_emplace(image.cacheKey(), static_cast<std::uint32_t>(images_.size()));
         if (added)
             images_.push_back(image);
         return it->second;
@@ -180,7 +181,8 @@ QByteArray encodeArchive(const Document &doc, const std::vector<ArchiveFont> &ar
 
 void writeArchive(const Document &document, const QString &fileName) {
     const auto cannotWrite = [&](const QString &reason) {
-        throw core::Exception("Cannot write the archive file " + fileName.toStdString() + ": " + reason.toStdString());
+        throw core::Exception("Cannot write the archive file " + fileName.toStdString() + ": " +
+                              reason.toStdString());
     };
     const QByteArray bytes = encodeArchive(document, documentFonts(document));
     ReplacementFile file(fileName);

@@ -25,7 +25,8 @@ QString defaultFileName(FileKind kind, const std::string &pdfName) {
     QString name;
     switch (kind) {
     case FileKind::Pdf:
-        name = pdfName.empty() ? QStringLiteral("Report.pdf") : QFileInfo(QString::fromStdString(pdfName)).fileName();
+        name = pdfName.empty() ? QStringLiteral("Report.pdf")
+                               : QFileInfo(QString::fromStdString(pdfName)).fileName();
         break;
     case FileKind::Archive:
         name = QStringLiteral("ReportArchive.raf");
@@ -40,7 +41,8 @@ QString defaultFileName(FileKind kind, const std::string &pdfName) {
     return QDir(folder).filePath(name);
 }
 
-void writeDocumentFile(const Document &document, FileKind kind, const QString &fileName, const QString &title) {
+void writeDocumentFile(const Document &document, FileKind kind, const QString &fileName,
+                       const QString &title) {
     switch (kind) {
     case FileKind::Pdf:
         writePdf(document, fileName, title);

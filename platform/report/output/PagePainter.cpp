@@ -70,7 +70,8 @@ private:
         std::vector<textmetrics::ShapedLine> ownLines;
         const std::vector<textmetrics::ShapedLine> *lines = &op.lines;
         if (lines->empty()) {
-            ownLines = textmetrics::shapeLines(op.font, QString::fromStdString(op.text), op.box.width(), op.wrap);
+            ownLines =
+                textmetrics::shapeLines(op.font, QString::fromStdString(op.text), op.box.width(), op.wrap);
             lines = &ownLines;
         }
         if (lines->empty())

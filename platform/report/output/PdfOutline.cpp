@@ -65,7 +65,8 @@ public:
             out.push_back(pages);
             return;
         }
-        const QRegularExpressionMatch kids = QRegularExpression(R"(/Kids\s*\[([^\]]*)\])").match(QString::fromLatin1(node));
+        const QRegularExpressionMatch kids =
+            QRegularExpression(R"(/Kids\s*\[([^\]]*)\])").match(QString::fromLatin1(node));
         if (!kids.hasMatch())
             unreadable("a page tree node without kids");
         auto refs = QRegularExpression(R"((\d+)\s+0\s+R)").globalMatch(kids.captured(1));
@@ -183,18 +184,20 @@ QByteArray catalogWithout(QByteArray catalog) {
 }
 
 QByteArray copiedEntry(const QByteArray &dictionary, const char *key) {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"(/%1\s*(\([^()\\]*\)|<[0-9A-Fa-f]*>))")
-                                                             .arg(QLatin1String(key)))
-                                          .match(QString::fromLatin1(dictionary));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral(R"(/%1\s*(\([^()\\]*\)|<[0-9A-Fa-f]*>))").arg(QLatin1String(key)))
+            .match(QString::fromLatin1(dictionary));
     return m.hasMatch() ? " /" + QByteArray(key) + ' ' + m.captured(1).toLatin1() : QByteArray();
 }
 
 } // namespace
 
-QByteArray pdfOutlineUpdate(const QByteArray &pdf, const std::vector<OutlineNode> &outline, const DocumentInfo &info) {
+QByteArray pdfOutlineUpdate(const QByteArray &pdf, const std::vector<OutlineNode> &outline,
+                            const DocumentInfo &info) {
     const PdfFile file(pdf);
     const QByteArray trailer = file.trailer();
-    const QRegularExpressionMatch size = QRegularExpression(R"(/Size\s+(\d+))").match(QString::fromLatin1(trailer));
+    const QRegularExpressionMatch size =
+        QRegularExpression(R"(/Size\s+(\d+))").match(QString::fromLatin1(trailer));
     if (!size.hasMatch())
         unreadable("no /Size in the trailer");
     const int root = PdfFile::reference(trailer, "Root");
@@ -217,13 +220,16 @@ QByteArray pdfOutlineUpdate(const QByteArray &pdf, const std::vector<OutlineNode
     // The writer's own information (producer, creation date) is kept beside ours.
     const QRegularExpressionMatch oldInfo =
         QRegularExpression(R"(/Info\s+(\d+)\s+0\s+R)").match(QString::fromLatin1(trailer));
-    const QByteArray written = oldInfo.hasMatch() ? file.dictionary(oldInfo.captured(1).toInt()) : QByteArray();
+    const QByteArray written =
+        oldInfo.hasMatch() ? file.dictionary(oldInfo.captured(1).toInt()) : QByteArray();
     const int infoNumber = update.reserve();
     QByteArray infoBody;
-    for (const auto &[key, value] : {std::pair{"Title", info.title}, {"Subject", info.subject}, {"Author", info.author}})
+    for (const auto &[key, value] :
+         {std::pair{"Title", info.title}, {"Subject", info.subject}, {"Author", info.author}})
         if (!value.empty())
             infoBody += " /" + QByteArray(key) + ' ' + textString(value);
-    infoBody += copiedEntry(written, "Creator") + copiedEntry(written, "Producer") + copiedEntry(written, "CreationDate");
+    infoBody += copiedEntry(written, "Creator") + copiedEntry(written, "Producer") +
+                copiedEntry(written, "CreationDate");
     update.add(infoNumber, "<<" + infoBody + " >>");
 
     // Offsets count from the start of the file the update is appended to.
@@ -247,9 +253,11 @@ QByteArray pdfOutlineUpdate(const QByteArray &pdf, const std::vector<OutlineNode
         for (; it != end; ++it)
             out += QByteArray::number(it->second).rightJustified(10, '0') + " 00000 n \n";
     }
-    const QRegularExpressionMatch id = QRegularExpression(R"(/ID\s*\[[^\]]*\])").match(QString::fromLatin1(trailer));
+    const QRegularExpressionMatch id =
+        QRegularExpression(R"(/ID\s*\[[^\]]*\])").match(QString::fromLatin1(trailer));
     out += "trailer\n<< /Size " + QByteArray::number(update.size()) + " /Root " + QByteArray::number(root) +
-           " 0 R /Info " + QByteArray::number(infoNumber) + " 0 R /Prev " + QByteArray::number(file.xrefOffset()) +
+           " 0 R /Info " + QByteArray::number(infoNumber) + " 0 R /Prev " +
+           QByteArray::number(file.xrefOffset()) +
            (id.hasMatch() ? ' ' + id.captured(0).toLatin1() : QByteArray()) + " >>\nstartxref\n" +
            QByteArray::number(xref) + "\n%%EOF\n";
     return out;

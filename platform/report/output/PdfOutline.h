@@ -16,6 +16,7 @@ namespace r08::report {
 // Each outline node points at its page, viewed from the page's top; a node with children opens
 // closed. Throws core::Exception when `pdf` is not a file of that shape (a cross-reference stream,
 // an object missing, a page out of range).
-QByteArray pdfOutlineUpdate(const QByteArray &pdf, const std::vector<OutlineNode> &outline, const DocumentInfo &info);
+QByteArray pdfOutlineUpdate(const QByteArray &pdf, const std::vector<OutlineNode> &outline,
+                            const DocumentInfo &info);
 
 } // namespace r08::report

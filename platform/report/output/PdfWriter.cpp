@@ -32,7 +32,8 @@ PdfStream::~PdfStream() {
 }
 
 void PdfStream::cannotWrite(const QString &reason) const {
-    throw core::Exception("Cannot write the PDF file " + fileName_.toStdString() + ": " + reason.toStdString());
+    throw core::Exception("Cannot write the PDF file " + fileName_.toStdString() + ": " +
+                          reason.toStdString());
 }
 
 void PdfStream::start(const Document &document) {
@@ -79,8 +80,9 @@ void PdfStream::finish(const Document &document) {
     uchar *bytes = out.map(0, size);
     if (!bytes)
         cannotWrite(out.errorString());
-    const QByteArray update = pdfOutlineUpdate(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), size), document.outline, infoOf(document, title_));
+    const QByteArray update =
+        pdfOutlineUpdate(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), size),
+                         document.outline, infoOf(document, title_));
     out.unmap(bytes);
     if (!out.seek(size) || out.write(update) != update.size())
         cannotWrite(out.errorString());

@@ -13,7 +13,9 @@ namespace r08::report {
 
 namespace {
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QByteArray folderOf(const QByteArray &name) {
     const qsizetype slash = name.lastIndexOf('/');

@@ -63,7 +63,8 @@ public:
     }
 
     // Writes the table from `row`; returns the row after it.
-    lxw_row_t table(lxw_row_t row, const std::vector<std::string> &names, const std::vector<const PrintedRow *> &rows) {
+    lxw_row_t table(lxw_row_t row, const std::vector<std::string> &names,
+                    const std::vector<const PrintedRow *> &rows) {
         for (std::size_t c = 0; c < names.size(); ++c)
             worksheet_write_string(sheet_, row, col(c), names[c].c_str(), header_);
         ++row;
@@ -107,7 +108,8 @@ private:
 };
 
 [[noreturn]] void cannotWrite(const QString &fileName, const QString &reason) {
-    throw core::Exception("Cannot write the spreadsheet file " + fileName.toStdString() + ": " + reason.toStdString());
+    throw core::Exception("Cannot write the spreadsheet file " + fileName.toStdString() + ": " +
+                          reason.toStdString());
 }
 
 } // namespace
@@ -148,9 +150,11 @@ void writeSpreadsheet(const Document &document, const QString &fileName, const Q
     const lxw_row_t afterLines = sheet.table(0, lineColumns, tables.lines);
     worksheet_freeze_panes(sheet.sheet(), 1, 0);
     if (!lineColumns.empty())
-        worksheet_autofilter(sheet.sheet(), 0, 0, afterLines - 1, static_cast<lxw_col_t>(lineColumns.size() - 1));
+        worksheet_autofilter(sheet.sheet(), 0, 0, afterLines - 1,
+                             static_cast<lxw_col_t>(lineColumns.size() - 1));
     worksheet_set_column(sheet.sheet(), 0,
-                         static_cast<lxw_col_t>(std::max<std::size_t>(lineColumns.size(), 1) - 1), 16, nullptr);
+                         static_cast<lxw_col_t>(std::max<std::size_t>(lineColumns.size(), 1) - 1), 16,
+                         nullptr);
     if (!tables.summary.empty())
         sheet.table(afterLines + 1, columns(tables.summary), tables.summary);
     if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR)

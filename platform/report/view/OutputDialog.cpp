@@ -107,8 +107,8 @@ void OutputDialog::browse() {
     const std::optional<FileKind> kind = fileKind();
     if (!kind)
         return;
-    const QString name =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Print to file"), fileEdit->text(), filterOf(*kind));
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Print to file"), fileEdit->text(),
+                                                      filterOf(*kind));
     if (!name.isEmpty())
         fileEdit->setText(name);
 }

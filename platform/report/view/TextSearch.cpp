@@ -51,7 +51,8 @@ void findInText(const TextOp &op, int page, const QString &term, std::vector<Tex
             x += op.box.width() - width;
         else if (op.alignment == Alignment::Center)
             x += (op.box.width() - width) / 2;
-        for (qsizetype at = folded.text.indexOf(term); at >= 0; at = folded.text.indexOf(term, at + term.size())) {
+        for (qsizetype at = folded.text.indexOf(term); at >= 0;
+             at = folded.text.indexOf(term, at + term.size())) {
             const qsizetype from = folded.source[static_cast<std::size_t>(at)];
             const qsizetype to = folded.source[static_cast<std::size_t>(at + term.size() - 1)] + 1;
             const double left = x + textmetrics::width(op.font, QStringView(line).left(from));

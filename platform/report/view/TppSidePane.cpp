@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kPageRole = Qt::UserRole; // an outline item's 0-based page
 
-QTreeWidgetItem *addNode(const OutlineNode &node, QTreeWidgetItem *item, std::map<int, QTreeWidgetItem *> &pages) {
+QTreeWidgetItem *addNode(const OutlineNode &node, QTreeWidgetItem *item,
+                         std::map<int, QTreeWidgetItem *> &pages) {
     item->setText(0, QString::fromStdString(node.caption));
     item->setData(0, kPageRole, node.page);
     // A page's own node, where there is one, stands for it over its section's.
@@ -99,8 +100,10 @@ TppSidePane::TppSidePane(TppViewer &viewer, QWidget *parent) : QWidget(parent), 
             [this](QTreeWidgetItem *item) { viewer_.gotoPage(item->data(0, kPageRole).toInt() + 1); });
     connect(outline_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *item) { viewer_.gotoPage(item->data(0, kPageRole).toInt() + 1); });
-    connect(thumbnails_, &QListView::clicked, this, [this](const QModelIndex &index) { viewer_.gotoPage(index.row() + 1); });
-    connect(thumbnails_, &QListView::activated, this, [this](const QModelIndex &index) { viewer_.gotoPage(index.row() + 1); });
+    connect(thumbnails_, &QListView::clicked, this,
+            [this](const QModelIndex &index) { viewer_.gotoPage(index.row() + 1); });
+    connect(thumbnails_, &QListView::activated, this,
+            [this](const QModelIndex &index) { viewer_.gotoPage(index.row() + 1); });
     connect(&viewer_, &TppViewer::documentChanged, this, &TppSidePane::documentChanged);
     // While generating, the strip grows page by page and the outline comes with the last page.
     connect(&viewer_, &TppViewer::pagesAdded, model_, &PageThumbnails::setPageCount);

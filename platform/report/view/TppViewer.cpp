@@ -258,8 +258,9 @@ void TppViewer::paintEvent(QPaintEvent *) {
             continue;
         const QRectF &box = matches_[i].box;
         const bool current = static_cast<int>(i) == currentMatch_;
-        painter.fillRect(QRectF(box.x() * scale_, box.y() * scale_, box.width() * scale_, box.height() * scale_),
-                         current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 110));
+        painter.fillRect(
+            QRectF(box.x() * scale_, box.y() * scale_, box.width() * scale_, box.height() * scale_),
+            current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 110));
     }
 }
 

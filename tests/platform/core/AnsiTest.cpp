@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SubstituteCase{"\xE0\x80\xAF", "???"},      // overlong '/' in three bytes
                       SubstituteCase{"\xED\xA0\x80", "???"},      // encoded surrogate
                       SubstituteCase{"\xF4\x90\x80\x80", "????"}, // beyond U+10FFFF
-                      SubstituteCase{"\x80x", "?x"},             // stray continuation byte
+                      SubstituteCase{"\x80x", "?x"},              // stray continuation byte
                       SubstituteCase{"\xE0\xBF?", "??"}));        // cut after a byte that spells '?'
 
 TEST(Win1252, AnExactConversionKeepsEveryCharacterOfTheCodePage) {

@@ -43,19 +43,19 @@ TEST_P(VariantTypeCode, IsATextOrANumberByItsCode) {
 using enum Kind;
 INSTANTIATE_TEST_SUITE_P(
     Factories, VariantTypeCode,
-    ::testing::Values(CodeCase{Variant(), 0, Neither}, CodeCase{Variant::null(), 1, Neither},
-                      CodeCase{Variant::fromInt16(1), 2, Number}, CodeCase{Variant::fromInt32(1), 3, Number},
-                      CodeCase{Variant::fromSingle(1), 4, Number}, CodeCase{Variant::fromDouble(1), 5, Number},
-                      CodeCase{Variant::fromCurrency(1), 6, Number}, CodeCase{Variant::fromDate(1), 7, Neither},
-                      CodeCase{Variant::fromOleString("a"), 8, Text},
-                      CodeCase{Variant::fromBoolean(true), 11, Neither},
-                      CodeCase{Variant::fromShortInt(1), 16, Number}, CodeCase{Variant::fromByte(1), 17, Number},
-                      CodeCase{Variant::fromWord(1), 18, Number}, CodeCase{Variant::fromLongWord(1), 19, Number},
-                      CodeCase{Variant::fromInt64(1), 20, Number}, CodeCase{Variant::fromUInt64(1), 21, Number},
-                      CodeCase{Variant::fromAnsiString("a"), 256, Text},
-                      CodeCase{Variant::fromUnicodeString("1"), 258, Text},
-                      CodeCase{Variant::withTypeCode(varArray | varInteger), 0x2003, Neither},
-                      CodeCase{Variant::withTypeCode(varByRef | varOleStr), 0x4008, Neither}));
+    ::testing::Values(
+        CodeCase{Variant(), 0, Neither}, CodeCase{Variant::null(), 1, Neither},
+        CodeCase{Variant::fromInt16(1), 2, Number}, CodeCase{Variant::fromInt32(1), 3, Number},
+        CodeCase{Variant::fromSingle(1), 4, Number}, CodeCase{Variant::fromDouble(1), 5, Number},
+        CodeCase{Variant::fromCurrency(1), 6, Number}, CodeCase{Variant::fromDate(1), 7, Neither},
+        CodeCase{Variant::fromOleString("a"), 8, Text}, CodeCase{Variant::fromBoolean(true), 11, Neither},
+        CodeCase{Variant::fromShortInt(1), 16, Number}, CodeCase{Variant::fromByte(1), 17, Number},
+        CodeCase{Variant::fromWord(1), 18, Number}, CodeCase{Variant::fromLongWord(1), 19, Number},
+        CodeCase{Variant::fromInt64(1), 20, Number}, CodeCase{Variant::fromUInt64(1), 21, Number},
+        CodeCase{Variant::fromAnsiString("a"), 256, Text},
+        CodeCase{Variant::fromUnicodeString("1"), 258, Text},
+        CodeCase{Variant::withTypeCode(varArray | varInteger), 0x2003, Neither},
+        CodeCase{Variant::withTypeCode(varByRef | varOleStr), 0x4008, Neither}));
 
 TEST(Variant, NullAndEmpty) {
     EXPECT_TRUE(Variant().isEmpty());

@@ -208,8 +208,9 @@ TEST_F(FilterTest, BoundKeysTellExpressionsThatTestTheSameApart) {
     EXPECT_EQ(key("ID_CAMARA = 12"), key("  id_camara=12.0"));
     EXPECT_EQ(key("[BANDA] = 'A' OR NOT LOTE IS NULL"), key("banda='A' or not (lote is null)"));
     EXPECT_EQ(key("ID_CAMARA = 12"), key("ID_CAMARA = '12'")) << "both compare as numbers";
-    for (const char *other : {"ID_CAMARA = 13", "ID_CAMARA <> 12", "LOTE = 12", "12 = ID_CAMARA",
-                              "ID_CAMARA = 12 AND LOTE = 1", "ID_CAMARA = 12 OR LOTE = 1", "NOT ID_CAMARA = 12"})
+    for (const char *other :
+         {"ID_CAMARA = 13", "ID_CAMARA <> 12", "LOTE = 12", "12 = ID_CAMARA", "ID_CAMARA = 12 AND LOTE = 1",
+          "ID_CAMARA = 12 OR LOTE = 1", "NOT ID_CAMARA = 12"})
         EXPECT_NE(key("ID_CAMARA = 12"), key(other)) << other;
     EXPECT_NE(key("BANDA = 'A'"), key("BANDA = 'A '"));
     EXPECT_NE(key("BANDA = 'AB'"), key("BANDA = 'A' OR BANDA = 'B'"));
@@ -236,8 +237,8 @@ TEST_F(FilterTest, OnlyOneEqualityWithALiteralCanBeLookedUpByValue) {
     EXPECT_EQ(banda->column, 2u);
     EXPECT_EQ(banda->value, CompareKey(std::string("B")));
     EXPECT_EQ(equality("BANDA = 7")->kind, CompareKind::Number);
-    for (const char *other : {"ID_CAMARA <> 12", "ID_CAMARA = LOTE", "NOT ID_CAMARA = 12", "ID_CAMARA = 12 AND LOTE = 1",
-                              "LOTE IS NULL", ""})
+    for (const char *other : {"ID_CAMARA <> 12", "ID_CAMARA = LOTE", "NOT ID_CAMARA = 12",
+                              "ID_CAMARA = 12 AND LOTE = 1", "LOTE IS NULL", ""})
         EXPECT_FALSE(equality(other)) << other;
 }
 

@@ -98,78 +98,98 @@ const Values kChamber12OrB = {"1", "2", "3", "5"};
 
 INSTANTIATE_TEST_SUITE_P(
     Mutations, FilterReuseTest,
-    ::testing::Values(
-        Mutation{"EditIntoTheFilter", "ID_CAMARA = 12", [](FakeChain &c) {
-                     setChamber(c.cds, 4, 12);
-                     c.cds.post();
-                 },
-                 kChamber12, {"1", "3", "4", "5"}},
-        Mutation{"EditOutOfTheFilter", "ID_CAMARA = 12", [](FakeChain &c) {
-                     setChamber(c.cds, 3, 7);
-                     c.cds.post();
-                 },
-                 kChamber12, {"1", "5"}},
-        Mutation{"EditPostedByAMove", "12 = ID_CAMARA",
-                 [](FakeChain &c) {
-                     setChamber(c.cds, 6, 12);
-                     c.cds.first(); // a move posts the edit
-                 },
-                 kChamber12, {"1", "3", "5", "6"}},
-        Mutation{"EditOfAnotherFieldTheFilterReads", "ID_CAMARA = 12 OR BANDA = 'B'",
-                 [](FakeChain &c) {
-                     goTo(c.cds, 2);
-                     c.cds.edit();
-                     c.cds.fieldByName("BANDA").setAsString("A");
-                     c.cds.post();
-                 },
-                 kChamber12OrB, kChamber12},
-        Mutation{"CancelledEdit", "ID_CAMARA = 12",
-                 [](FakeChain &c) {
-                     setChamber(c.cds, 1, 7);
-                     c.cds.cancel();
-                 },
-                 kChamber12, kChamber12},
-        Mutation{"ReloadWithRowsAddedAndRemoved", "ID_CAMARA = 12",
-                 [](FakeChain &c) {
-                     c.db->rows.erase(c.db->rows.begin()); // row 1
-                     c.db->rows.push_back({integer(12), integer(7), text("A")});
-                     c.cds.close();
-                     c.cds.open();
-                 },
-                 kChamber12, {"3", "5", "7"}},
-        Mutation{"ReloadWithTheSameCountOfRows", "BANDA = 'B'",
-                 [](FakeChain &c) {
-                     c.db->rows[0][2] = text("B");
-                     c.db->rows[1][2] = text("A");
-                     c.cds.close();
-                     c.cds.open();
-                 },
-                 {"2", "5"}, {"1", "5"}},
-        Mutation{"SortedDescending", "ID_CAMARA = 12 OR BANDA = 'B'",
-                 [](FakeChain &c) { c.cds.sortBy("SEQUENCIA_ABATE", false); }, kChamber12OrB, {"5", "3", "2", "1"}},
-        Mutation{"SortedByChamberThenCleared", "ID_CAMARA <> 7",
-                 [](FakeChain &c) {
-                     c.cds.sortBy("ID_CAMARA");
-                     c.cds.clearSort();
-                 },
-                 {"1", "3", "4", "5"}, {"1", "3", "4", "5"}},
-        Mutation{"SortedByAnotherField", "ID_CAMARA = 12",
-                 [](FakeChain &c) { c.cds.sortBy("BANDA", false); }, kChamber12, {"5", "1", "3"}},
-        Mutation{"OtherFiltersInBetween", "id_camara=12",
-                 [](FakeChain &c) {
-                     narrowTo(c.cds, "[ID_CAMARA] = 12 AND BANDA = 'A'");
-                     narrowTo(c.cds, "ID_CAMARA IS NULL");
-                 },
-                 kChamber12, kChamber12}),
+    ::testing::Values(Mutation{"EditIntoTheFilter",
+                               "ID_CAMARA = 12",
+                               [](FakeChain &c) {
+                                   setChamber(c.cds, 4, 12);
+                                   c.cds.post();
+                               },
+                               kChamber12,
+                               {"1", "3", "4", "5"}},
+                      Mutation{"EditOutOfTheFilter",
+                               "ID_CAMARA = 12",
+                               [](FakeChain &c) {
+                                   setChamber(c.cds, 3, 7);
+                                   c.cds.post();
+                               },
+                               kChamber12,
+                               {"1", "5"}},
+                      Mutation{"EditPostedByAMove",
+                               "12 = ID_CAMARA",
+                               [](FakeChain &c) {
+                                   setChamber(c.cds, 6, 12);
+                                   c.cds.first(); // a move posts the edit
+                               },
+                               kChamber12,
+                               {"1", "3", "5", "6"}},
+                      Mutation{"EditOfAnotherFieldTheFilterReads", "ID_CAMARA = 12 OR BANDA = 'B'",
+                               [](FakeChain &c) {
+                                   goTo(c.cds, 2);
+                                   c.cds.edit();
+                                   c.cds.fieldByName("BANDA").setAsString("A");
+                                   c.cds.post();
+                               },
+                               kChamber12OrB, kChamber12},
+                      Mutation{"CancelledEdit", "ID_CAMARA = 12",
+                               [](FakeChain &c) {
+                                   setChamber(c.cds, 1, 7);
+                                   c.cds.cancel();
+                               },
+                               kChamber12, kChamber12},
+                      Mutation{"ReloadWithRowsAddedAndRemoved",
+                               "ID_CAMARA = 12",
+                               [](FakeChain &c) {
+                                   c.db->rows.erase(c.db->rows.begin()); // row 1
+                                   c.db->rows.push_back({integer(12), integer(7), text("A")});
+                                   c.cds.close();
+                                   c.cds.open();
+                               },
+                               kChamber12,
+                               {"3", "5", "7"}},
+                      Mutation{"ReloadWithTheSameCountOfRows",
+                               "BANDA = 'B'",
+                               [](FakeChain &c) {
+                                   c.db->rows[0][2] = text("B");
+                                   c.db->rows[1][2] = text("A");
+                                   c.cds.close();
+                                   c.cds.open();
+                               },
+                               {"2", "5"},
+                               {"1", "5"}},
+                      Mutation{"SortedDescending",
+                               "ID_CAMARA = 12 OR BANDA = 'B'",
+                               [](FakeChain &c) { c.cds.sortBy("SEQUENCIA_ABATE", false); },
+                               kChamber12OrB,
+                               {"5", "3", "2", "1"}},
+                      Mutation{"SortedByChamberThenCleared",
+                               "ID_CAMARA <> 7",
+                               [](FakeChain &c) {
+                                   c.cds.sortBy("ID_CAMARA");
+                                   c.cds.clearSort();
+                               },
+                               {"1", "3", "4", "5"},
+                               {"1", "3", "4", "5"}},
+                      Mutation{"SortedByAnotherField",
+                               "ID_CAMARA = 12",
+                               [](FakeChain &c) { c.cds.sortBy("BANDA", false); },
+                               kChamber12,
+                               {"5", "1", "3"}},
+                      Mutation{"OtherFiltersInBetween", "id_camara=12",
+                               [](FakeChain &c) {
+                                   narrowTo(c.cds, "[ID_CAMARA] = 12 AND BANDA = 'A'");
+                                   narrowTo(c.cds, "ID_CAMARA IS NULL");
+                               },
+                               kChamber12, kChamber12}),
     [](const ::testing::TestParamInfo<Mutation> &info) { return std::string(info.param.name); });
 
 // A comparison with NaN finds the two equal, so an index by value cannot answer for that field.
 TEST(FilterReuseEdgeTest, ANotANumberValueEqualsEveryLiteral) {
-    FakeChain chain({testing::column("ID", db::DataType::dtInt32), testing::column("PESO", db::DataType::dtDouble)},
-                    {{integer(1), core::Variant::fromDouble(5)},
-                     {integer(2), core::Variant::fromDouble(std::numeric_limits<double>::quiet_NaN())},
-                     {integer(3), core::Variant::fromDouble(6)},
-                     {integer(4), null()}});
+    FakeChain chain(
+        {testing::column("ID", db::DataType::dtInt32), testing::column("PESO", db::DataType::dtDouble)},
+        {{integer(1), core::Variant::fromDouble(5)},
+         {integer(2), core::Variant::fromDouble(std::numeric_limits<double>::quiet_NaN())},
+         {integer(3), core::Variant::fromDouble(6)},
+         {integer(4), null()}});
     chain.cds.open();
     narrowTo(chain.cds, "PESO = 5");
     EXPECT_EQ(columnValues(chain.cds, "ID"), (Values{"1", "2"}));
@@ -180,8 +200,9 @@ TEST(FilterReuseEdgeTest, ANotANumberValueEqualsEveryLiteral) {
 // A value that cannot be compared fails the filter every time it is tried, from the same row, and
 // the filter in force stays.
 TEST(FilterReuseEdgeTest, AValueThatCannotBeReadFailsEveryTimeAndKeepsTheFilter) {
-    FakeChain chain({testing::column("ID", db::DataType::dtInt32), testing::column("CODIGO", db::DataType::dtWideString)},
-                    {{integer(1), text("10")}, {integer(2), text("x1")}, {integer(3), text("y2")}});
+    FakeChain chain(
+        {testing::column("ID", db::DataType::dtInt32), testing::column("CODIGO", db::DataType::dtWideString)},
+        {{integer(1), text("10")}, {integer(2), text("x1")}, {integer(3), text("y2")}});
     ClientDataSet &cds = chain.cds;
     cds.open();
     narrowTo(cds, "CODIGO = '10'");
@@ -210,8 +231,9 @@ TEST(FilterReuseEdgeTest, OtherFormatSettingsSelectAgain) {
         ~Restore() { core::setDefaultFormatSettings(saved); }
     } restore;
     const core::FormatSettings &saved = restore.saved;
-    FakeChain chain({testing::column("ID", db::DataType::dtInt32), testing::column("NOTA", db::DataType::dtUnknown)},
-                    {{integer(1), core::Variant::fromDouble(1.5)}, {integer(2), text("1,5")}});
+    FakeChain chain(
+        {testing::column("ID", db::DataType::dtInt32), testing::column("NOTA", db::DataType::dtUnknown)},
+        {{integer(1), core::Variant::fromDouble(1.5)}, {integer(2), text("1,5")}});
     ClientDataSet &cds = chain.cds;
     core::FormatSettings settings = saved;
     settings.decimalSeparator = '.';

@@ -48,7 +48,8 @@ TEST(EmbeddedLogin, RefusesAMissingFileWithoutCreatingIt) {
     auto c = db.connection();
     const std::string missing = (db.folder() / "nada.db").string();
     c->setDatabase(missing);
-    EXPECT_EQ(errorOf([&] { c->open(); }), "ORA-12154: TNS:could not resolve the connect identifier specified");
+    EXPECT_EQ(errorOf([&] { c->open(); }),
+              "ORA-12154: TNS:could not resolve the connect identifier specified");
     EXPECT_FALSE(std::filesystem::exists(missing));
     c->setDatabase("");
     EXPECT_NE(errorOf([&] { c->open(); }).find("ORA-12154"), std::string::npos);
@@ -60,10 +61,12 @@ TEST(EmbeddedLogin, TheDatabaseNameIsAPathOnly) {
     TestDatabase db;
     auto c = db.connection();
     const std::pair<std::string, std::string> cases[] = {
-        {"file:" + db.path() + "?immutable=1", "ORA-12154: TNS:could not resolve the connect identifier specified"},
+        {"file:" + db.path() + "?immutable=1",
+         "ORA-12154: TNS:could not resolve the connect identifier specified"},
         {"file:" + db.path(), "ORA-12154: TNS:could not resolve the connect identifier specified"},
-        {":memory:", "ORA-12154: TNS:could not resolve the connect identifier specified (':memory:' is a database "
-                     "held in memory, not an enterprise database file)"}};
+        {":memory:",
+         "ORA-12154: TNS:could not resolve the connect identifier specified (':memory:' is a database "
+         "held in memory, not an enterprise database file)"}};
     for (const auto &[name, message] : cases) {
         c->setDatabase(name);
         EXPECT_EQ(errorOf([&] { c->open(); }), message) << name;
@@ -80,8 +83,9 @@ TEST(EmbeddedLogin, AFileLockedByAnotherProgramIsBusy) {
     });
     sqlite3 *holder = nullptr;
     ASSERT_EQ(sqlite3_open(db.path().c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     auto c = db.connection();
     c->setDriverId("NoWait");
     const std::string message = errorOf([&] { c->open(); });
@@ -92,9 +96,9 @@ TEST(EmbeddedLogin, AFileLockedByAnotherProgramIsBusy) {
 
 TEST(EmbeddedLogin, RefusesAWrongUserOrPasswordNamingNoSecret) {
     TestDatabase db;
-    for (auto [user, password] : {std::pair{kAccounts.user, std::string("wrong-secret")},
-                                  std::pair{std::string("outro"), kAccounts.password},
-                                  std::pair{std::string(), std::string()}}) {
+    for (auto [user, password] :
+         {std::pair{kAccounts.user, std::string("wrong-secret")},
+          std::pair{std::string("outro"), kAccounts.password}, std::pair{std::string(), std::string()}}) {
         auto c = db.connection();
         c->setUserName(user);
         c->setPassword(password);
@@ -305,9 +309,10 @@ TEST(EmbeddedQuery, BindsByNameWithoutRegardToCaseAndDeliversMappedTypes) {
     });
     auto c = db.sessionConnection();
     db::Query q(c.get());
-    q.setSql({"select c.codigo_camara, c.descricao, d.limite_ph, h.data_fechamento_camara, count(*) over () n",
-              "from talvo_mat.camara c, talvo_pec.destino_abate d, talvo_pec.historico_abertura_camara h",
-              "where h.id_camara = c.id_camara and h.data_abate = :Data and (:flag = 1 or :FLAG = 0)"});
+    q.setSql(
+        {"select c.codigo_camara, c.descricao, d.limite_ph, h.data_fechamento_camara, count(*) over () n",
+         "from talvo_mat.camara c, talvo_pec.destino_abate d, talvo_pec.historico_abertura_camara h",
+         "where h.id_camara = c.id_camara and h.data_abate = :Data and (:flag = 1 or :FLAG = 0)"});
     ASSERT_EQ(q.params().items().size(), 2u); // DATA and FLAG, each once
     q.paramByName("data").setAsDateTime(core::encodeDate(2025, 12, 14));
     q.paramByName("Flag").setAsFloat(1);
@@ -386,7 +391,8 @@ TEST(EmbeddedClock, SysdateKeepsOneValueForAWholeStatement) {
     session.clockOffsetSeconds = 60;
     session.startStatement();
     const double first = session.sysdate();
-    EXPECT_DOUBLE_EQ(first, core::encodeDateTime({2025, 12, 15, 0, 0, 59, 0})); // whole seconds, offset applied
+    EXPECT_DOUBLE_EQ(first,
+                     core::encodeDateTime({2025, 12, 15, 0, 0, 59, 0})); // whole seconds, offset applied
     local += 5.0 / 86400; // rows read later in the same statement
     EXPECT_DOUBLE_EQ(session.sysdate(), first);
     session.startStatement(); // the next statement reads the clock again

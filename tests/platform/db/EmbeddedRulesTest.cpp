@@ -37,7 +37,8 @@ std::string rowsOf(db::Query &q) {
             out += i ? "|" : "";
             if (f.isNull())
                 out += "NULL";
-            else if (f.dataType() == db::DataType::dtDateTimeStamp || f.dataType() == db::DataType::dtDateTime)
+            else if (f.dataType() == db::DataType::dtDateTimeStamp ||
+                     f.dataType() == db::DataType::dtDateTime)
                 out += core::formatDateTime("dd/mm/yyyy hh:nn:ss", f.asDateTime(), core::FormatSettings{});
             else if (db::isNumeric(f.dataType()))
                 out += core::floatToStr(f.asFloat(), core::FormatSettings{});
@@ -85,10 +86,12 @@ TEST(EmbeddedRules, StatementsGiveTheEnterpriseDatabasesRowsOrRefusal) {
         {"select upper(sigla), count(*)" + D + " group by sigla order by 1", "CHN|1;GRX|1;HIL|1;UE|1"},
         {"select sigla, count(*)" + D + " group by upper(sigla)", "ORA-00979"},
         {"select *" + D + " group by tipo_destino", "ORA-00979"},
-        {"select tipo_destino, (select count(*) from talvo_pec.destino_abate d2 where d2.prioridade = d.prioridade)"
+        {"select tipo_destino, (select count(*) from talvo_pec.destino_abate d2 where d2.prioridade = "
+         "d.prioridade)"
          " from talvo_pec.destino_abate d group by tipo_destino",
          "ORA-00979"},
-        {"select tipo_destino, (select count(*) from talvo_pec.destino_abate d2 where d2.tipo_destino = d.tipo_destino) n"
+        {"select tipo_destino, (select count(*) from talvo_pec.destino_abate d2 where d2.tipo_destino = "
+         "d.tipo_destino) n"
          " from talvo_pec.destino_abate d group by tipo_destino order by 1",
          "O|1;P|3"},
         {"select sigla, count(*)" + D, "ORA-00937"},
@@ -112,12 +115,14 @@ TEST(EmbeddedRules, StatementsGiveTheEnterpriseDatabasesRowsOrRefusal) {
         {"select distinct tipo_destino" + D + " order by prioridade", "ORA-01791"},
         {"select distinct tipo_destino" + D + " order by tipo_destino desc", "P;O"},
         {"select distinct tipo_destino t" + D + " order by t", "O;P"},
-        {"select distinct d.*" + D + " d where sigla = 'UE' order by d.sigla", "1|UE|União Europeia|5.8|P|1|1"},
+        {"select distinct d.*" + D + " d where sigla = 'UE' order by d.sigla",
+         "1|UE|União Europeia|5.8|P|1|1"},
         // A scalar sub-select gives one row at most.
         {"select (select sigla" + D + " where tipo_destino = 'P') s from dual", "ORA-01427"},
         {"select (select sigla" + D + " where tipo_destino = 'O') s from dual", "GRX"},
         {"select (select sigla" + D + " where 1 = 0) s from dual", "NULL"},
-        {"select sigla" + D + " d where prioridade = (select max(prioridade)" + D + " x where x.tipo_destino = d.tipo_destino) order by 1",
+        {"select sigla" + D + " d where prioridade = (select max(prioridade)" + D +
+             " x where x.tipo_destino = d.tipo_destino) order by 1",
          "GRX;HIL"},
         // Keys and NOT NULL.
         {"insert into talvo_fis.empresa (codigo_empresa) values (null)", "ORA-01400"},
@@ -129,16 +134,20 @@ TEST(EmbeddedRules, StatementsGiveTheEnterpriseDatabasesRowsOrRefusal) {
         {"update talvo_pec.destino_abate set limite_ph = 12345.678", "ORA-01438"},
         {"update talvo_pec.destino_abate set limite_ph = 99.995 where sigla = 'UE'", "ORA-01438"},
         {"update talvo_pec.destino_abate set limite_ph = 5.675 where sigla = 'UE'", "1 row(s)"},
-        {"update talvo_pec.destino_abate set limite_ph = -99.994, prioridade = 2.5 where sigla = 'CHN'", "1 row(s)"},
-        {"select sigla, limite_ph, prioridade" + D + " where id_destino_abate in (1, 2) order by 1", "CHN|-99.99|3;UE|5.68|1"},
-        {"insert into talvo_pec.destino_abate (id_destino_abate, limite_ph) select 10, '5,555' from dual", "1 row(s)"},
+        {"update talvo_pec.destino_abate set limite_ph = -99.994, prioridade = 2.5 where sigla = 'CHN'",
+         "1 row(s)"},
+        {"select sigla, limite_ph, prioridade" + D + " where id_destino_abate in (1, 2) order by 1",
+         "CHN|-99.99|3;UE|5.68|1"},
+        {"insert into talvo_pec.destino_abate (id_destino_abate, limite_ph) select 10, '5,555' from dual",
+         "1 row(s)"},
         {"select limite_ph" + D + " where id_destino_abate = 10", "5.56"},
         // VARCHAR2(n) holds n characters at most.
         {"update talvo_pec.destino_abate set sigla = 'ABCDEFGHIJK' where sigla = 'UE'", "ORA-12899"},
         {"insert into talvo_pec.destino_abate (id_destino_abate, sigla) select 11, sigla || 'XXXXXXXX'" + D +
              " where sigla = 'CHN'",
          "ORA-12899"},
-        {"insert into talvo_pec.destino_abate (id_destino_abate, sigla) values (12, 'ÇÃOÇÃOÇÃO1')", "1 row(s)"},
+        {"insert into talvo_pec.destino_abate (id_destino_abate, sigla) values (12, 'ÇÃOÇÃOÇÃO1')",
+         "1 row(s)"},
         // A text value holds 4,000 characters at most.
         {"select length(rpad('a', 100000000)) from dual", "4000"},
         {"select length(lpad('a', 5000, 'xy')) from dual", "4000"},
@@ -152,7 +161,8 @@ TEST(EmbeddedRules, StatementsGiveTheEnterpriseDatabasesRowsOrRefusal) {
         {"select count(*) from dual where :d = to_date('14/12/2025', 'DD/MM/YYYY')", "0"},
         // ROUND to tens and hundreds, half away from zero on the decimal value; a text is read under
         // the session's decimal comma.
-        {"select round(15.193, -1), round(5, -1), round(0.5, -1), round(-15, -1), round(1250, -2.9) from dual",
+        {"select round(15.193, -1), round(5, -1), round(0.5, -1), round(-15, -1), round(1250, -2.9) from "
+         "dual",
          "20|10|0|-20|1300"},
         {"select round(2.675, 2), round(-2.5), round('15,5'), round(null, -1) from dual", "2.68|-3|16|NULL"},
         // NVL converts its second argument to the first one's type whenever it is evaluated.
@@ -167,7 +177,8 @@ TEST(EmbeddedRules, StatementsGiveTheEnterpriseDatabasesRowsOrRefusal) {
         // A function the database has but this platform lacks is no unknown name of the user's.
         {"select sinh(1) from dual", "SQL construct not supported at line 1, column 8: function SINH"},
         {"select nvl2(1, 2, 3) from dual", "SQL construct not supported at line 1, column 8: function NVL2"},
-        {"select systimestamp from dual", "SQL construct not supported at line 1, column 8: function SYSTIMESTAMP"},
+        {"select systimestamp from dual",
+         "SQL construct not supported at line 1, column 8: function SYSTIMESTAMP"},
         {"select sinhx(1) from dual", "ORA-00904"},
         // A NUMBER is stored into no DATE column, nor a DATE into a NUMBER column.
         {"insert into talvo.clausula_in (chave, data) values (1, 5)", "ORA-00932"},
@@ -192,15 +203,17 @@ TEST(EmbeddedRules, StatementsNestedTooDeeplyAreRefusedAsTooDeep) {
             out = before + out + after;
         return "select " + out + " from dual";
     };
-    for (const std::string &sql : {nested("decode(1, 2, 3, ", ")", 25), nested("decode(", ", 1, 2, 3, 4)", 25),
-                                   nested("abs(", ")", 50), nested("(", ")", 250)}) {
+    for (const std::string &sql :
+         {nested("decode(1, 2, 3, ", ")", 25), nested("decode(", ", 1, 2, 3, 4)", 25),
+          nested("abs(", ")", 50), nested("(", ")", 250)}) {
         db::Query q(c.get());
         q.setSqlText(sql);
         try {
             q.open();
             ADD_FAILURE() << "accepted: " << sql;
         } catch (const core::Exception &e) {
-            EXPECT_EQ(std::string(e.what()).rfind("ORA-03095: expression level is too deep", 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("ORA-03095: expression level is too deep", 0), 0u)
+                << e.what();
         }
     }
     EXPECT_EQ(run(*c, nested("decode(1, 2, 3, ", ")", 15)), "1");
@@ -222,7 +235,8 @@ TEST(EmbeddedRules, AnUnwritableFolderIsNamedNotCalledAForeignFile) {
         message = e.what();
     }
     fs::permissions(db.folder(), fs::perms::owner_all);
-    EXPECT_NE(message.find("cannot write the folder '" + db.folder().string() + "'"), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot write the folder '" + db.folder().string() + "'"), std::string::npos)
+        << message;
     EXPECT_EQ(message.find("not an enterprise database"), std::string::npos) << message;
 }
 

@@ -18,7 +18,8 @@
 
 namespace r08::testing {
 
-inline const database::DatabaseAccounts kAccounts{"inspetor", "senha-do-inspetor", "ROLE0PASS1WORD2FOR3TESTS4ONLY",
+inline const database::DatabaseAccounts kAccounts{"inspetor", "senha-do-inspetor",
+                                                  "ROLE0PASS1WORD2FOR3TESTS4ONLY",
                                                   db::embedded::accounts::PasswordCost::Minimum};
 
 class TestDatabase {

@@ -21,12 +21,13 @@ TEST(EmbeddedTranslationError, KeepsItsMessageLineAndColumn) {
     };
     const Case cases[] = {
         // a name error: the message does not say where, the error does
-        {"select id_camara\n  from talvo_mat.camara c\n where c.nada = 1", "ORA-00904: \"C\".\"NADA\": invalid identifier",
-         3, 8},
+        {"select id_camara\n  from talvo_mat.camara c\n where c.nada = 1",
+         "ORA-00904: \"C\".\"NADA\": invalid identifier", 3, 8},
         {"select 1\n  from talvo.nada", "ORA-00942: table or view does not exist", 2, 8},
         {"select 1 from dual\n where sysdate * 2 > 1",
          "SQL construct not supported at line 2, column 8: date arithmetic", 2, 8},
-        {"select from dual", "SQL syntax error at line 1, column 8: expected an expression but found 'FROM'", 1, 8},
+        {"select from dual", "SQL syntax error at line 1, column 8: expected an expression but found 'FROM'",
+         1, 8},
     };
     for (const Case &k : cases) {
         q.setSqlText(k.sql);

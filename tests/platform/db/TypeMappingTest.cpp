@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TypeMappingRules,
     ::testing::Values(
         // wide decimals with decimal places arrive as doubles, whatever the precision up to 38
-        Case{dtFmtBCD, 10, 2, dtDouble, 10}, Case{dtFmtBCD, 38, 38, dtDouble, 32}, Case{dtFmtBCD, 4, 1, dtDouble, 4},
+        Case{dtFmtBCD, 10, 2, dtDouble, 10}, Case{dtFmtBCD, 38, 38, dtDouble, 32},
+        Case{dtFmtBCD, 4, 1, dtDouble, 4},
         // unknown precision or scale does not restrict the rule
         Case{dtFmtBCD, 0, -1, dtDouble, 0}, Case{dtFmtBCD, 0, 2, dtDouble, 0},
         // a wide decimal without decimal places matches no rule

@@ -81,8 +81,8 @@ std::string overlaps(const Document &doc) {
             for (std::size_t j = i + 1; j < texts.size(); ++j) {
                 const QRectF common = texts[i]->box.intersected(texts[j]->box);
                 if (common.width() > 1e-6 && common.height() > 1e-6)
-                    found += "page " + std::to_string(p + 1) + ": " + texts[i]->object + " '" + texts[i]->text +
-                             "' and " + texts[j]->object + " '" + texts[j]->text + "'; ";
+                    found += "page " + std::to_string(p + 1) + ": " + texts[i]->object + " '" +
+                             texts[i]->text + "' and " + texts[j]->object + " '" + texts[j]->text + "'; ";
             }
     }
     return found;
@@ -153,8 +153,9 @@ TEST(AfterLongSubReport, WhatFollowsGoesBelowTheListOnItsLastPage) {
             EXPECT_EQ(overlaps(doc), "");
             if (!grows) { // the pages to look at
                 std::filesystem::create_directories(R08_ARTIFACTS_DIR);
-                writePdf(doc, QString::fromStdString(std::string(R08_ARTIFACTS_DIR "/after_long_sub_report_") +
-                                                     fileName(c.name) + ".pdf"));
+                writePdf(doc,
+                         QString::fromStdString(std::string(R08_ARTIFACTS_DIR "/after_long_sub_report_") +
+                                                fileName(c.name) + ".pdf"));
             }
         }
 }

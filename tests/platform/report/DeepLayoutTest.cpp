@@ -91,7 +91,8 @@ TEST_P(DeepLayout, EveryRowPrintsOnceAndEveryPageMakesProgressOnASmallStack) {
 // row need: the list leaves the first page to the group header and starts on the next, where the
 // repeated header leaves no more; the column header then runs on below the end of the page and one
 // row still follows it in each column.
-INSTANTIATE_TEST_SUITE_P(GroupHeaders, DeepLayout, ::testing::Values(DeepCase{30, true}, DeepCase{62, false}));
+INSTANTIATE_TEST_SUITE_P(GroupHeaders, DeepLayout,
+                         ::testing::Values(DeepCase{30, true}, DeepCase{62, false}));
 
 } // namespace
 } // namespace r08::report

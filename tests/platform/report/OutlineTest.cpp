@@ -58,13 +58,15 @@ protected:
         report = makeReport(json);
         std::vector<Row> rows;
         for (int i = 1; i <= first + 3; ++i)
-            rows.push_back({integer(i <= first ? 1 : 2), text(i <= first ? "1 - Câmara Um" : "2 - Câmara Dois"), integer(i)});
+            rows.push_back({integer(i <= first ? 1 : 2),
+                            text(i <= first ? "1 - Câmara Um" : "2 - Câmara Dois"), integer(i)});
         report->pipeline("carcasses")
-            .setDataSource(tables
-                               .add({column("ID", db::DataType::dtInt32), column("CAMARA", db::DataType::dtWideString),
-                                     column("SEQ", db::DataType::dtInt32)},
-                                    std::move(rows))
-                               .source());
+            .setDataSource(
+                tables
+                    .add({column("ID", db::DataType::dtInt32), column("CAMARA", db::DataType::dtWideString),
+                          column("SEQ", db::DataType::dtInt32)},
+                         std::move(rows))
+                    .source());
         report->pipeline("lots").setDataSource(tables.numbers(1).source());
         report->pipeline("totals").setDataSource(tables.numbers(2).source());
         return report->generate();
@@ -100,7 +102,8 @@ TEST_F(Outline, ASectionPerChamberAndTheSummaryWithTheirPagesAsTheSettingsSay) {
          {{"1 - Câmara Um", 0, {"Page 1@0", "Page 2@1"}},
           {"2 - Câmara Dois", 2, {"Page 3@2"}},
           {"Resumo", 3, {"Page 4@3"}}}},
-        {R"(, "outline": {"pageNodes": false})", {{"1 - Câmara Um", 0, {}}, {"2 - Câmara Dois", 2, {}}, {"Resumo", 3, {}}}},
+        {R"(, "outline": {"pageNodes": false})",
+         {{"1 - Câmara Um", 0, {}}, {"2 - Câmara Dois", 2, {}}, {"Resumo", 3, {}}}},
         {R"(, "outline": {"enabled": false})", {}},
     };
     for (const Case &c : cases) {
@@ -115,7 +118,8 @@ TEST_F(Outline, ASectionPerChamberAndTheSummaryWithTheirPagesAsTheSettingsSay) {
         }
     }
     // The settings reach the document for the preview's panes.
-    const Document hidden = generate(R"(, "thumbnails": {"visible": false}, "textSearch": {"enabled": false})");
+    const Document hidden =
+        generate(R"(, "thumbnails": {"visible": false}, "textSearch": {"enabled": false})");
     EXPECT_TRUE(hidden.outlineSettings.visible);
     EXPECT_FALSE(hidden.outlineSettings.thumbnailsVisible);
     EXPECT_FALSE(hidden.outlineSettings.textSearch);
@@ -147,17 +151,19 @@ TEST_F(Outline, PagesOutsideEverySectionGetNodesOfTheirOwn) {
     // Without a group outline, each printing of the lot list is a section of its own, and the
     // chamber pages it did not print on stand alone.
     std::string json = chambersReport("");
-    json.replace(json.find(R"("outlineField": "CAMARA", )"), std::string(R"("outlineField": "CAMARA", )").size(), "");
+    json.replace(json.find(R"("outlineField": "CAMARA", )"),
+                 std::string(R"("outlineField": "CAMARA", )").size(), "");
     report = makeReport(json);
     std::vector<Row> rows;
     for (int i = 1; i <= 15; ++i)
         rows.push_back({integer(i <= 12 ? 1 : 2), text("x"), integer(i)});
     report->pipeline("carcasses")
-        .setDataSource(tables
-                           .add({column("ID", db::DataType::dtInt32), column("CAMARA", db::DataType::dtWideString),
-                                 column("SEQ", db::DataType::dtInt32)},
-                                std::move(rows))
-                           .source());
+        .setDataSource(
+            tables
+                .add({column("ID", db::DataType::dtInt32), column("CAMARA", db::DataType::dtWideString),
+                      column("SEQ", db::DataType::dtInt32)},
+                     std::move(rows))
+                .source());
     report->pipeline("lots").setDataSource(tables.numbers(1).source());
     report->pipeline("totals").setDataSource(tables.numbers(2).source());
     const std::vector<Node> nodes = flatten(report->generate().outline);
@@ -176,7 +182,10 @@ QJsonArray bookmarksOf(const QString &file) {
     EXPECT_EQ(check.status, 0) << check.output;
     const auto json = runCommand("qpdf --json=2 --json-key=outlines '" + file.toStdString() + "'");
     EXPECT_EQ(json.status, 0) << json.output;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(json.output)).object().value("outlines").toArray();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json.output))
+        .object()
+        .value("outlines")
+        .toArray();
 }
 
 TEST_F(Outline, ThePdfCarriesTheOutlineAsBookmarksAndItsInformation) {
@@ -185,7 +194,8 @@ TEST_F(Outline, ThePdfCarriesTheOutlineAsBookmarksAndItsInformation) {
     writePdf(generate(), pdf);
 
     const QJsonArray bookmarks = bookmarksOf(pdf);
-    const std::vector<std::pair<QString, int>> expected = {{"1 - Câmara Um", 1}, {"2 - Câmara Dois", 3}, {"Resumo", 4}};
+    const std::vector<std::pair<QString, int>> expected = {
+        {"1 - Câmara Um", 1}, {"2 - Câmara Dois", 3}, {"Resumo", 4}};
     ASSERT_EQ(bookmarks.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QJsonObject b = bookmarks[i].toObject();
@@ -221,9 +231,12 @@ TEST_F(Outline, APdfWrittenAsThePagesComeIsTheOneOfTheWholeDocument) {
     EXPECT_EQ(left.outline.size(), 3u);
 
     EXPECT_EQ(bookmarksOf(QString::fromStdString(streamed)), bookmarksOf(QString::fromStdString(whole)));
-    const auto text = [](const std::string &pdf) { return runCommand("pdftotext -layout '" + pdf + "' -").output; };
+    const auto text = [](const std::string &pdf) {
+        return runCommand("pdftotext -layout '" + pdf + "' -").output;
+    };
     EXPECT_EQ(text(streamed), text(whole));
-    EXPECT_TRUE(std::regex_search(runCommand("pdfinfo '" + streamed + "'").output, std::regex("Pages: +4\n")));
+    EXPECT_TRUE(
+        std::regex_search(runCommand("pdfinfo '" + streamed + "'").output, std::regex("Pages: +4\n")));
 }
 
 TEST_F(Outline, AnUpdateOverAnUpdatedFileReplacesTheBookmarksAndARefusalIsClear) {

@@ -53,7 +53,8 @@ TEST(OutputDialog, OffersPrinterAndFilesUnderTheirDefaultNamesAndKeepsWhatTheUse
     r08::testing::saveArtifact(dialog, "output_dialog");
 
     OutputDialog printerOnly("Report.pdf", false);
-    for (QRadioButton *file : {printerOnly.pdfButton, printerOnly.archiveButton, printerOnly.spreadsheetButton})
+    for (QRadioButton *file :
+         {printerOnly.pdfButton, printerOnly.archiveButton, printerOnly.spreadsheetButton})
         EXPECT_FALSE(file->isEnabled());
     printerOnly.choose(FileKind::Pdf);
     EXPECT_FALSE(printerOnly.fileKind());

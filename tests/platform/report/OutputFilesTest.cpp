@@ -57,19 +57,22 @@ class Outputs : public ::testing::Test {
 protected:
     void SetUp() override {
         report = makeReport(std::string("{") + kSmallPage + kChambers);
-        report->pipeline("chambers").setDataSource(
-            tables.add({column("ID", db::DataType::dtInt32), column("NAME", db::DataType::dtWideString),
-                        column("CLOSED", db::DataType::dtDateTime)},
-                       {{integer(1), text("Câmara 1"), core::Variant::fromDate(46005.5)},
-                        {integer(2), text("Câmara 2"), null()}})
-                .source());
+        report->pipeline("chambers")
+            .setDataSource(
+                tables
+                    .add({column("ID", db::DataType::dtInt32), column("NAME", db::DataType::dtWideString),
+                          column("CLOSED", db::DataType::dtDateTime)},
+                         {{integer(1), text("Câmara 1"), core::Variant::fromDate(46005.5)},
+                          {integer(2), text("Câmara 2"), null()}})
+                    .source());
         // Chamber 1 runs over two pages (its header prints again there); chamber 2 has one line.
         std::vector<Row> lines;
         for (int i = 1; i <= 14; ++i)
             lines.push_back({integer(i), text(i % 2 ? "A" : "B"), text("HL")});
-        linesTable = &tables.add({column("SEQ", db::DataType::dtInt32), column("SIDE", db::DataType::dtWideString),
-                                  column("STATUS", db::DataType::dtWideString)},
-                                 lines);
+        linesTable =
+            &tables.add({column("SEQ", db::DataType::dtInt32), column("SIDE", db::DataType::dtWideString),
+                         column("STATUS", db::DataType::dtWideString)},
+                        lines);
         report->pipeline("lines").setDataSource(linesTable->source());
         // The line list shows the lines of the chamber being printed: 13 in the first, 1 in the second.
         report->band("chamberHeader").beforePrint = "chamberStarts";
@@ -79,8 +82,10 @@ protected:
             linesTable->dataSet().setFiltered(true);
         });
         report->pipeline("summary").setDataSource(
-            tables.add({column("CHAMBER", db::DataType::dtWideString), column("TOTAL", db::DataType::dtDouble)},
-                       {{text("Câmara 1"), core::Variant::fromDouble(13)}, {text("Câmara 2"), core::Variant::fromDouble(1.5)}})
+            tables
+                .add({column("CHAMBER", db::DataType::dtWideString), column("TOTAL", db::DataType::dtDouble)},
+                     {{text("Câmara 1"), core::Variant::fromDouble(13)},
+                      {text("Câmara 2"), core::Variant::fromDouble(1.5)}})
                 .source());
         QImage logo(4, 2, QImage::Format_ARGB32);
         logo.fill(QColor(10, 20, 30, 200));
@@ -206,7 +211,8 @@ QByteArray onePage() {
             QByteArray out(static_cast<qsizetype>(plain), '\0');
             uLongf size = static_cast<uLongf>(plain);
             if (encoding == 1)
-                uncompress(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(payload.data()),
+                uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                           reinterpret_cast<const Bytef *>(payload.data()),
                            static_cast<uLong>(payload.size()));
             else
                 out = payload.toByteArray();
@@ -262,7 +268,8 @@ TEST(ArchiveRefusals, ADamagedOrForeignFileIsRefusedWithAClearMessage) {
         {"no end", header() + section("DOCU", docu), "it ends before its last section"},
         {"bytes after the end", sound + "x", "bytes follow its last section"},
         {"no pages", header() + section("END ", {}), "it holds no pages"},
-        {"twice", header() + section("DOCU", docu) + section("DOCU", docu) + section("END ", {}), "appears twice"},
+        {"twice", header() + section("DOCU", docu) + section("DOCU", docu) + section("END ", {}),
+         "appears twice"},
         {"short pages", header() + section("DOCU", docu.left(docu.size() - 3)) + section("END ", {}),
          "it ends in the middle of a value"},
         {"pages and more", header() + section("DOCU", docu + "z") + section("END ", {}),
@@ -293,7 +300,8 @@ TEST_F(Outputs, TheSpreadsheetListsTheLinesWithTheirHeaderValuesTypedThenTheSumm
     EXPECT_NE(sheet.coreXml.find("<dc:subject>Report</dc:subject>"), std::string::npos);
     EXPECT_NE(sheet.sheetXml.find(R"(ySplit="1")"), std::string::npos);
     EXPECT_NE(sheet.sheetXml.find(R"(state="frozen")"), std::string::npos);
-    EXPECT_NE(sheet.sheetXml.find(R"(<autoFilter ref="A1:D15"/>)"), std::string::npos) << sheet.sheetXml.substr(0, 800);
+    EXPECT_NE(sheet.sheetXml.find(R"(<autoFilter ref="A1:D15"/>)"), std::string::npos)
+        << sheet.sheetXml.substr(0, 800);
 
     ASSERT_EQ(sheet.rows.size(), 1u + 14u + 1u + 1u + 2u);
     const char *const headings[] = {"NAME", "CLOSED", "SEQ", "SIDE"};

@@ -40,8 +40,8 @@ class Painter : public ::testing::TestWithParam<double> {};
 TEST_P(Painter, CutsTextsAtTheirBoxAndDrawsBordersInsideAtAnyScale) {
     const double s = GetParam();
     Page page;
-    page.ops.push_back(
-        TextOp{"text", QRectF(10, 10, 20, 5), std::string(40, 'W'), Font{}, Alignment::Left, WrapMode::None, {}});
+    page.ops.push_back(TextOp{
+        "text", QRectF(10, 10, 20, 5), std::string(40, 'W'), Font{}, Alignment::Left, WrapMode::None, {}});
     page.ops.push_back(RectOp{"box", QRectF(40, 10, 20, 10), std::nullopt, QColor(Qt::black), 1});
     QImage image(static_cast<int>(80 * s), static_cast<int>(40 * s), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -170,10 +170,16 @@ TEST(Painter, ChangesTheDevicesStateOnlyForAnOperationThatNeedsAnother) {
         // Twenty cells filled alike, their texts, their rules: three kinds of pen.
         Page page;
         for (int i = 0; i < 20; ++i)
-            page.ops.push_back(RectOp{"cell", QRectF(10, 10 + 5 * i, 40, 5), QColor(Qt::yellow), std::nullopt, 0});
+            page.ops.push_back(
+                RectOp{"cell", QRectF(10, 10 + 5 * i, 40, 5), QColor(Qt::yellow), std::nullopt, 0});
         for (int i = 0; i < 20; ++i)
-            page.ops.push_back(TextOp{"n", QRectF(10, 10 + 5 * i, 40, 5), "Carcaça " + std::to_string(i), Font{},
-                                      Alignment::Left, WrapMode::None, {}});
+            page.ops.push_back(TextOp{"n",
+                                      QRectF(10, 10 + 5 * i, 40, 5),
+                                      "Carcaça " + std::to_string(i),
+                                      Font{},
+                                      Alignment::Left,
+                                      WrapMode::None,
+                                      {}});
         for (int i = 0; i < 20; ++i)
             page.ops.push_back(
                 LineOp{"rule", QPointF(10, 15 + 5 * i), QPointF(50, 15 + 5 * i), 0.2, QColor(Qt::black)});
@@ -267,8 +273,8 @@ TEST(Pdf, NamesInOtherScriptsPrintWithTheirOwnLettersAndBadBytesShowAsReplacemen
       ]})");
     const std::string names[] = {
         "Fazenda São João",
-        "مزرعة الأمل",              // Arabic: farm of hope
-        "חוות הצפון",               // Hebrew: the northern farm
+        "مزرعة الأمل", // Arabic: farm of hope
+        "חוות הצפון",  // Hebrew: the northern farm
         "Boi \xF0\x9F\x90\x84 \xF0\x9F\x98\x80 Nelore",
         "Jo\xE3o da Silva \xFF\xFE Ltda", // Windows-1252 bytes in a UTF-8 text
     };
@@ -284,10 +290,12 @@ TEST(Pdf, NamesInOtherScriptsPrintWithTheirOwnLettersAndBadBytesShowAsReplacemen
     const QString pdf = QStringLiteral(R08_ARTIFACTS_DIR "/report_text_scripts.pdf");
     writePdf(doc, pdf);
     // Arabic comes back in its joined letter forms; compatibility normalisation reads them as letters.
-    const QString extracted = run("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+    const QString extracted =
+        run("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
     for (const char *expected : {"Fazenda São João", "مزرعة", "الأمل", "חוות", "הצפון", "Nelore",
                                  "Jo\xEF\xBF\xBDo da Silva \xEF\xBF\xBD\xEF\xBF\xBD Ltda"})
-        EXPECT_TRUE(extracted.contains(QString::fromUtf8(expected))) << expected << "\n" << extracted.toStdString();
+        EXPECT_TRUE(extracted.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                     << extracted.toStdString();
     const QString fonts = run("pdffonts", {pdf});
     for (const char *face : {"LiberationSans", "DejaVuSans", "Symbola"})
         EXPECT_TRUE(fonts.contains(face)) << fonts.toStdString();

@@ -35,7 +35,9 @@ const std::string kChambers = std::string("{") + kSmallPage + R"(,
 // A page as text: every operation, in drawing order.
 std::string describe(const Page &page) {
     std::ostringstream out;
-    const auto box = [&](const QRectF &r) { out << r.x() << ',' << r.y() << ',' << r.width() << ',' << r.height(); };
+    const auto box = [&](const QRectF &r) {
+        out << r.x() << ',' << r.y() << ',' << r.width() << ',' << r.height();
+    };
     for (const DrawOp &op : page.ops) {
         if (const auto *t = std::get_if<TextOp>(&op)) {
             out << t->object << '@';
@@ -45,7 +47,8 @@ std::string describe(const Page &page) {
             out << r->object << '@';
             box(r->box);
         } else if (const auto *l = std::get_if<LineOp>(&op)) {
-            out << l->object << '@' << l->from.x() << ',' << l->from.y() << ',' << l->to.x() << ',' << l->to.y();
+            out << l->object << '@' << l->from.x() << ',' << l->from.y() << ',' << l->to.x() << ','
+                << l->to.y();
         } else if (const auto *i = std::get_if<ImageOp>(&op)) {
             out << i->object << '@';
             box(i->target);
@@ -96,7 +99,8 @@ TEST_F(HandOver, EachPageComesOnceInOrderAsSoonAsItIsDoneAndNeverChangesAfterwar
     ASSERT_EQ(static_cast<int>(sink.indices.size()), count);
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(sink.indices[static_cast<std::size_t>(i)], i);
-        EXPECT_EQ(sink.pages[static_cast<std::size_t>(i)], describe(document.pages[static_cast<std::size_t>(i)]))
+        EXPECT_EQ(sink.pages[static_cast<std::size_t>(i)],
+                  describe(document.pages[static_cast<std::size_t>(i)]))
             << "page " << i + 1 << " changed after it was handed over";
     }
     // A carcass list page comes when the next page starts, though the chamber's band goes on.
@@ -108,7 +112,8 @@ TEST_F(HandOver, EachPageComesOnceInOrderAsSoonAsItIsDoneAndNeverChangesAfterwar
     EXPECT_EQ(opsOf<LineOp>(document.pages[10], "rule").size(), 1u);
     EXPECT_EQ(opsOf<LineOp>(document.pages[11], "rule").size(), 1u);
     // The second list starts below the first one's end: on a page of its own, not over page 5.
-    EXPECT_EQ(textsOf(document.pages[4], "n"), (std::vector<std::string>{"25", "26", "27", "28", "29", "30"}));
+    EXPECT_EQ(textsOf(document.pages[4], "n"),
+              (std::vector<std::string>{"25", "26", "27", "28", "29", "30"}));
     EXPECT_EQ(textsOf(document.pages[5], "n"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 
     // The whole document is the one generate() gives.

@@ -159,8 +159,11 @@ TEST(PageFrame, EventsFireByNameAndHandlersChangeObjectsAsTheyPrint) {
 TEST(PageFrame, HandlersFindTheDatasetOnTheRowBeingPrinted) {
     Tables tables;
     Table &rows = tables.add({column("G", db::DataType::dtInt32), column("N", db::DataType::dtInt32)},
-                             {{integer(1), integer(1)}, {integer(1), integer(2)}, {integer(2), integer(3)},
-                              {integer(2), integer(4)}, {integer(3), integer(5)}});
+                             {{integer(1), integer(1)},
+                              {integer(1), integer(2)},
+                              {integer(2), integer(3)},
+                              {integer(2), integer(4)},
+                              {integer(3), integer(5)}});
     auto report = makeReport(std::string("{") + kSmallPage + R"(,
       "pipeline": "rows", "pipelines": [{"name": "rows"}],
       "bands": [
@@ -174,8 +177,9 @@ TEST(PageFrame, HandlersFindTheDatasetOnTheRowBeingPrinted) {
         headers.push_back(rows.dataSet().fieldByName("N").asInteger());
         rows.dataSet().first();
     });
-    report->setHandler("detailBefore",
-                       [&](const EventSender &) { details.push_back(rows.dataSet().fieldByName("N").asInteger()); });
+    report->setHandler("detailBefore", [&](const EventSender &) {
+        details.push_back(rows.dataSet().fieldByName("N").asInteger());
+    });
     rows.dataSet().last();
     const Document doc = report->generate();
 

@@ -32,7 +32,9 @@ QByteArray contents(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-bool isPdf(const QString &path) { return contents(path).startsWith("%PDF-"); }
+bool isPdf(const QString &path) {
+    return contents(path).startsWith("%PDF-");
+}
 
 void writeText(const QString &path, const QByteArray &text) {
     QFile file(path);
@@ -42,7 +44,8 @@ void writeText(const QString &path, const QByteArray &text) {
 
 // Nothing but the expected entries: no temporary file left behind.
 QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 TEST(PdfFile, ANameOfTheLongestLengthIsWrittenAndReplacedLeavingNoTemporaryFile) {
@@ -103,7 +106,8 @@ public:
         if (::geteuid() != 0)
             return;
         const uid_t nobody = 65534;
-        active_ = ::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0 && ::seteuid(nobody) == 0;
+        active_ =
+            ::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0 && ::seteuid(nobody) == 0;
     }
     ~AsAnotherUserThanTheSuperuser() {
         if (active_ && ::seteuid(0) != 0)
@@ -174,7 +178,8 @@ TEST(PdfFile, AnotherUsersLinkInASharedFolderIsRefused) {
         writePdf(onePage(), theirs);
         ADD_FAILURE() << "another user's link was written over";
     } catch (const core::Exception &e) {
-        EXPECT_NE(std::string(e.what()).find("a link that another user owns in a shared folder"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("a link that another user owns in a shared folder"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_TRUE(QFileInfo(theirs).isSymLink());

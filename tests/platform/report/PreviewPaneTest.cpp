@@ -23,7 +23,8 @@
 namespace r08::report {
 namespace {
 
-TextOp text(std::string content, QRectF box, Alignment alignment = Alignment::Left, WrapMode wrap = WrapMode::None) {
+TextOp text(std::string content, QRectF box, Alignment alignment = Alignment::Left,
+            WrapMode wrap = WrapMode::None) {
     Font font;
     font.name = "Arial";
     font.size = 10;
@@ -35,7 +36,8 @@ TextOp text(std::string content, QRectF box, Alignment alignment = Alignment::Le
 Document chambers() {
     Document doc;
     doc.pages.resize(4);
-    doc.pages[0].ops = {text("Mapeamento de Câmaras", QRectF(10, 10, 100, 6)), text("CAMARA 1", QRectF(10, 30, 50, 6))};
+    doc.pages[0].ops = {text("Mapeamento de Câmaras", QRectF(10, 10, 100, 6)),
+                        text("CAMARA 1", QRectF(10, 30, 50, 6))};
     doc.pages[1].ops = {text("Carcaças", QRectF(10, 10, 100, 6))};
     doc.pages[2].ops = {text("câmara 2", QRectF(10, 10, 100, 6))};
     doc.pages[3].ops = {text("Resumo por câmara", QRectF(10, 10, 100, 6))};
@@ -46,9 +48,12 @@ Document chambers() {
 }
 
 TEST(TextSearch, FoldsCaseAndAccentsAsTypedInPortuguese) {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"Câmara", "camara"}, {"AÇÃO", "acao"}, {"Habilitação", "habilitacao"}, {"Pôr-do-sol", "por-do-sol"},
-        {"ÁÉÍÓÚ àèìòù ü", "aeiou aeiou u"}, {"e\u0301", "e"} /* already decomposed */};
+    const std::vector<std::pair<QString, QString>> cases = {{"Câmara", "camara"},
+                                                            {"AÇÃO", "acao"},
+                                                            {"Habilitação", "habilitacao"},
+                                                            {"Pôr-do-sol", "por-do-sol"},
+                                                            {"ÁÉÍÓÚ àèìòù ü", "aeiou aeiou u"},
+                                                            {"e\u0301", "e"} /* already decomposed */};
     for (const auto &[text, folded] : cases)
         EXPECT_EQ(foldForSearch(text), folded) << text.toStdString();
 }
@@ -133,7 +138,8 @@ TEST_F(Pane, TheSearchBoxTakesCtrlFAndEnterShiftEnterFindNextAndPrevious) {
     ASSERT_EQ(QApplication::focusWidget(), pane.searchBox());
     // Typed as a Brazilian keyboard sends it, the accented letter with its text.
     QTest::keyClicks(pane.searchBox(), "c");
-    QTest::sendKeyEvent(QTest::Click, pane.searchBox(), Qt::Key_Acircumflex, QStringLiteral("â"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, pane.searchBox(), Qt::Key_Acircumflex, QStringLiteral("â"),
+                        Qt::NoModifier);
     QTest::keyClicks(pane.searchBox(), "mara");
     ASSERT_EQ(pane.searchBox()->text(), "câmara");
     QTest::keyClick(pane.searchBox(), Qt::Key_Return);
@@ -169,7 +175,8 @@ TEST_F(Pane, OutlineAndThumbnailsShowTheirPageWhenClickedAndFollowThePageOnView)
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 2);
 
     tree.scrollToItem(tree.topLevelItem(2));
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(2)).center());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.topLevelItem(2)).center());
     EXPECT_EQ(viewer.currentPage(), 4);
     tree.expandItem(tree.topLevelItem(0));
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},

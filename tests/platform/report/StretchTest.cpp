@@ -200,7 +200,10 @@ TEST(StretchingBand, ARegionMovesWholeRatherThanPartOverTwoPages) {
     report->pipeline("rows").setDataSource(
         tables
             .add({column("TEXT", db::DataType::dtWideMemo)},
-                 {{text("")}, {text("")}, {text("")}, {text("one\ntwo\nthree")}}) // the summary reads the last row
+                 {{text("")},
+                  {text("")},
+                  {text("")},
+                  {text("one\ntwo\nthree")}}) // the summary reads the last row
             .source());
     const Document doc = report->generate();
 
@@ -209,7 +212,8 @@ TEST(StretchingBand, ARegionMovesWholeRatherThanPartOverTwoPages) {
     EXPECT_EQ(opsOf<TextOp>(doc.pages[0], "memo").size(), 1u);
     EXPECT_TRUE(opsOf<LineOp>(doc.pages[0], "signLine").empty());
     EXPECT_TRUE(opsOf<TextOp>(doc.pages[0], "signer").empty());
-    EXPECT_TRUE(nearMm(opOf<LineOp>(doc.pages[1], "signLine").from.y(), 20 + textmetrics::pointsToMm(0.75) / 2));
+    EXPECT_TRUE(
+        nearMm(opOf<LineOp>(doc.pages[1], "signLine").from.y(), 20 + textmetrics::pointsToMm(0.75) / 2));
     EXPECT_TRUE(topsAre(topsOf(doc.pages[1], "signer"), {23}));
 }
 

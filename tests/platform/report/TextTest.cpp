@@ -47,7 +47,8 @@ TEST(TextMetrics, CharactersTheDesignFaceLacksComeFromTheFallbackFaces) {
         QString fallback; // the face that must supply what Liberation Sans lacks
     };
     const Case cases[] = {
-        {QString::fromUtf8("Fazenda \u0645\u0632\u0631\u0639\u0629 \u0627\u0644\u0623\u0645\u0644"), "DejaVu Sans"},
+        {QString::fromUtf8("Fazenda \u0645\u0632\u0631\u0639\u0629 \u0627\u0644\u0623\u0645\u0644"),
+         "DejaVu Sans"},
         {QString::fromUtf8("Boi \U0001F404 \U0001F600"), "Symbola"},
         {QString::fromUtf8("Jo\xE3o"), "DejaVu Sans"}, // an invalid byte reads as U+FFFD
     };
@@ -59,7 +60,8 @@ TEST(TextMetrics, CharactersTheDesignFaceLacksComeFromTheFallbackFaces) {
             for (quint32 glyph : run.glyphs)
                 EXPECT_NE(glyph, 0u) << c.text.toStdString() << " in " << run.face.familyName().toStdString();
         }
-        EXPECT_TRUE(families.contains(c.fallback)) << c.text.toStdString() << ": " << families.join(", ").toStdString();
+        EXPECT_TRUE(families.contains(c.fallback))
+            << c.text.toStdString() << ": " << families.join(", ").toStdString();
         EXPECT_GT(line.width, 0);
         EXPECT_DOUBLE_EQ(line.width, textmetrics::width(kArial8, c.text));
     }

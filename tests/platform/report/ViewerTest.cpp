@@ -9,8 +9,8 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -28,8 +28,13 @@ Document numberedPages(int count) {
     Document doc;
     for (int i = 1; i <= count; ++i) {
         Page page;
-        page.ops.push_back(TextOp{"caption", QRectF(20, 20, 100, 10), "Folha " + std::to_string(i), Font{},
-                                  Alignment::Left, WrapMode::None, {}});
+        page.ops.push_back(TextOp{"caption",
+                                  QRectF(20, 20, 100, 10),
+                                  "Folha " + std::to_string(i),
+                                  Font{},
+                                  Alignment::Left,
+                                  WrapMode::None,
+                                  {}});
         page.ops.push_back(RectOp{"block", QRectF(0, 0, 105, 10), QColor(Qt::black), std::nullopt, 0});
         doc.pages.push_back(std::move(page));
     }

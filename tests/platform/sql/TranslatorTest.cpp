@@ -18,7 +18,9 @@ using testing::Row;
 using testing::SqliteHarness;
 using P = SqliteHarness::Param;
 
-ColumnInfo col(const char *name, const char *type) { return {name, ColumnType::parse(type)}; }
+ColumnInfo col(const char *name, const char *type) {
+    return {name, ColumnType::parse(type)};
+}
 
 MemoryCatalog smallCatalog() {
     MemoryCatalog c;
@@ -36,7 +38,9 @@ MemoryCatalog smallCatalog() {
 void doubleIt(sqlite3_context *ctx, int, sqlite3_value **argv) {
     sqlite3_result_double(ctx, 2 * sqlite3_value_double(argv[0]));
 }
-void company(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_int(ctx, 7); }
+void company(sqlite3_context *ctx, int, sqlite3_value **) {
+    sqlite3_result_int(ctx, 7);
+}
 
 class TranslatorSemantics : public ::testing::Test {
 protected:
@@ -82,9 +86,11 @@ TEST_F(TranslatorSemantics, OuterJoinKeepsUnmarkedConditionsOnTheOuterTableAsFil
 }
 
 TEST_F(TranslatorSemantics, DecodeMatchesNullWithNull) {
-    EXPECT_EQ(column("select decode(lado, null, 'nenhum', 'A', 'lado A', 'outro') from s.carcaca order by id"),
-              (Values{"lado A", "outro", "outro", "nenhum"}));
-    EXPECT_EQ(column("select decode(lado, 'A', 1) from s.carcaca order by id"), (Values{"1", "<null>", "<null>", "<null>"}));
+    EXPECT_EQ(
+        column("select decode(lado, null, 'nenhum', 'A', 'lado A', 'outro') from s.carcaca order by id"),
+        (Values{"lado A", "outro", "outro", "nenhum"}));
+    EXPECT_EQ(column("select decode(lado, 'A', 1) from s.carcaca order by id"),
+              (Values{"1", "<null>", "<null>", "<null>"}));
 }
 
 // The value and every search take the type of the first search that is not NULL.
@@ -150,7 +156,8 @@ TEST(TranslatorRobustness, NestedDecodeStaysLinearAndTheTranslatedSizeIsBounded)
             try {
                 translateStatement("select " + items + " from s.carcaca", catalog);
             } catch (const TranslateError &e) {
-                EXPECT_NE(std::string(e.what()).find("too large once translated"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("too large once translated"), std::string::npos)
+                    << e.what();
                 throw;
             }
         },
@@ -189,16 +196,16 @@ TEST(TranslatorRobustness, LongRoleStatementsAndDateLiteralsAreReadWithoutRecurs
         EXPECT_NE(std::string(e.what()).find("at most 1024"), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find("AAAA"), std::string::npos);
     }
-    const Translation quoted =
-        translateStatement("  set role \"Mixed\"\n identified by \"" + std::string(1024, 'p') + "\"  ", catalog);
+    const Translation quoted = translateStatement(
+        "  set role \"Mixed\"\n identified by \"" + std::string(1024, 'p') + "\"  ", catalog);
     EXPECT_EQ(quoted.role, "Mixed");
     EXPECT_EQ(quoted.rolePassword.size(), 1024u);
     EXPECT_THROW(translateStatement("select date '" + std::string(26000, ' ') + "' from dual", catalog),
                  TranslateError);
     EXPECT_THROW(translateStatement("select date '2025-" + std::string(26000, '1') + "' from dual", catalog),
                  TranslateError);
-    EXPECT_EQ(translateStatement("select date ' 2025-1-2 ' d from dual", catalog).text.find("'2025-01-02 00:00:00'") !=
-                  std::string::npos,
+    EXPECT_EQ(translateStatement("select date ' 2025-1-2 ' d from dual", catalog)
+                      .text.find("'2025-01-02 00:00:00'") != std::string::npos,
               true);
 }
 
@@ -206,7 +213,8 @@ TEST(TranslatorRobustness, LongRoleStatementsAndDateLiteralsAreReadWithoutRecurs
 TEST(TranslatorStatements, ALongColumnTextIsCutToAWholeCharacter) {
     const MemoryCatalog catalog = smallCatalog();
     const Translation t = translateStatement("select '" + std::string(124, 'a') + "ção' from dual", catalog);
-    EXPECT_EQ(t.columns.at(0).name, "'" + std::string(124, 'a') + "\xC3\xA7"); // 127 bytes: 'ã' would cross 128
+    EXPECT_EQ(t.columns.at(0).name,
+              "'" + std::string(124, 'a') + "\xC3\xA7"); // 127 bytes: 'ã' would cross 128
 }
 
 // Such bytes would reach SQLite and come back as text no reader can decode.
@@ -214,10 +222,12 @@ TEST(TranslatorRobustness, NulAndInvalidUtf8AreRefusedAtTheLexer) {
     const MemoryCatalog catalog = smallCatalog();
     const std::pair<std::string, const char *> cases[] = {
         {std::string("select 'a\0b' from dual", 22), "line 1, column 10: NUL character"},
-        {"select 'a\xFF" "b' from dual", "line 1, column 10: invalid UTF-8"},
+        {"select 'a\xFF"
+         "b' from dual",
+         "line 1, column 10: invalid UTF-8"},
         {"select\n 'Ação \xC3' from dual", "line 2, column 8: invalid UTF-8"},
-        {"select 1 \"\xC0\xAF\" from dual", "invalid UTF-8"},    // overlong '/'
-        {"select '\xED\xA0\x80' from dual", "invalid UTF-8"},      // a surrogate
+        {"select 1 \"\xC0\xAF\" from dual", "invalid UTF-8"},        // overlong '/'
+        {"select '\xED\xA0\x80' from dual", "invalid UTF-8"},        // a surrogate
         {"select 1 from dual -- \xF5\x80\x80\x80", "invalid UTF-8"}, // past U+10FFFF
         {std::string("set role r identified by \"p\0\"", 29), "NUL character"},
     };
@@ -249,7 +259,8 @@ TEST_F(TranslatorSemantics, DivisionIsDecimalAndRefusesAZeroDivisor) {
         column("select 1 / (camara - 1) from s.carcaca");
         ADD_FAILURE() << "divided by zero";
     } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("ORA-01476: divisor is equal to zero"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("ORA-01476: divisor is equal to zero"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -268,7 +279,8 @@ TEST_F(TranslatorSemantics, ConcatenationTreatsNullAsEmptyAndWritesNumbersAsOrac
 TEST_F(TranslatorSemantics, SubstrFromPositionZeroKeepsTheFirstCharacters) {
     EXPECT_EQ(column("select substr(nome || 'xyzw', 0, 4), substr(nome, 2) from s.carcaca where id = 1"),
               (Values{"Ação"}));
-    EXPECT_EQ(column("select substr(rpad('x', 50, 'y'), 0, 40) from dual"), (Values{"x" + std::string(39, 'y')}));
+    EXPECT_EQ(column("select substr(rpad('x', 50, 'y'), 0, 40) from dual"),
+              (Values{"x" + std::string(39, 'y')}));
 }
 
 TEST_F(TranslatorSemantics, AnEmptyTextIsNull) {
@@ -320,10 +332,10 @@ TEST_F(TranslatorSemantics, ResultColumnsAreNamedAndTypedAsOracleDescribesThem) 
     for (const auto &c : t.columns)
         got.emplace_back(c.name, c.type.toString());
     const std::vector<std::pair<std::string, std::string>> want = {
-        {"ID", "NUMBER(10)"},   {"Nome Quoted", "VARCHAR2(60)"},
-        {"KG", "NUMBER(8,2)"},  {"COUNT(*)OVER(PARTITIONBYCAMARA)", "NUMBER"},
-        {"ABATE", "DATE"},      {"LADO", "VARCHAR2(2)"},
-        {"DOBRO", "NUMBER"},    {"DESCRIÇÃO", "VARCHAR2(60)"}};
+        {"ID", "NUMBER(10)"},  {"Nome Quoted", "VARCHAR2(60)"},
+        {"KG", "NUMBER(8,2)"}, {"COUNT(*)OVER(PARTITIONBYCAMARA)", "NUMBER"},
+        {"ABATE", "DATE"},     {"LADO", "VARCHAR2(2)"},
+        {"DOBRO", "NUMBER"},   {"DESCRIÇÃO", "VARCHAR2(60)"}};
     EXPECT_EQ(got, want);
     // SQLite reports the same names.
     sqlite3_stmt *stmt = nullptr;
@@ -339,12 +351,13 @@ TEST_F(TranslatorSemantics, ServerRoutinesAreCalledWithOrWithoutParentheses) {
 }
 
 TEST_F(TranslatorSemantics, ParametersAreOneNameWhateverTheirCase) {
-    const Translation t =
-        translateStatement("select id from s.carcaca where (:Flag = 1 and camara = :CAM) or :flag = 0", catalog);
+    const Translation t = translateStatement(
+        "select id from s.carcaca where (:Flag = 1 and camara = :CAM) or :flag = 0", catalog);
     EXPECT_EQ(t.parameters, (std::vector<std::string>{"FLAG", "CAM"}));
-    EXPECT_EQ(column("select id from s.carcaca where ((:Flag = 1 and camara = :CAM) or :flag = 0) order by id",
-                     {{"FLAG", P::number(1)}, {"CAM", P::number(2)}}),
-              (Values{"3", "4"}));
+    EXPECT_EQ(
+        column("select id from s.carcaca where ((:Flag = 1 and camara = :CAM) or :flag = 0) order by id",
+               {{"FLAG", P::number(1)}, {"CAM", P::number(2)}}),
+        (Values{"3", "4"}));
 }
 
 TEST_F(TranslatorSemantics, OrderByPutsNullsWhereOracleDoes) {
@@ -362,9 +375,9 @@ TEST_F(TranslatorSemantics, StarAfterAnOuterJoinKeepsTheWrittenColumnOrder) {
     for (const auto &c : t.columns)
         names.push_back(c.name);
     EXPECT_EQ(names, (std::vector<std::string>{"PONTO", "ORDEM", "CARCACA_ID", "PONTO"}));
-    EXPECT_EQ(db.run(t, {}), (std::vector<Row>{{"P1", "3", "1", "P1"},
-                                               {"P9", "9", "2", "P9"},
-                                               {std::nullopt, std::nullopt, "3", "PX"}}));
+    EXPECT_EQ(db.run(t, {}),
+              (std::vector<Row>{
+                  {"P1", "3", "1", "P1"}, {"P9", "9", "2", "P9"}, {std::nullopt, std::nullopt, "3", "PX"}}));
 }
 
 // x IN (SELECT ...) converts as x = value does: the text side becomes a number or a date.
@@ -374,8 +387,9 @@ TEST_F(TranslatorSemantics, InSubqueryConvertsTheTextSide) {
               (Values{"1", "3"}));
     EXPECT_EQ(column("select id from s.carcaca where abate in (select '14/12/2025' from dual) order by id"),
               (Values{"1", "2"}));
-    EXPECT_EQ(column("select id from s.carcaca where to_char(id) in (select camara from s.carcaca) order by id"),
-              (Values{"1", "2"}));
+    EXPECT_EQ(
+        column("select id from s.carcaca where to_char(id) in (select camara from s.carcaca) order by id"),
+        (Values{"1", "2"}));
 }
 
 // SQLite ignores case in names: "c" and C must not end up as one alias there.
@@ -396,7 +410,8 @@ TEST_F(TranslatorSemantics, UnionSubselectsAndDistinctKeepTheirMeaning) {
 }
 
 TEST_F(TranslatorSemantics, ModifyingStatementsRun) {
-    db.rows("insert into s.ponto (ponto, ordem) values (:p, :o)", {{"P", P::string("P5")}, {"O", P::number(5)}});
+    db.rows("insert into s.ponto (ponto, ordem) values (:p, :o)",
+            {{"P", P::string("P5")}, {"O", P::number(5)}});
     db.rows("update s.ponto set ordem = ordem + 1 where ponto = 'P5'");
     EXPECT_EQ(column("select ordem from s.ponto where ponto = 'P5'"), (Values{"6"}));
     db.rows("delete s.ponto where ordem = :o", {{"O", P::number(6)}});
@@ -441,8 +456,9 @@ TEST(TranslatorStatements, TheLeadingWordSkipsCommentsAByteOrderMarkAndParenthes
 
 TEST(TranslatorStatements, AMalformedRoleStatementNeverEchoesItsPassword) {
     const MemoryCatalog catalog = smallCatalog();
-    for (const char *sql : {"SET ROLE TALVO_USER IDENTIFIED BY S3CR3TPASS extra", "set role x identified S3CR3TPASS",
-                            "SET ROLE TALVO_USER IDENTIFIED BY 'S3CR3TPASS'"}) {
+    for (const char *sql :
+         {"SET ROLE TALVO_USER IDENTIFIED BY S3CR3TPASS extra", "set role x identified S3CR3TPASS",
+          "SET ROLE TALVO_USER IDENTIFIED BY 'S3CR3TPASS'"}) {
         try {
             translateStatement(sql, catalog);
             ADD_FAILURE() << "accepted: " << sql;
@@ -457,7 +473,9 @@ struct Refusal {
     const char *message; // a part of the message
 };
 
-void PrintTo(const Refusal &r, std::ostream *out) { *out << r.sql; }
+void PrintTo(const Refusal &r, std::ostream *out) {
+    *out << r.sql;
+}
 
 class TranslatorRefuses : public ::testing::TestWithParam<Refusal> {};
 
@@ -476,7 +494,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"select id from s.carcaca\nconnect by prior id = camara",
                 "not supported at line 2, column 1: hierarchical query (CONNECT BY)"},
-        Refusal{"select from s.carcaca", "syntax error at line 1, column 8: expected an expression but found 'FROM'"},
+        Refusal{"select from s.carcaca",
+                "syntax error at line 1, column 8: expected an expression but found 'FROM'"},
         Refusal{"select id from s.carcaca;", "line 1, column 25: unexpected ';'"},
         Refusal{"select 'abc from dual", "line 1, column 8: text literal not closed"},
         Refusal{"select id from s.nada", "ORA-00942: table or view does not exist"},
@@ -484,12 +503,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"select ponto from s.anomalia, s.ponto", "ORA-00918: column ambiguously defined"},
         Refusal{"select s.pkg.nada(1) from dual", "ORA-00904: \"S.PKG.NADA\": invalid identifier"},
         Refusal{"select substr('a') from dual", "ORA-00909: invalid number of arguments"},
-        Refusal{"select 1 from s.carcaca c, s.anomalia a, s.ponto p where c.id = a.carcaca_id(+) + p.ordem(+)",
-                "ORA-01468"},
-        Refusal{"select 1 from s.carcaca c, s.anomalia a where c.id = a.carcaca_id(+) or c.id = 1", "ORA-01719"},
+        Refusal{
+            "select 1 from s.carcaca c, s.anomalia a, s.ponto p where c.id = a.carcaca_id(+) + p.ordem(+)",
+            "ORA-01468"},
+        Refusal{"select 1 from s.carcaca c, s.anomalia a where c.id = a.carcaca_id(+) or c.id = 1",
+                "ORA-01719"},
         Refusal{"select abate * 2 from s.carcaca", "not supported at line 1, column 8: date arithmetic"},
         Refusal{"select id from s.carcaca union select id, nome from s.carcaca", "ORA-01789"},
-        Refusal{"with recursive x as (select 1 from dual) select * from x", "line 1, column 6: WITH RECURSIVE"},
+        Refusal{"with recursive x as (select 1 from dual) select * from x",
+                "line 1, column 6: WITH RECURSIVE"},
         Refusal{"select id from s.carcaca for update", "FOR UPDATE"},
         Refusal{"select id from s.carcaca where rownum <= 2 or id = 1", "line 1, column 32: ROWNUM here"},
         Refusal{"select count(*) from s.carcaca where rownum <= 2", "ROWNUM in a select of group functions"},
@@ -500,15 +522,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Positions count characters: 'Ação' is six bytes but four characters.
         Refusal{"select 'Ação', # from dual", "line 1, column 16: unexpected character '#'"},
         Refusal{"select round(sysdate, abate) from dual", "ORA-00904"},
-        Refusal{"select cast(id as char(3)) from s.carcaca", "not supported at line 1, column 19: CAST AS CHAR"},
+        Refusal{"select cast(id as char(3)) from s.carcaca",
+                "not supported at line 1, column 19: CAST AS CHAR"},
         Refusal{"select sum(abate) from s.carcaca", "not supported at line 1, column 12: SUM of a DATE"},
         Refusal{"select count(distinct camara) over (partition by lado) from s.carcaca",
                 "not supported at line 1, column 8: DISTINCT in an analytic function"},
-        Refusal{"select id from s.carcaca where id = :\"a b\"", "not supported at line 1, column 37: quoted bind name"},
+        Refusal{"select id from s.carcaca where id = :\"a b\"",
+                "not supported at line 1, column 37: quoted bind name"},
         Refusal{"select id from s.carcaca where id = :ação", "not supported at line 1, column 37: bind name"},
         Refusal{"select id from s.carcaca where id = :a$b", "not supported at line 1, column 37: bind name"},
         Refusal{"select date '2025-13-01' from dual", "ORA-01843: not a valid month"},
-        Refusal{"select date '2025-02-29' from dual", "ORA-01847: day of month must be between 1 and last day"},
+        Refusal{"select date '2025-02-29' from dual",
+                "ORA-01847: day of month must be between 1 and last day"},
         Refusal{"select date '2025-04-00' from dual", "ORA-01847"}));
 
 // Every pass recurses over the tree; statements nested past the limit are refused before any of
@@ -540,8 +565,8 @@ TEST(TranslatorRobustness, DeepNestingIsRefusedAndOrdinaryNestingIsNot) {
     }
     // The deepest report statement nests about 25 levels.
     EXPECT_NO_THROW(translateStatement("select 'a'" + repeat(" || 'a'", 150) + " from dual", catalog));
-    EXPECT_NO_THROW(translateStatement("select " + repeat("nvl(", 150) + "1" + repeat(", 0)", 150) + " from dual",
-                                       catalog));
+    EXPECT_NO_THROW(translateStatement(
+        "select " + repeat("nvl(", 150) + "1" + repeat(", 0)", 150) + " from dual", catalog));
 }
 
 TEST(TranslatorCache, KeepsOneTranslationPerTextAndDialectButNoRoleStatement) {
@@ -573,15 +598,25 @@ TEST(TranslatorCache, KeepsOneTranslationPerTextAndDialectButNoRoleStatement) {
 TEST(TranslatorRobustness, RandomInputIsRefusedCleanly) {
     const MemoryCatalog catalog = smallCatalog();
     const std::vector<std::string> vocabulary = {
-        "select", "from", "where", "and", "or", "not", "(", ")", ",", ".", "*", "+", "-", "||", "=", "<>", "(+)",
-        "s", "carcaca", "c", "id", "nome", "abate", "in", "exists", "union", "all", "order", "by", "group",
-        "having", "case", "when", "then", "else", "end", "decode", "nvl", "count", "over", "partition", "1",
-        "'x'", "''", ":p", "null", "is", "like", "between", "dual", "distinct", "begin", ";", "date", "'2025-01-01'",
-        "s.pkg.dobro", "join", "left", "on", "as", "\"Q\"", "sum", "to_char", "substr", "set", "role"};
+        "select",      "from",   "where",   "and",     "or",
+        "not",         "(",      ")",       ",",       ".",
+        "*",           "+",      "-",       "||",      "=",
+        "<>",          "(+)",    "s",       "carcaca", "c",
+        "id",          "nome",   "abate",   "in",      "exists",
+        "union",       "all",    "order",   "by",      "group",
+        "having",      "case",   "when",    "then",    "else",
+        "end",         "decode", "nvl",     "count",   "over",
+        "partition",   "1",      "'x'",     "''",      ":p",
+        "null",        "is",     "like",    "between", "dual",
+        "distinct",    "begin",  ";",       "date",    "'2025-01-01'",
+        "s.pkg.dobro", "join",   "left",    "on",      "as",
+        "\"Q\"",       "sum",    "to_char", "substr",  "set",
+        "role"};
     const std::vector<std::string> seeds = {
         "select c.id, nvl(a.ponto, 'x') p from s.carcaca c, s.anomalia a where c.id = a.carcaca_id(+) and "
         "c.camara in (select 1 from dual union all select 2 from dual) order by c.id",
-        "select decode(lado, 'A', 1, 2) || count(1) over (partition by camara) from s.carcaca where abate = :d",
+        "select decode(lado, 'A', 1, 2) || count(1) over (partition by camara) from s.carcaca where abate = "
+        ":d",
         "begin s.pkg.definir(:e); end;"};
     std::mt19937 random(20251214);
     auto attempt = [&](const std::string &sql) {

@@ -55,7 +55,9 @@ TEST(DataGrid, NumbersAlignRightAndTextLeft) {
     TDBGrid grid;
     grid.setDataSource(&data.source);
     data.chain.cds.open();
-    const auto alignment = [&](int column) { return grid.model()->index(0, column).data(Qt::TextAlignmentRole).toInt(); };
+    const auto alignment = [&](int column) {
+        return grid.model()->index(0, column).data(Qt::TextAlignmentRole).toInt();
+    };
     EXPECT_EQ(alignment(0), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(alignment(1), int(Qt::AlignLeft | Qt::AlignVCenter));
 }
@@ -81,8 +83,9 @@ TEST(DataGrid, TheRowIndicatorMarksTheCurrentRowOnly) {
 
 // The check box of every row must show its tick, also under the selection colour of the current row.
 TEST(DataGrid, TheTickContrastsWithItsBoxInEveryRow) {
-    FakeChain chain{{column("SEL", db::DataType::dtInt32), column("NOME", db::DataType::dtWideString)},
-                    {{integer(1), text("A")}, {integer(0), text("B")}, {integer(1), text("C")}, {integer(0), text("D")}}};
+    FakeChain chain{
+        {column("SEL", db::DataType::dtInt32), column("NOME", db::DataType::dtWideString)},
+        {{integer(1), text("A")}, {integer(0), text("B")}, {integer(1), text("C")}, {integer(0), text("D")}}};
     dataset::DataSource source{&chain.cds};
     TDBGrid grid;
     grid.setDataSource(&source);
@@ -101,14 +104,17 @@ TEST(DataGrid, TheTickContrastsWithItsBoxInEveryRow) {
         bool current;
         bool ticked;
     };
-    for (const Case c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, true}, Case{3, false, false}}) {
+    for (const Case c :
+         {Case{0, true, true}, Case{1, true, false}, Case{2, false, true}, Case{3, false, false}}) {
         chain.cds.setRecNo(c.current ? c.row + 1 : (c.row + 1) % 4 + 1);
         const QImage image = grid.viewport()->grab().toImage();
         const QStyle *style = grid.style();
-        QRect box(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
+        QRect box(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth),
+                  style->pixelMetric(QStyle::PM_IndicatorHeight));
         box.moveCenter(grid.visualRect(grid.model()->index(c.row, 0)).center());
         const QRect inside = box.adjusted(3, 3, -3, -3); // the box's face, without its border
-        EXPECT_EQ(darkPixels(image, inside) > 0, c.ticked) << "row " << c.row << (c.current ? " (current)" : "");
+        EXPECT_EQ(darkPixels(image, inside) > 0, c.ticked)
+            << "row " << c.row << (c.current ? " (current)" : "");
         EXPECT_GT(image.pixelColor(inside.topLeft()).lightness(), 200) << "row " << c.row; // a light face
     }
 }

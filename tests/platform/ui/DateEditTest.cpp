@@ -40,7 +40,8 @@ TEST(DateEdit, LeavingTheFieldRefusesADayThatDoesNotExist) {
     };
     for (const Case &c : {Case{"31022025", "14/12/2025", "'31/02/2025' is not a valid date"},
                           Case{"00132025", "14/12/2025", "'00/13/2025' is not a valid date"},
-                          Case{"29022024", "29/02/2024", nullptr}, Case{"3112", "14/12/2025", "'31/12/' is not a valid date"}}) {
+                          Case{"29022024", "29/02/2024", nullptr},
+                          Case{"3112", "14/12/2025", "'31/12/' is not a valid date"}}) {
         SCOPED_TRACE(c.typed);
         Window w;
         w.field->selectAll();

@@ -96,7 +96,8 @@ std::string rowText(const std::vector<core::Variant> &row) {
 // The columns the statement's own ORDER BY sorts by (its last one, outside any parenthesis), by
 // position; empty when there is none or an item is not a column of the result, and the order of
 // the rows is then not compared.
-std::vector<std::size_t> orderColumns(const std::string &sql, const std::vector<db::ColumnDescription> &columns) {
+std::vector<std::size_t> orderColumns(const std::string &sql,
+                                      const std::vector<db::ColumnDescription> &columns) {
     const std::string upper = core::toUpperAscii(sql);
     const auto at = upper.rfind("ORDER BY");
     if (at == std::string::npos)
@@ -131,8 +132,8 @@ std::vector<std::string> differences(const std::string &sql, Table a, Table b) {
     std::vector<std::string> out;
     const std::size_t n = std::min(a.columns.size(), b.columns.size());
     if (a.columns.size() != b.columns.size())
-        out.push_back(std::to_string(a.columns.size()) + " columns embedded, " + std::to_string(b.columns.size()) +
-                      " on the server");
+        out.push_back(std::to_string(a.columns.size()) + " columns embedded, " +
+                      std::to_string(b.columns.size()) + " on the server");
     for (std::size_t i = 0; i < n; ++i) {
         if (a.columns[i].name != b.columns[i].name)
             out.push_back("column " + std::to_string(i + 1) + ": named " + a.columns[i].name + " embedded, " +
@@ -150,12 +151,14 @@ std::vector<std::string> differences(const std::string &sql, Table a, Table b) {
     for (std::size_t r = 0; r < rows && out.size() < 8; ++r)
         for (const std::size_t c : keys)
             if (c < n && !same(a.rows[r][c], b.rows[r][c])) {
-                out.push_back("row " + std::to_string(r + 1) + " out of order: sort key " + a.columns[c].name +
-                              " embedded " + shown(a.rows[r][c]) + ", server " + shown(b.rows[r][c]));
+                out.push_back("row " + std::to_string(r + 1) + " out of order: sort key " +
+                              a.columns[c].name + " embedded " + shown(a.rows[r][c]) + ", server " +
+                              shown(b.rows[r][c]));
                 break;
             }
     for (Table *t : {&a, &b})
-        std::sort(t->rows.begin(), t->rows.end(), [](const auto &x, const auto &y) { return rowText(x) < rowText(y); });
+        std::sort(t->rows.begin(), t->rows.end(),
+                  [](const auto &x, const auto &y) { return rowText(x) < rowText(y); });
     for (std::size_t r = 0; r < rows && out.size() < 8; ++r)
         for (std::size_t c = 0; c < n; ++c)
             if (!same(a.rows[r][c], b.rows[r][c]))
@@ -197,7 +200,8 @@ private:
 
 class DifferentialDriver : public db::Driver {
 public:
-    explicit DifferentialDriver(std::shared_ptr<Comparison> comparison) : comparison_(std::move(comparison)) {}
+    explicit DifferentialDriver(std::shared_ptr<Comparison> comparison)
+        : comparison_(std::move(comparison)) {}
 
     std::unique_ptr<db::DriverSession> connect(const db::ConnectionSettings &settings) override {
         db::ConnectionSettings server = settings;
@@ -304,7 +308,8 @@ protected:
         R08_REQUIRE_PG_SERVER(pair_, whyNot_);
         comparison_ = std::make_shared<Comparison>();
         comparison_->serverUri = pair_->serverUri();
-        db::registerDriver("Differential", [c = comparison_] { return std::make_unique<DifferentialDriver>(c); });
+        db::registerDriver("Differential",
+                           [c = comparison_] { return std::make_unique<DifferentialDriver>(c); });
     }
 
     // The module's data module on the pair's file, its statements compared as they go.
@@ -385,7 +390,8 @@ TEST_F(FixtureDifferential, AWrongFunctionOnTheServerShowsAsARowDifference) {
     // character" and so cuts one character short; put back when the test ends.
     db::postgres::PgConnection admin({{"dbname", pair_->serverUri()}, {"user", "postgres"}});
     const std::string original =
-        admin.exec("SELECT pg_get_functiondef('r08ora.substr(text, numeric, numeric)'::regprocedure)").value(0, 0);
+        admin.exec("SELECT pg_get_functiondef('r08ora.substr(text, numeric, numeric)'::regprocedure)")
+            .value(0, 0);
     admin.exec("CREATE OR REPLACE FUNCTION r08ora.substr(s text, p numeric, n numeric) RETURNS text "
                "LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(substr(s, p::int, n::int), '') $$");
     struct Restore {
@@ -405,14 +411,17 @@ TEST_F(FixtureDifferential, RulesOfEachBackEndGiveTheSameRows) {
     // Each statement returns rows on both back ends, or the same refusal.
     const std::vector<std::string> statements = {
         // texts and NULL
-        "SELECT SUBSTR('abcdef', 0, 3), SUBSTR('abcdef', -2), SUBSTR('abc', 5), LENGTH(''), 'a' || NULL || 'b', "
-        "NVL(NULL, 'x'), TRIM('  a  '), TRIM('   '), LPAD('7', 3, '0'), RPAD('ab', 1), INSTR('banana', 'an'), "
+        "SELECT SUBSTR('abcdef', 0, 3), SUBSTR('abcdef', -2), SUBSTR('abc', 5), LENGTH(''), 'a' || NULL || "
+        "'b', "
+        "NVL(NULL, 'x'), TRIM('  a  '), TRIM('   '), LPAD('7', 3, '0'), RPAD('ab', 1), INSTR('banana', "
+        "'an'), "
         "UPPER('maturação'), LOWER('ÁGUA') FROM DUAL",
         "SELECT DECODE(NULL, NULL, 'null matches', 'no'), DECODE(2, 1, 'one', 2, 'two'), "
         "CASE WHEN '' IS NULL THEN 'empty is null' END FROM DUAL",
         "SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE WHERE DESCRICAO LIKE '%\\%' OR SIGLA LIKE 'C_N'",
         // numbers under the session's decimal comma
-        "SELECT TO_CHAR(5.8), TO_CHAR(0.5), TO_CHAR(-0.25), 10 / 4, ROUND(2.5), ROUND(-2.5), ROUND(1.005, 2), "
+        "SELECT TO_CHAR(5.8), TO_CHAR(0.5), TO_CHAR(-0.25), 10 / 4, ROUND(2.5), ROUND(-2.5), ROUND(1.005, "
+        "2), "
         "ROUND(999.995, 2), ROUND(1234.5, -2), ROUND(-0.5), TRUNC(-15.99, 1), "
         "TO_NUMBER('12,5'), ABS(-3), 'x' || 1.50 FROM DUAL",
         // dates and NLS
@@ -471,11 +480,12 @@ protected:
     // The production line of company 1 with the most carcasses on the demo day.
     static double busiestLine(db::Connection &c) {
         db::Query q(&c);
-        q.setSqlText("select oc.id_linha_producao, count(*) n from talvo_pec.registro_abate r, "
-                     "talvo_pec.lote_abate l, talvo_pec.ordem_compra_gado oc "
-                     "where r.id_lote_abate = l.id_lote_abate and l.id_ordem_compra_gado = oc.id_ordem_compra_gado "
-                     "and oc.codigo_empresa = 1 and r.data_abate = '14/12/2025' "
-                     "group by oc.id_linha_producao order by 2 desc, 1");
+        q.setSqlText(
+            "select oc.id_linha_producao, count(*) n from talvo_pec.registro_abate r, "
+            "talvo_pec.lote_abate l, talvo_pec.ordem_compra_gado oc "
+            "where r.id_lote_abate = l.id_lote_abate and l.id_ordem_compra_gado = oc.id_ordem_compra_gado "
+            "and oc.codigo_empresa = 1 and r.data_abate = '14/12/2025' "
+            "group by oc.id_linha_producao order by 2 desc, 1");
         q.open();
         return q.eof() ? 0 : q.fields().at(0).asFloat();
     }

@@ -63,7 +63,8 @@ protected:
                 [](sqlite3 *db) {
                     for (const auto &s : sql::testing::kDialectSequences)
                         sql::createSequence(db, s);
-                    sql::createSequence(db, sql::testing::dialectSequence("TALVO_PEC", "SEQ_STORE", 1, 1, 1, 99, false));
+                    sql::createSequence(
+                        db, sql::testing::dialectSequence("TALVO_PEC", "SEQ_STORE", 1, 1, 1, 99, false));
                 },
                 whyNot_);
         } catch (const core::Exception &e) {
@@ -112,7 +113,8 @@ TEST_F(DialectDifferential, SequencesInStoredValues) {
         for (const char *sql :
              {"INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (TALVO_PEC.SEQ_STORE.NEXTVAL, "
               "TALVO_PEC.SEQ_STORE.NEXTVAL * 100)",
-              "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) SELECT TALVO_PEC.SEQ_STORE.NEXTVAL, C.NUMERO + 1 "
+              "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) SELECT TALVO_PEC.SEQ_STORE.NEXTVAL, C.NUMERO + "
+              "1 "
               "FROM TALVO.CLAUSULA_IN C",
               "UPDATE TALVO.CLAUSULA_IN X SET NUMERO = TALVO_PEC.SEQ_STORE.NEXTVAL + X.NUMERO, "
               "CARACTER = TALVO_PEC.SEQ_STORE.CURRVAL WHERE X.CHAVE = 2"}) {
@@ -120,10 +122,12 @@ TEST_F(DialectDifferential, SequencesInStoredValues) {
             q.setSqlText(sql);
             q.execSql();
         }
-        EXPECT_EQ(run(*connection, "SELECT CHAVE, NUMERO, CARACTER FROM TALVO.CLAUSULA_IN ORDER BY CHAVE").rows,
-                  "1 | 100 | null\n2 | 104 | 3")
+        EXPECT_EQ(
+            run(*connection, "SELECT CHAVE, NUMERO, CARACTER FROM TALVO.CLAUSULA_IN ORDER BY CHAVE").rows,
+            "1 | 100 | null\n2 | 104 | 3")
             << backendName(b);
-        EXPECT_EQ(run(*connection, "SELECT TALVO_PEC.SEQ_STORE.CURRVAL FROM DUAL").rows, "3") << backendName(b);
+        EXPECT_EQ(run(*connection, "SELECT TALVO_PEC.SEQ_STORE.CURRVAL FROM DUAL").rows, "3")
+            << backendName(b);
     }
 }
 

@@ -116,10 +116,11 @@ TEST_F(FilterForm, ShowsItsControlsOnTheFirstLineAndTodaysDate) {
         QWidget *control;
         QRect geometry;
     };
-    for (const Place &p : {Place{form->DBLookupComboBoxLinha, {115, 74, 353, 21}},
-                           Place{form->edtDestinos, {115, 126, 81, 72}}, Place{form->b_pesquisaDestino, {198, 126, 23, 22}},
-                           Place{form->txtLote, {223, 206, 50, 13}}, Place{form->btnCamara, {199, 280, 23, 23}},
-                           Place{form->chkIncluirCamaraSequestro, {115, 405, 158, 17}}})
+    for (const Place &p :
+         {Place{form->DBLookupComboBoxLinha, {115, 74, 353, 21}},
+          Place{form->edtDestinos, {115, 126, 81, 72}}, Place{form->b_pesquisaDestino, {198, 126, 23, 22}},
+          Place{form->txtLote, {223, 206, 50, 13}}, Place{form->btnCamara, {199, 280, 23, 23}},
+          Place{form->chkIncluirCamaraSequestro, {115, 405, 158, 17}}})
         EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
     for (QLabel *l : {form->lblDestinos, form->txtLote, form->txtCamara})
         EXPECT_EQ(l->text(), "<Todas>");
@@ -139,9 +140,9 @@ TEST_F(FilterForm, ShowsItsControlsOnTheFirstLineAndTodaysDate) {
 
     // Tab walks the controls in the design's order.
     form->DBLookupComboBoxLinha->setFocus();
-    for (QWidget *next : std::initializer_list<QWidget *>{form->cxDateEditDataAbate, form->edtDestinos, form->edtLote,
-                                                          form->edtCamara, form->chkExibirConformePara,
-                                                          form->chkExibirAssinatura, form->chkIncluirCamaraSequestro}) {
+    for (QWidget *next : std::initializer_list<QWidget *>{
+             form->cxDateEditDataAbate, form->edtDestinos, form->edtLote, form->edtCamara,
+             form->chkExibirConformePara, form->chkExibirAssinatura, form->chkIncluirCamaraSequestro}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
@@ -354,7 +355,8 @@ TEST_F(FilterForm, TheLotPickerWantsADateFirst) {
     form->cxDateEditDataAbate->clear();
     QTest::mouseClick(form->btnLote, Qt::LeftButton);
     ASSERT_EQ(recorded.messages.size(), 1u);
-    EXPECT_EQ(recorded.messages[0].text, QString::fromUtf8("Atenção! Informe a Data do Abate antes de informar o Lote. "));
+    EXPECT_EQ(recorded.messages[0].text,
+              QString::fromUtf8("Atenção! Informe a Data do Abate antes de informar o Lote. "));
     EXPECT_EQ(recorded.messages[0].icon, ui::MessageIcon::Warning);
 }
 

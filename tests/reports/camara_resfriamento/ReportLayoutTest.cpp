@@ -105,14 +105,17 @@ TEST_F(ReportLayout, EachChamberStartsAPageAndRepeatsItsHeaderOnItsFurtherPages)
     for (std::size_t p = 0; p < doc.pages.size(); ++p) {
         const Page &page = doc.pages[p];
         SCOPED_TRACE("page " + std::to_string(p + 1));
-        EXPECT_EQ(textsOf(page, "ppLabel11"), std::vector<std::string>{"Mapeamento de Câmaras de Resfriamento"});
-        EXPECT_EQ(textsOf(page, "ppSystemVariable4"), std::vector<std::string>{"Page " + std::to_string(p + 1)});
+        EXPECT_EQ(textsOf(page, "ppLabel11"),
+                  std::vector<std::string>{"Mapeamento de Câmaras de Resfriamento"});
+        EXPECT_EQ(textsOf(page, "ppSystemVariable4"),
+                  std::vector<std::string>{"Page " + std::to_string(p + 1)});
         EXPECT_EQ(textsOf(page, "ppLabel40"), std::vector<std::string>{"Emissão:"});
         EXPECT_EQ(textsOf(page, "ppSystemVariable2"), std::vector<std::string>{"10/03/2025 21:05:09"});
         if (chambers[p].empty())
             continue;
         // The chamber header sits right below the page header (42.333 mm, grown by nothing here).
-        EXPECT_TRUE(report::testing::nearMm(opOf<TextOp>(page, "ppDBText20").box.top(), kMargin + 42.333 + 1.058));
+        EXPECT_TRUE(
+            report::testing::nearMm(opOf<TextOp>(page, "ppDBText20").box.top(), kMargin + 42.333 + 1.058));
         // Each column of the carcass list starts with the column heading (each copy of the list, when
         // a chamber has two rows, starts with its own); a lot's footer may open a column.
         const auto headings = opsOf<TextOp>(page, "ppLabel27");
@@ -122,9 +125,10 @@ TEST_F(ReportLayout, EachChamberStartsAPageAndRepeatsItsHeaderOnItsFurtherPages)
             const int column = heading->box.left() > kRightColumn ? 1 : 0;
             headed.insert(column);
             const double firstTop = heading->box.top() - 2.646 + 8.202;
-            EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const ListItem &i) {
-                return i.column == column && std::abs(i.top - firstTop) < 0.005;
-            })) << "nothing right below the heading at " << heading->box.top();
+            EXPECT_TRUE(std::any_of(
+                list.begin(), list.end(),
+                [&](const ListItem &i) { return i.column == column && std::abs(i.top - firstTop) < 0.005; }))
+                << "nothing right below the heading at " << heading->box.top();
         }
         std::set<int> used;
         for (const ListItem &i : list)
@@ -164,7 +168,8 @@ TEST_F(ReportLayout, EveryChamberPageShowsItsOwnLotsCarcassesAndTotal) {
                 ++rows[chamber];
             }
     }
-    EXPECT_EQ(rows, (std::map<std::string, int>{{kChamber1, 8}, {kChamber2, 3}, {kChamber3, 190}, {kChamber12, 1}}));
+    EXPECT_EQ(rows, (std::map<std::string, int>{
+                        {kChamber1, 8}, {kChamber2, 3}, {kChamber3, 190}, {kChamber12, 1}}));
 }
 
 TEST_F(ReportLayout, LotsStayTogetherInAColumnAndEachEndsWithItsFooter) {
@@ -298,7 +303,8 @@ TEST_F(ReportLayout, WithoutTheEmissionOptionNoPageShowsTheTime) {
     for (std::size_t p = 0; p < doc.pages.size(); ++p) {
         EXPECT_TRUE(opsOf<TextOp>(doc.pages[p], "ppLabel40").empty());
         EXPECT_TRUE(opsOf<TextOp>(doc.pages[p], "ppSystemVariable2").empty());
-        EXPECT_EQ(textsOf(doc.pages[p], "ppSystemVariable4"), std::vector<std::string>{"Page " + std::to_string(p + 1)});
+        EXPECT_EQ(textsOf(doc.pages[p], "ppSystemVariable4"),
+                  std::vector<std::string>{"Page " + std::to_string(p + 1)});
     }
 }
 
@@ -340,8 +346,8 @@ TEST_F(ReportLayout, TheSummaryFollowsOnANewPageWithARowPerSummaryRowAndTheTotal
     EXPECT_EQ(texts(pages, "ppDBCalc5"), std::vector<std::string>{sum(job->cds_Resumo, "DESCLASSIFICADOS")});
     EXPECT_EQ(texts(pages, "ppDBCalc6"), std::vector<std::string>{sum(job->cds_Resumo, "CLASSIFICADOS")});
     // The total row closes the table right below its last row, on the same page.
-    const auto lastRowPage = std::find_if(pages.rbegin(), pages.rend(),
-                                          [](const Page *p) { return !opsOf<LineOp>(*p, "ppLine23").empty(); });
+    const auto lastRowPage = std::find_if(
+        pages.rbegin(), pages.rend(), [](const Page *p) { return !opsOf<LineOp>(*p, "ppLine23").empty(); });
     ASSERT_NE(lastRowPage, pages.rend());
     const auto rules = opsOf<LineOp>(**lastRowPage, "ppLine23");
     const auto totals = opsOf<RectOp>(**lastRowPage, "ppShape38");
@@ -365,7 +371,8 @@ TEST_F(ReportLayout, SummaryRowsGrowWithTheirTextsAndARowSplitOverPagesRedrawsIt
             if (rule == rules.end())
                 continue; // the continuation of a split row: its rule starts at the page's top
             const double height = (*rule)->to.y() - (*rule)->from.y();
-            const int lines = static_cast<int>(std::count(status->text.begin(), status->text.end(), '\n')) + 1;
+            const int lines =
+                static_cast<int>(std::count(status->text.begin(), status->text.end(), '\n')) + 1;
             if (lines > 1) {
                 ++grown;
                 EXPECT_GT(height, 4.763 + 0.005);
@@ -376,8 +383,9 @@ TEST_F(ReportLayout, SummaryRowsGrowWithTheirTextsAndARowSplitOverPagesRedrawsIt
         const double top = kMargin + 42.333;
         const auto startsAtTop = [&](const std::string &name) {
             const auto lines = opsOf<LineOp>(page, name);
-            return std::any_of(lines.begin(), lines.end(),
-                               [&](const LineOp *l) { return std::abs(std::min(l->from.y(), l->to.y()) - top) < 0.005; });
+            return std::any_of(lines.begin(), lines.end(), [&](const LineOp *l) {
+                return std::abs(std::min(l->from.y(), l->to.y()) - top) < 0.005;
+            });
         };
         const auto names = opsOf<TextOp>(page, "ppDBText32");
         const bool rowStartsAtTop = std::any_of(names.begin(), names.end(), [&](const TextOp *t) {
@@ -420,7 +428,8 @@ TEST_F(ReportLayout, LegendsFollowTheTotalsInOrderEachOnOnePageAndTheSignaturesC
         EXPECT_EQ(texts(pages, l.row).size(), textsOf(*page, l.row).size());
         EXPECT_FALSE(textsOf(*page, l.row).empty());
         // The closing band draws its rule at its top.
-        const double closingTop = opOf<LineOp>(*page, l.rule).from.y() - report::textmetrics::pointsToMm(0.75) / 2;
+        const double closingTop =
+            opOf<LineOp>(*page, l.rule).from.y() - report::textmetrics::pointsToMm(0.75) / 2;
         const double end = closingTop + l.closingHeight;
         const auto rows = static_cast<double>(textsOf(*page, l.row).size());
         EXPECT_TRUE(report::testing::nearMm(end - top, l.titleHeight + rows * 3.969 + l.closingHeight));
@@ -479,7 +488,8 @@ TEST_F(ReportLayout, WithoutTheConformsToPartsTheCellsTotalsAndLegendGoAndLotFoo
 TEST_F(ReportLayout, ObjectsPrintWithTheirFontsFillsAndFormats) {
     const Document doc = generate({.signatures = true});
     const auto chamberPage = [&](const std::string &chamber) -> const Page & {
-        return *std::find_if(doc.pages.begin(), doc.pages.end(), [&](const Page &p) { return chamberOf(p) == chamber; });
+        return *std::find_if(doc.pages.begin(), doc.pages.end(),
+                             [&](const Page &p) { return chamberOf(p) == chamber; });
     };
     const Page &first = chamberPage(kChamber1);
     const Page &summary = *summaryPages(doc).front();
@@ -533,11 +543,11 @@ TEST_F(ReportLayout, ObjectsPrintWithTheirFontsFillsAndFormats) {
         bool border;
     };
     const BoxLook boxes[] = {
-        {&first, "ppShape9", white, true},     {&first, "ppShape10", silver, false},
-        {&first, "ppShape11", silver, false},  {&first, "ppShape14", std::nullopt, true},
-        {&first, "ppShape15", black, false},   {&first, "ppShape16", white, true},
-        {&first, "ppShape46", white, true},    {&first, "ppShape5", white, true},
-        {&summary, "ppShape34", silver, true}, {&summary, "ppShape3", silver, true},
+        {&first, "ppShape9", white, true},        {&first, "ppShape10", silver, false},
+        {&first, "ppShape11", silver, false},     {&first, "ppShape14", std::nullopt, true},
+        {&first, "ppShape15", black, false},      {&first, "ppShape16", white, true},
+        {&first, "ppShape46", white, true},       {&first, "ppShape5", white, true},
+        {&summary, "ppShape34", silver, true},    {&summary, "ppShape3", silver, true},
         {&last, "ppShape19", std::nullopt, true}, {&last, "ppShape20", silver, true},
     };
     for (const BoxLook &b : boxes) {
@@ -553,9 +563,11 @@ TEST_F(ReportLayout, ObjectsPrintWithTheirFontsFillsAndFormats) {
     // The heading box: the bordered empty shape first, the silver one over it, the heading on top.
     const auto &ops = last.ops;
     const auto at = [&](const std::string &name) {
-        return std::find_if(ops.begin(), ops.end(), [&](const report::DrawOp &op) {
-                   return std::visit([&](const auto &o) { return o.object == name; }, op);
-               }) - ops.begin();
+        return std::find_if(ops.begin(), ops.end(),
+                            [&](const report::DrawOp &op) {
+                                return std::visit([&](const auto &o) { return o.object == name; }, op);
+                            }) -
+               ops.begin();
     };
     EXPECT_LT(at("ppShape19"), at("ppShape20"));
     EXPECT_LT(at("ppShape20"), at("ppLabel10"));
@@ -574,8 +586,8 @@ void storeLogo(const std::string &path, const QByteArray &bmp) {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     sqlite3_stmt *update = nullptr;
-    sqlite3_prepare_v2(db, R"(UPDATE "TALVO_FIS.EMPRESA" SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1)", -1, &update,
-                       nullptr);
+    sqlite3_prepare_v2(db, R"(UPDATE "TALVO_FIS.EMPRESA" SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1)", -1,
+                       &update, nullptr);
     if (bmp.isEmpty())
         sqlite3_bind_null(update, 1);
     else
@@ -641,16 +653,19 @@ TEST_F(ReportLayout, TheDayWrittenToPdfAndPrintedReadsBackPageByPage) {
         info.start("pdfinfo", {file});
         ASSERT_TRUE(info.waitForFinished());
         const QString details = QString::fromUtf8(info.readAllStandardOutput());
-        EXPECT_TRUE(details.contains(QRegularExpression("Pages:\\s+" + QString::number(doc.pages.size()) + "\\n")))
+        EXPECT_TRUE(
+            details.contains(QRegularExpression("Pages:\\s+" + QString::number(doc.pages.size()) + "\\n")))
             << details.toStdString();
-        EXPECT_TRUE(details.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595"))) << details.toStdString();
+        EXPECT_TRUE(details.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595")))
+            << details.toStdString();
         QProcess text;
         text.start("pdftotext", {"-f", "1", "-l", "1", file, "-"});
         ASSERT_TRUE(text.waitForFinished());
         const QString first = QString::fromUtf8(text.readAllStandardOutput());
         for (const char *expected : {"Mapeamento de Câmaras de Resfriamento", "Linha Produção:",
                                      "1 - Resfriamento 01", "Total de Meias Carcaças na Câmara:", "Page 1"})
-            EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << " in " << file.toStdString();
+            EXPECT_TRUE(first.contains(QString::fromUtf8(expected)))
+                << expected << " in " << file.toStdString();
     }
 }
 
@@ -676,7 +691,8 @@ TEST_F(ReportLayout, TheDaysPdfHasABookmarkPerChamberAndTheSummary) {
     qpdf.start("qpdf", {"--json=2", "--json-key=outlines", pdf});
     ASSERT_TRUE(qpdf.waitForFinished());
     ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
-    const QJsonArray bookmarks = QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object()["outlines"].toArray();
+    const QJsonArray bookmarks =
+        QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object()["outlines"].toArray();
     ASSERT_EQ(bookmarks.size(), static_cast<qsizetype>(expected.size()));
     int pagesUnder = 0;
     for (qsizetype i = 0; i < bookmarks.size(); ++i) {

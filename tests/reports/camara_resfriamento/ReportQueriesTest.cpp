@@ -80,8 +80,8 @@ protected:
             if (value >= nowFrom_ && value <= nowTo_)
                 return "now";
             const core::DateParts p = core::decodeDateTime(value);
-            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour,
-                          p.minute, p.second);
+            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
+                          p.hour, p.minute, p.second);
             return buffer;
         }
         if (db::isNumeric(f.dataType())) {
@@ -160,21 +160,27 @@ protected:
 // characters (the cut leaves "1000" of 10007) and its side B's destinations cut at 100.
 
 const std::string kCutAnomalies = "10001,10002,10003,10004,10005,10006,1000";
-const std::string kCutStatus = "CHN,ESPECIAL01,ESPECIAL02,ESPECIAL03,ESPECIAL04,ESPECIAL05,ESPECIAL06,ESPECIAL07,"
-                               "ESPECIAL08,ESPECIAL";
+const std::string kCutStatus =
+    "CHN,ESPECIAL01,ESPECIAL02,ESPECIAL03,ESPECIAL04,ESPECIAL05,ESPECIAL06,ESPECIAL07,"
+    "ESPECIAL08,ESPECIAL";
 
 const Lines kSummaryOrder = {"CAMARA", "CLASSIFICACAO_RASTREABILIDADE"};
 const Lines kNoOrder = {};
 
 // Line 10 with every filter off and the sequestration chambers included.
-const std::string kLine10 = "Serviço de Inspeção Federal - 1111 - Unidade Centro | 10 - Linha Principal | 7 | "
-                            "2025-03-10 00:00:00 | 10 | ";
+const std::string kLine10 =
+    "Serviço de Inspeção Federal - 1111 - Unidade Centro | 10 - Linha Principal | 7 | "
+    "2025-03-10 00:00:00 | 10 | ";
 const Rows kChambers = {
-    kLine10 + "2025-03-10 11:40:00 | 2025-03-10 11:40:00 | 1 | 1 | 1 - Resfriamento 01 | SEM MATURAÇÃO | INSPETOR | <Todas> | 4",
-    kLine10 + "2025-03-10 18:00:00 | 2025-03-10 18:00:00 | 1 | 1 | 1 - Resfriamento 01 | MATURAÇÃO | INSPETOR | <Todas> | 4",
+    kLine10 + "2025-03-10 11:40:00 | 2025-03-10 11:40:00 | 1 | 1 | 1 - Resfriamento 01 | SEM MATURAÇÃO | "
+              "INSPETOR | <Todas> | 4",
+    kLine10 + "2025-03-10 18:00:00 | 2025-03-10 18:00:00 | 1 | 1 | 1 - Resfriamento 01 | MATURAÇÃO | "
+              "INSPETOR | <Todas> | 4",
     kLine10 + "null | now | 2 | 2 | 2 - Resfriamento 02 | SEM MATURAÇÃO | INSPETOR | <Todas> | 3",
-    kLine10 + "2025-03-10 19:00:00 | 2025-03-10 19:00:00 | 3 | 3 | 3 - Resfriamento 03 | SEM MATURAÇÃO | INSPETOR | <Todas> | 4",
-    kLine10 + "2025-03-10 20:00:00 | 2025-03-10 20:00:00 | 4 | 12 | 12 - Sequestro Sanitário 12 | SEM MATURAÇÃO | INSPETOR | <Todas> | 1",
+    kLine10 + "2025-03-10 19:00:00 | 2025-03-10 19:00:00 | 3 | 3 | 3 - Resfriamento 03 | SEM MATURAÇÃO | "
+              "INSPETOR | <Todas> | 4",
+    kLine10 + "2025-03-10 20:00:00 | 2025-03-10 20:00:00 | 4 | 12 | 12 - Sequestro Sanitário 12 | SEM "
+              "MATURAÇÃO | INSPETOR | <Todas> | 1",
 };
 const Rows kCarcasses = {
     "A | Carcaças Conforme | 1 | 1 | DIA-0001 | 0 | UE | UE,MI | null | null | INSPETOR | 1 | 0 | 1 | 4",
@@ -184,10 +190,13 @@ const Rows kCarcasses = {
     "B | Carcaças Conforme | 2 | 1 | DIA-0002 | 1 | CHN | CHN,MI | null | null | INSPETOR | 2 | 0 | 2 | 3",
     "A | Carcaças Conforme | 5 | 2 | DIA-0005 | 0 | CHN | CHN,MI | null | null | INSPETOR | 2 | 0 | 2 | 3",
     "B | Carcaças Conforme | 5 | 2 | DIA-0005 | 0 | IND | GRAX | null | null | INSPETOR | 4 | 1 | 2 | 3",
-    "A | Carcaças não Conforme | 4 | 2 | DIA-0004 | 0 | CHN | MI | 10002 | Abscesso | INSPETOR | 2 | 0 | 3 | 4",
+    "A | Carcaças não Conforme | 4 | 2 | DIA-0004 | 0 | CHN | MI | 10002 | Abscesso | INSPETOR | 2 | 0 | 3 | "
+    "4",
     "B | Carcaças Conforme | 4 | 2 | DIA-0004 | 0 | CHN | MI | 10002 | Abscesso | INSPETOR | 2 | 0 | 3 | 4",
-    "A | Carcaças Conforme | 6 | 2 | DIA-0006 | 0 | CHN | CHN,MI | " + kCutAnomalies + " | null | INSPETOR | 2 | 0 | 3 | 4",
-    "B | Carcaças Conforme | 6 | 2 | DIA-0006 | 0 | CHN | " + kCutStatus + " | 1000 | null | INSPETOR | 2 | 0 | 3 | 4",
+    "A | Carcaças Conforme | 6 | 2 | DIA-0006 | 0 | CHN | CHN,MI | " + kCutAnomalies +
+        " | null | INSPETOR | 2 | 0 | 3 | 4",
+    "B | Carcaças Conforme | 6 | 2 | DIA-0006 | 0 | CHN | " + kCutStatus +
+        " | 1000 | null | INSPETOR | 2 | 0 | 3 | 4",
     "A | Carcaças não Conforme | 3 | 1 | BR-0003 | null | MI | MI | 10001 | NR | INSPETOR | 3 | 0 | 4 | 1",
     "A | Carcaças Conforme | 7 | 1 | DIA-0007 | 0 | UE | UE,MI | null | null | INSPETOR | 1 | 0 | 5 | 2",
     "B | Carcaças Conforme | 7 | 1 | DIA-0007 | 0 | UE | UE,MI | null | null | INSPETOR | 1 | 0 | 5 | 2",
@@ -260,20 +269,25 @@ TEST_F(ReportQueries, ACompanyThatDoesNotClassifyBySide) {
     // Two inner rows per record: record 21's side-B address puts chamber 7 on the list although no
     // carcass row names it; record 22 has no side-B address and counts twice in chamber 6. The lot is
     // dated the day before.
-    const std::string line20 = "Serviço de Inspeção Federal - 2222 - Barra do Garças-MT | 20 - Abate Bovino | 2 | "
-                               "2025-03-09 00:00:00 | 20 | ";
-    expectRows(job->cds_Relatorio, {},
-               {line20 + "null | now | 6 | 6 | 6 - Resfriamento 06 | MATURAÇÃO | INSPETOR | <Todas> | 3",
-                line20 + "2025-03-10 17:00:00 | 2025-03-10 17:00:00 | 7 | 7 | 7 - Resfriamento 07 | SEM MATURAÇÃO | "
-                         "INSPETOR | <Todas> | 1"});
+    const std::string line20 =
+        "Serviço de Inspeção Federal - 2222 - Barra do Garças-MT | 20 - Abate Bovino | 2 | "
+        "2025-03-09 00:00:00 | 20 | ";
+    expectRows(
+        job->cds_Relatorio, {},
+        {line20 + "null | now | 6 | 6 | 6 - Resfriamento 06 | MATURAÇÃO | INSPETOR | <Todas> | 3",
+         line20 + "2025-03-10 17:00:00 | 2025-03-10 17:00:00 | 7 | 7 | 7 - Resfriamento 07 | SEM MATURAÇÃO | "
+                  "INSPETOR | <Todas> | 1"});
     // One 'AB' row per record; the anomaly recorded for side 'A' of record 21 does not count.
-    expectRows(job->cds_classificado, {},
-               {"AB | Carcaças Conforme | 1 | 1 | DIA-0021 | 0 | MI | MI | null | null | INSPETOR | 3 | 0 | 6 | 2",
-                "AB | Carcaças não Conforme | 2 | 1 | BR-0022 | null | MI | null | 10003 | NR | INSPETOR | 3 | 0 | 6 | 2"});
+    expectRows(
+        job->cds_classificado, {},
+        {"AB | Carcaças Conforme | 1 | 1 | DIA-0021 | 0 | MI | MI | null | null | INSPETOR | 3 | 0 | 6 | 2",
+         "AB | Carcaças não Conforme | 2 | 1 | BR-0022 | null | MI | null | 10003 | NR | INSPETOR | 3 | 0 | "
+         "6 | 2"});
     // The lots are read for the first chamber row's lot date, the day before the slaughter: none.
     expectRows(job->cds_lotes, {}, {});
     expectRows(job->cds_Resumo, {},
-               {"6 - Resfriamento 06 | MI | MI | null | 1 | 0 | 1", "6 - Resfriamento 06 | MI | null | 10003 | 0 | 1 | 1"},
+               {"6 - Resfriamento 06 | MI | MI | null | 1 | 0 | 1",
+                "6 - Resfriamento 06 | MI | null | 10003 | 0 | 1 | 1"},
                kSummaryOrder);
     expectRows(job->cds_Legenda, {}, {"MI | MI - Mercado Interno | <= 6,4 | 6.4"}, kNoOrder);
     expectRows(job->cds_LegendaAnomalias, {}, {"10003 | 10003 - Contaminação"});
@@ -284,16 +298,18 @@ TEST_F(ReportQueries, ACompanyThatDoesNotClassifyBySide) {
 // The filters, one run each, on line 10. The columns compared per dataset are those the filters move.
 
 const Lines kChamberColumns = {"CAMARA", "DATA", "DESCRICAOFILTROCAMARA", "TOTAL_CAMARA"};
-const Lines kCarcassColumns = {"ID_CAMARA", "SEQ_LOTE", "SEQUENCIA_ABATE", "BANDA", "CLASSIFICACAO", "TOTAL_CAMARA"};
+const Lines kCarcassColumns = {"ID_CAMARA", "SEQ_LOTE",      "SEQUENCIA_ABATE",
+                               "BANDA",     "CLASSIFICACAO", "TOTAL_CAMARA"};
 
 const Rows kAllCarcassKeys = {
-    "1 | 1 | 1 | A | UE | 4",  "1 | 1 | 1 | B | UE | 4",  "1 | 1 | 2 | A | UE | 4",  "1 | 1 | 3 | B | UE | 4",
-    "2 | 1 | 2 | B | CHN | 3", "2 | 2 | 5 | A | CHN | 3", "2 | 2 | 5 | B | IND | 3", "3 | 2 | 4 | A | CHN | 4",
-    "3 | 2 | 4 | B | CHN | 4", "3 | 2 | 6 | A | CHN | 4", "3 | 2 | 6 | B | CHN | 4", "4 | 1 | 3 | A | MI | 1",
+    "1 | 1 | 1 | A | UE | 4",  "1 | 1 | 1 | B | UE | 4",  "1 | 1 | 2 | A | UE | 4",
+    "1 | 1 | 3 | B | UE | 4",  "2 | 1 | 2 | B | CHN | 3", "2 | 2 | 5 | A | CHN | 3",
+    "2 | 2 | 5 | B | IND | 3", "3 | 2 | 4 | A | CHN | 4", "3 | 2 | 4 | B | CHN | 4",
+    "3 | 2 | 6 | A | CHN | 4", "3 | 2 | 6 | B | CHN | 4", "4 | 1 | 3 | A | MI | 1",
     "5 | 1 | 7 | A | UE | 2",  "5 | 1 | 7 | B | UE | 2",
 };
-const Rows kChamber3Carcasses = {"3 | 2 | 4 | A | CHN | 4", "3 | 2 | 4 | B | CHN | 4", "3 | 2 | 6 | A | CHN | 4",
-                                 "3 | 2 | 6 | B | CHN | 4"};
+const Rows kChamber3Carcasses = {"3 | 2 | 4 | A | CHN | 4", "3 | 2 | 4 | B | CHN | 4",
+                                 "3 | 2 | 6 | A | CHN | 4", "3 | 2 | 6 | B | CHN | 4"};
 
 // 41 chamber codes joined by commas run past 160 characters; the cut leaves "10" of 1030.
 std::vector<int> manyChambers() {
@@ -312,7 +328,9 @@ struct FilterCase {
     Rows chambers, carcasses, lots, summary, qualifications, anomalies, conformsTo;
 };
 
-void PrintTo(const FilterCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const FilterCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class FilteredRuns : public ReportQueries, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -344,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"SequestrationChambersLeftOut",
                    {.withSequestration = false},
                    {"1 - Resfriamento 01 | 2025-03-10 11:40:00 | <Todas> | 4",
-                    "1 - Resfriamento 01 | 2025-03-10 18:00:00 | <Todas> | 4", "2 - Resfriamento 02 | now | <Todas> | 3",
+                    "1 - Resfriamento 01 | 2025-03-10 18:00:00 | <Todas> | 4",
+                    "2 - Resfriamento 02 | now | <Todas> | 3",
                     "3 - Resfriamento 03 | 2025-03-10 19:00:00 | <Todas> | 4"},
                    kAllCarcassKeys,
                    kLots,
@@ -358,17 +377,19 @@ INSTANTIATE_TEST_SUITE_P(
         // chamber 2 (record 2's side B, record 5 without a result) has no lot.
         FilterCase{"OneDestination",
                    {.destinations = {"CHN"}},
-                   {"2 - Resfriamento 02 | now | <Todas> | 2", "3 - Resfriamento 03 | 2025-03-10 19:00:00 | <Todas> | 4"},
+                   {"2 - Resfriamento 02 | now | <Todas> | 2",
+                    "3 - Resfriamento 03 | 2025-03-10 19:00:00 | <Todas> | 4"},
                    Rows{"2 | 1 | 2 | B | CHN | 2", "2 | 2 | 5 | A | CHN | 2"} + kChamber3Carcasses,
                    {"3 | 2"},
                    Rows{"2 - Resfriamento 02 | CHN | CHN,MI | null | 2 | 0 | 2"} + kSummaryC3,
                    {"CHN"},
                    {"1000", "10001", "10002", "10003", "10004", "10005", "10006"},
-                   {"CHN", "MI", "ESPECIAL01", "ESPECIAL02", "ESPECIAL03", "ESPECIAL04", "ESPECIAL05", "ESPECIAL06",
-                    "ESPECIAL07", "ESPECIAL08"}},
+                   {"CHN", "MI", "ESPECIAL01", "ESPECIAL02", "ESPECIAL03", "ESPECIAL04", "ESPECIAL05",
+                    "ESPECIAL06", "ESPECIAL07", "ESPECIAL08"}},
         FilterCase{"OneLot",
                    {.lots = {2}},
-                   {"2 - Resfriamento 02 | now | <Todas> | 2", "3 - Resfriamento 03 | 2025-03-10 19:00:00 | <Todas> | 4"},
+                   {"2 - Resfriamento 02 | now | <Todas> | 2",
+                    "3 - Resfriamento 03 | 2025-03-10 19:00:00 | <Todas> | 4"},
                    Rows{"2 | 2 | 5 | A | CHN | 2", "2 | 2 | 5 | B | IND | 2"} + kChamber3Carcasses,
                    {"3 | 2"},
                    Rows{"2 - Resfriamento 02 | CHN | CHN,MI | null | 1 | 0 | 1",
@@ -376,8 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
                        kSummaryC3,
                    {"CHN"},
                    {"1000", "10001", "10002", "10003", "10004", "10005", "10006"},
-                   {"CHN", "MI", "ESPECIAL01", "ESPECIAL02", "ESPECIAL03", "ESPECIAL04", "ESPECIAL05", "ESPECIAL06",
-                    "ESPECIAL07", "ESPECIAL08", "GRAX"}},
+                   {"CHN", "MI", "ESPECIAL01", "ESPECIAL02", "ESPECIAL03", "ESPECIAL04", "ESPECIAL05",
+                    "ESPECIAL06", "ESPECIAL07", "ESPECIAL08", "GRAX"}},
         FilterCase{"DestinationAndLot",
                    {.destinations = {"CHN"}, .lots = {1}},
                    {"2 - Resfriamento 02 | now | <Todas> | 1"},
@@ -431,7 +452,8 @@ TEST_F(ReportQueries, TheLegendsReadTheKeysAsTheyAreWhenOpened) {
     };
     auto str = core::Variant::fromUnicodeString;
     auto reopenLegends = [&] {
-        for (ClientDataSet *legend : {&job->cds_Legenda, &job->cds_LegendaAnomalias, &job->cds_ConformePara}) {
+        for (ClientDataSet *legend :
+             {&job->cds_Legenda, &job->cds_LegendaAnomalias, &job->cds_ConformePara}) {
             legend->close();
             legend->open();
         }
@@ -444,7 +466,8 @@ TEST_F(ReportQueries, TheLegendsReadTheKeysAsTheyAreWhenOpened) {
     reopenLegends();
     expectRows(job->cds_Legenda, {}, {"UE | UE - União Europeia | <= 5,8 | 5.8"}, kNoOrder);
     expectRows(job->cds_LegendaAnomalias, {}, {"1000 | 1000 - pH acima do limite"});
-    expectRows(job->cds_ConformePara, {}, {"IND | IND - Industrialização", "GRAX | GRAX - GRAXARIA"}, kNoOrder);
+    expectRows(job->cds_ConformePara, {}, {"IND | IND - Industrialização", "GRAX | GRAX - GRAXARIA"},
+               kNoOrder);
 
     stage(5, {});
     stage(6, {core::Variant::fromInt32(10007)});
@@ -520,15 +543,15 @@ TEST_F(ReportQueries, ColumnsAreReadByNameWithoutRegardToCase) {
             out.push_back(f.fieldName());
         return out;
     };
-    EXPECT_EQ(names(job->cds_LinhaProducao), (Lines{"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "CAMPO_ORDEM"}));
+    EXPECT_EQ(names(job->cds_LinhaProducao),
+              (Lines{"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "CAMPO_ORDEM"}));
     EXPECT_EQ(names(job->cds_Relatorio),
               (Lines{"SIF", "DESCRICAO_LINHA", "TOTAL_ABATIDO", "DATA_ABATE", "ID_LINHA_PRODUCAO",
-                     "DATA_FECHAMENTO_CAMARA", "DATA", "ID_CAMARA", "NUMERO_CAMARA", "CAMARA", "DESC_MATURACAO",
-                     "USUARIO", "DESCRICAOFILTROCAMARA", "TOTAL_CAMARA"}));
+                     "DATA_FECHAMENTO_CAMARA", "DATA", "ID_CAMARA", "NUMERO_CAMARA", "CAMARA",
+                     "DESC_MATURACAO", "USUARIO", "DESCRICAOFILTROCAMARA", "TOTAL_CAMARA"}));
     EXPECT_EQ(names(job->cds_lotes), (Lines{"ID_CAMARA", "LOTE"}));
-    EXPECT_EQ(names(job->cds_Resumo),
-              (Lines{"CAMARA", "CLASSIFICACAO_RASTREABILIDADE", "STATUS", "ANOMALIAS", "CLASSIFICADOS",
-                     "DESCLASSIFICADOS", "TOTAL_CAMARA"}));
+    EXPECT_EQ(names(job->cds_Resumo), (Lines{"CAMARA", "CLASSIFICACAO_RASTREABILIDADE", "STATUS", "ANOMALIAS",
+                                             "CLASSIFICADOS", "DESCLASSIFICADOS", "TOTAL_CAMARA"}));
     EXPECT_EQ(&job->cds_Relatorio.fieldByName("DescricaofiltroCamara"),
               &job->cds_Relatorio.fieldByName("DESCRICAOFILTROCAMARA"));
     EXPECT_EQ(&job->cds_lotes.fieldByName("lote"), &job->cds_lotes.fieldByName("Lote"));
@@ -545,24 +568,37 @@ TEST_F(ReportQueries, ColumnsArriveInTheTypesOfTheConnectionsMapping) {
     job->cds_LinhaProducao.open();
     ASSERT_TRUE(run({}));
     const std::map<std::string, ClientDataSet *> datasets = {
-        {"LinhaProducao", &job->cds_LinhaProducao}, {"Relatorio", &job->cds_Relatorio},
-        {"classificado", &job->cds_classificado},   {"lotes", &job->cds_lotes},
-        {"Resumo", &job->cds_Resumo},               {"Legenda", &job->cds_Legenda},
+        {"LinhaProducao", &job->cds_LinhaProducao},
+        {"Relatorio", &job->cds_Relatorio},
+        {"classificado", &job->cds_classificado},
+        {"lotes", &job->cds_lotes},
+        {"Resumo", &job->cds_Resumo},
+        {"Legenda", &job->cds_Legenda},
         {"LegendaAnomalias", &job->cds_LegendaAnomalias}};
     using enum db::DataType;
     // Decimals without places: up to 8 digits as sized integers, wider ones stay packed; decimals
     // with places or of unknown size as doubles; dates as timestamps.
     const DeliveredType expected[] = {
-        {"LinhaProducao", "ID_LINHA_PRODUCAO", dtBCD, 0},      {"LinhaProducao", "CODIGO_EMPRESA", dtInt32, 0},
-        {"LinhaProducao", "CAMPO_ORDEM", dtDouble, 0},         {"Relatorio", "TOTAL_ABATIDO", dtDouble, 0},
-        {"Relatorio", "DATA_ABATE", dtDateTimeStamp, 0},       {"Relatorio", "DATA", dtDateTimeStamp, 0},
-        {"Relatorio", "ID_CAMARA", dtBCD, 0},                  {"Relatorio", "NUMERO_CAMARA", dtInt32, 0},
-        {"Relatorio", "DESCRICAOFILTROCAMARA", dtAnsiString, 160}, {"Relatorio", "TOTAL_CAMARA", dtDouble, 0},
-        {"classificado", "SEQUENCIA_ABATE", dtInt32, 0},       {"classificado", "DESCLASSIFICADO", dtSByte, 0},
-        {"classificado", "GRAXARIA", dtSByte, 0},              {"classificado", "STATUS", dtAnsiString, 100},
-        {"classificado", "ANOMALIAS", dtAnsiString, 40},       {"classificado", "TOTAL_CAMARA", dtDouble, 0},
-        {"lotes", "LOTE", dtInt32, 0},                         {"Resumo", "CLASSIFICADOS", dtDouble, 0},
-        {"Resumo", "STATUS", dtAnsiString, 100},               {"Legenda", "LIMITE_PH", dtDouble, 0},
+        {"LinhaProducao", "ID_LINHA_PRODUCAO", dtBCD, 0},
+        {"LinhaProducao", "CODIGO_EMPRESA", dtInt32, 0},
+        {"LinhaProducao", "CAMPO_ORDEM", dtDouble, 0},
+        {"Relatorio", "TOTAL_ABATIDO", dtDouble, 0},
+        {"Relatorio", "DATA_ABATE", dtDateTimeStamp, 0},
+        {"Relatorio", "DATA", dtDateTimeStamp, 0},
+        {"Relatorio", "ID_CAMARA", dtBCD, 0},
+        {"Relatorio", "NUMERO_CAMARA", dtInt32, 0},
+        {"Relatorio", "DESCRICAOFILTROCAMARA", dtAnsiString, 160},
+        {"Relatorio", "TOTAL_CAMARA", dtDouble, 0},
+        {"classificado", "SEQUENCIA_ABATE", dtInt32, 0},
+        {"classificado", "DESCLASSIFICADO", dtSByte, 0},
+        {"classificado", "GRAXARIA", dtSByte, 0},
+        {"classificado", "STATUS", dtAnsiString, 100},
+        {"classificado", "ANOMALIAS", dtAnsiString, 40},
+        {"classificado", "TOTAL_CAMARA", dtDouble, 0},
+        {"lotes", "LOTE", dtInt32, 0},
+        {"Resumo", "CLASSIFICADOS", dtDouble, 0},
+        {"Resumo", "STATUS", dtAnsiString, 100},
+        {"Legenda", "LIMITE_PH", dtDouble, 0},
         {"LegendaAnomalias", "CODIGO", dtInt32, 0},
     };
     for (const auto &e : expected) {

@@ -4,9 +4,9 @@
 // of a run, and the window's own run with them typed into its boxes.
 
 #include <fstream>
-#include <type_traits>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <sqlite3.h>
@@ -32,7 +32,8 @@ inline void applySqlScript(sqlite3 *db, const std::string &name) {
     std::ostringstream script;
     script << in.rdbuf();
     char *error = nullptr;
-    if (script.str().empty() || sqlite3_exec(db, script.str().c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (script.str().empty() ||
+        sqlite3_exec(db, script.str().c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "the script is missing";
         sqlite3_free(error);
         throw core::Exception(name + ": " + message);

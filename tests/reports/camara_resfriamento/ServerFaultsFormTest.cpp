@@ -26,7 +26,9 @@ namespace {
 using ::testing::StartsWith;
 using Form = reports::TF_RMapeamentoCamaraResfriamentoV6;
 
-void fixture(sqlite3 *db) { applySqlScript(db, "report_queries.sql"); }
+void fixture(sqlite3 *db) {
+    applySqlScript(db, "report_queries.sql");
+}
 
 class ServerFaultsForm : public BackendPairSuite<fixture> {
 protected:
@@ -47,8 +49,9 @@ protected:
     // The administrator holds the carcasses' classification locked: the run's chamber rows come,
     // its carcass statement waits.
     std::unique_ptr<db::postgres::PgConnection> lockMidRun() {
-        auto admin = std::make_unique<db::postgres::PgConnection>(std::vector<std::pair<std::string, std::string>>{
-            {"dbname", pair_->serverUri()}, {"user", "postgres"}});
+        auto admin =
+            std::make_unique<db::postgres::PgConnection>(std::vector<std::pair<std::string, std::string>>{
+                {"dbname", pair_->serverUri()}, {"user", "postgres"}});
         admin->exec("BEGIN; LOCK TABLE \"TALVO_PEC\".\"TIPIFICACAO_GADO\" IN ACCESS EXCLUSIVE MODE");
         return admin;
     }
@@ -84,9 +87,10 @@ TEST_F(ServerFaultsForm, ACancelledOrInterruptedRunEndsWithOneMessageAndTheNextR
     {
         auto admin = lockMidRun();
         whileWaiting([&] { pair_->server().stop(); });
-        EXPECT_THAT(pressRun(*form_, {}), StartsWith("ORA-03113: end-of-file on communication channel (the "
-                                                     "connection to the database server was lost: terminating "
-                                                     "connection due to administrator command)"));
+        EXPECT_THAT(pressRun(*form_, {}),
+                    StartsWith("ORA-03113: end-of-file on communication channel (the "
+                               "connection to the database server was lost: terminating "
+                               "connection due to administrator command)"));
     }
     EXPECT_FALSE(session_->connection().connected());
     EXPECT_THAT(pressRun(*form_, {}), StartsWith("ORA-12541: TNS:no listener ("));

@@ -39,7 +39,9 @@ struct StatementText {
     std::size_t lineCount;
 };
 
-void PrintTo(const StatementText &s, std::ostream *out) { *out << s.query; }
+void PrintTo(const StatementText &s, std::ostream *out) {
+    *out << s.query;
+}
 
 // The report's job on a session of an empty enterprise database: its statements are loaded when it
 // is made.
@@ -66,11 +68,14 @@ protected:
 
 TEST_P(StatementTexts, TheResourceHoldsTheStatementLineForLine) {
     const StatementText &s = GetParam();
-    const std::map<std::string, db::Query *> queries = {
-        {"Q_LinhaProducao", &job.Q_LinhaProducao}, {"Q_Relatorio", &job.Q_Relatorio},
-        {"Q_Classificado", &job.Q_Classificado},   {"Q_Lotes", &job.Q_Lotes},
-        {"Q_Resumo", &job.Q_Resumo},               {"Q_Legenda", &job.Q_Legenda},
-        {"Q_LegendaAnomallias", &job.Q_LegendaAnomallias}, {"Q_ConformePara", &job.Q_ConformePara}};
+    const std::map<std::string, db::Query *> queries = {{"Q_LinhaProducao", &job.Q_LinhaProducao},
+                                                        {"Q_Relatorio", &job.Q_Relatorio},
+                                                        {"Q_Classificado", &job.Q_Classificado},
+                                                        {"Q_Lotes", &job.Q_Lotes},
+                                                        {"Q_Resumo", &job.Q_Resumo},
+                                                        {"Q_Legenda", &job.Q_Legenda},
+                                                        {"Q_LegendaAnomallias", &job.Q_LegendaAnomallias},
+                                                        {"Q_ConformePara", &job.Q_ConformePara}};
     const Lines &actual = queries.at(s.query)->sql();
     const Lines expected = expectedStatement(s.query);
     EXPECT_EQ(actual.size(), s.lineCount);

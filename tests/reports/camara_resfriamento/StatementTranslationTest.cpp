@@ -30,9 +30,9 @@ std::string reportStatement(const std::string &name) {
     return readFile("reports/camara_resfriamento/sql/" + name + ".sql");
 }
 
-const std::vector<std::string> kReportQueries = {"Q_LinhaProducao", "Q_Relatorio", "Q_Classificado",
-                                                 "Q_Lotes",         "Q_Resumo",    "Q_Legenda",
-                                                 "Q_LegendaAnomallias", "Q_ConformePara"};
+const std::vector<std::string> kReportQueries = {
+    "Q_LinhaProducao", "Q_Relatorio", "Q_Classificado",      "Q_Lotes",
+    "Q_Resumo",        "Q_Legenda",   "Q_LegendaAnomallias", "Q_ConformePara"};
 
 // The other statements, each under a "-- @statement name" line.
 std::vector<std::pair<std::string, std::string>> moduleStatements() {
@@ -49,7 +49,9 @@ std::vector<std::pair<std::string, std::string>> moduleStatements() {
     return out;
 }
 
-void nullRoutine(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_null(ctx); }
+void nullRoutine(sqlite3_context *ctx, int, sqlite3_value **) {
+    sqlite3_result_null(ctx);
+}
 
 class ModuleStatements : public ::testing::Test {
 protected:
@@ -71,14 +73,15 @@ protected:
         const Translation t = sql::translateStatement(text, database::enterpriseCatalog());
         std::map<std::string, SqliteHarness::Param> params;
         for (const auto &p : t.parameters)
-            params[p] = SqliteHarness::Param::number(p.find("DATA") != std::string::npos
-                                                         ? core::encodeDate(2025, 12, 14)
-                                                         : 1);
+            params[p] = SqliteHarness::Param::number(
+                p.find("DATA") != std::string::npos ? core::encodeDate(2025, 12, 14) : 1);
         if (t.kind == Translation::Kind::Call) {
             for (const auto &call : t.calls)
                 if (!call.argumentsSql.empty())
-                    db.run(Translation{Translation::Kind::Query, call.argumentsSql, {}, t.parameters, {}, {}, {}},
-                           params);
+                    db.run(
+                        Translation{
+                            Translation::Kind::Query, call.argumentsSql, {}, t.parameters, {}, {}, {}},
+                        params);
         } else if (t.kind != Translation::Kind::SetRole) {
             db.run(t, params);
         }
@@ -121,7 +124,9 @@ struct Expected {
     std::vector<std::string> parameters;
 };
 
-void PrintTo(const Expected &e, std::ostream *out) { *out << e.query; }
+void PrintTo(const Expected &e, std::ostream *out) {
+    *out << e.query;
+}
 
 class ReportStatementShape : public ::testing::TestWithParam<Expected> {};
 
@@ -133,7 +138,8 @@ TEST_P(ReportStatementShape, DeliversTheColumnsAndParametersTheReportReads) {
         names.push_back(c.name);
     EXPECT_EQ(names, want.columns);
     for (const auto &[column, type] : want.types) {
-        const auto it = std::find_if(t.columns.begin(), t.columns.end(), [&](auto &c) { return c.name == column; });
+        const auto it =
+            std::find_if(t.columns.begin(), t.columns.end(), [&](auto &c) { return c.name == column; });
         ASSERT_NE(it, t.columns.end()) << column;
         EXPECT_EQ(it->type.toString(), type) << column;
     }
@@ -149,32 +155,34 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "CAMPO_ORDEM"},
                  {{"ID_LINHA_PRODUCAO", "NUMBER(10)"}, {"CAMPO_ORDEM", "NUMBER"}},
                  {}},
-        Expected{"Q_Relatorio",
-                 {"SIF", "DESCRICAO_LINHA", "TOTAL_ABATIDO", "DATA_ABATE", "ID_LINHA_PRODUCAO",
-                  "DATA_FECHAMENTO_CAMARA", "DATA", "ID_CAMARA", "NUMERO_CAMARA", "CAMARA", "DESC_MATURACAO",
-                  "USUARIO", "DESCRICAOFILTROCAMARA", "TOTAL_CAMARA"},
-                 {{"DATA_ABATE", "DATE"},
-                  {"DATA", "DATE"},
-                  {"DATA_FECHAMENTO_CAMARA", "DATE"},
-                  {"ID_CAMARA", "NUMBER(10)"},
-                  {"DESCRICAOFILTROCAMARA", "VARCHAR2(160)"},
-                  {"DESC_MATURACAO", "VARCHAR2(13)"}},
-                 {"DATA_ABATE", "FILTRARLOTE", "FILTRARPROCEDENCIA", "FILTRAR_TIPO_CAMARA", "ID_LINHA_PRODUCAO"}},
+        Expected{
+            "Q_Relatorio",
+            {"SIF", "DESCRICAO_LINHA", "TOTAL_ABATIDO", "DATA_ABATE", "ID_LINHA_PRODUCAO",
+             "DATA_FECHAMENTO_CAMARA", "DATA", "ID_CAMARA", "NUMERO_CAMARA", "CAMARA", "DESC_MATURACAO",
+             "USUARIO", "DESCRICAOFILTROCAMARA", "TOTAL_CAMARA"},
+            {{"DATA_ABATE", "DATE"},
+             {"DATA", "DATE"},
+             {"DATA_FECHAMENTO_CAMARA", "DATE"},
+             {"ID_CAMARA", "NUMBER(10)"},
+             {"DESCRICAOFILTROCAMARA", "VARCHAR2(160)"},
+             {"DESC_MATURACAO", "VARCHAR2(13)"}},
+            {"DATA_ABATE", "FILTRARLOTE", "FILTRARPROCEDENCIA", "FILTRAR_TIPO_CAMARA", "ID_LINHA_PRODUCAO"}},
         Expected{"Q_Classificado",
-                 {"BANDA", "TIPO", "SEQUENCIA_ABATE", "SEQ_LOTE", "NUMERO_DIA", "DESCLASSIFICADO", "CLASSIFICACAO",
-                  "STATUS", "ANOMALIAS", "MOTIVO", "USUARIO", "ID_DESTINO_ABATE", "GRAXARIA", "ID_CAMARA",
-                  "TOTAL_CAMARA"},
+                 {"BANDA", "TIPO", "SEQUENCIA_ABATE", "SEQ_LOTE", "NUMERO_DIA", "DESCLASSIFICADO",
+                  "CLASSIFICACAO", "STATUS", "ANOMALIAS", "MOTIVO", "USUARIO", "ID_DESTINO_ABATE", "GRAXARIA",
+                  "ID_CAMARA", "TOTAL_CAMARA"},
                  {{"STATUS", "VARCHAR2(100)"}, {"ANOMALIAS", "VARCHAR2(40)"}, {"GRAXARIA", "NUMBER(1)"}},
                  {"DATA_ABATE", "FILTRARLOTE", "FILTRARPROCEDENCIA", "ID_LINHA_PRODUCAO"}},
         Expected{"Q_Lotes",
                  {"ID_CAMARA", "LOTE"},
                  {{"LOTE", "NUMBER(6)"}},
                  {"DATA_ABATE", "FILTRARLOTE", "FILTRARPROCEDENCIA", "ID_LINHA_PRODUCAO"}},
-        Expected{"Q_Resumo",
-                 {"CAMARA", "CLASSIFICACAO_RASTREABILIDADE", "STATUS", "ANOMALIAS", "CLASSIFICADOS",
-                  "DESCLASSIFICADOS", "TOTAL_CAMARA"},
-                 {{"STATUS", "VARCHAR2(100)"}, {"ANOMALIAS", "VARCHAR2(40)"}, {"CLASSIFICADOS", "NUMBER"}},
-                 {"DATA_ABATE", "FILTRARLOTE", "FILTRARPROCEDENCIA", "FILTRAR_TIPO_CAMARA", "ID_LINHA_PRODUCAO"}},
+        Expected{
+            "Q_Resumo",
+            {"CAMARA", "CLASSIFICACAO_RASTREABILIDADE", "STATUS", "ANOMALIAS", "CLASSIFICADOS",
+             "DESCLASSIFICADOS", "TOTAL_CAMARA"},
+            {{"STATUS", "VARCHAR2(100)"}, {"ANOMALIAS", "VARCHAR2(40)"}, {"CLASSIFICADOS", "NUMBER"}},
+            {"DATA_ABATE", "FILTRARLOTE", "FILTRARPROCEDENCIA", "FILTRAR_TIPO_CAMARA", "ID_LINHA_PRODUCAO"}},
         Expected{"Q_Legenda",
                  {"CLASSIFICACAO_RASTREABILIDADE", "DESCRICAO", "PH", "LIMITE_PH"},
                  {{"LIMITE_PH", "NUMBER(4,2)"}},

@@ -46,11 +46,12 @@ protected:
     // The production line of company 1 with the most carcasses on the demo day.
     double busiestLine() {
         db::Query q(connection.get());
-        q.setSqlText("select oc.id_linha_producao, count(*) n from talvo_pec.registro_abate r, "
-                     "talvo_pec.lote_abate l, talvo_pec.ordem_compra_gado oc "
-                     "where r.id_lote_abate = l.id_lote_abate and l.id_ordem_compra_gado = oc.id_ordem_compra_gado "
-                     "and oc.codigo_empresa = 1 and r.data_abate = '14/12/2025' "
-                     "group by oc.id_linha_producao order by 2 desc");
+        q.setSqlText(
+            "select oc.id_linha_producao, count(*) n from talvo_pec.registro_abate r, "
+            "talvo_pec.lote_abate l, talvo_pec.ordem_compra_gado oc "
+            "where r.id_lote_abate = l.id_lote_abate and l.id_ordem_compra_gado = oc.id_ordem_compra_gado "
+            "and oc.codigo_empresa = 1 and r.data_abate = '14/12/2025' "
+            "group by oc.id_linha_producao order by 2 desc");
         q.open();
         return q.eof() ? 0 : q.fields().at(0).asFloat();
     }
@@ -93,8 +94,8 @@ testing::TestDatabase *StatementsOnDemoDatabase::db_ = nullptr;
 TEST_F(StatementsOnDemoDatabase, EveryTextOfTheModuleRuns) {
     const double line = busiestLine();
     ASSERT_GT(line, 0);
-    for (const char *name : {"Q_LinhaProducao", "Q_Relatorio", "Q_Classificado", "Q_Lotes", "Q_Resumo", "Q_Legenda",
-                             "Q_LegendaAnomallias", "Q_ConformePara"}) {
+    for (const char *name : {"Q_LinhaProducao", "Q_Relatorio", "Q_Classificado", "Q_Lotes", "Q_Resumo",
+                             "Q_Legenda", "Q_LegendaAnomallias", "Q_ConformePara"}) {
         SCOPED_TRACE(name);
         EXPECT_NO_THROW(run(readFile(std::string("reports/camara_resfriamento/sql/") + name + ".sql"), line));
     }

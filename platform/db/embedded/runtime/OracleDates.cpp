@@ -698,13 +698,13 @@ Unit unitOf(std::string_view text) {
         if (c != ' ')
             u += upper(c);
     static const std::pair<std::string_view, Unit> kUnits[] = {
-        {"CC", Unit::Century},   {"SCC", Unit::Century},  {"SYYYY", Unit::Year},      {"YYYY", Unit::Year},
-        {"YEAR", Unit::Year},    {"SYEAR", Unit::Year},   {"YYY", Unit::Year},        {"YY", Unit::Year},
-        {"Y", Unit::Year},       {"Q", Unit::Quarter},    {"MONTH", Unit::Month},     {"MON", Unit::Month},
-        {"MM", Unit::Month},     {"RM", Unit::Month},     {"WW", Unit::WeekOfYear},   {"IW", Unit::IsoWeek},
-        {"W", Unit::WeekOfMonth}, {"DDD", Unit::Day},     {"DD", Unit::Day},          {"J", Unit::Day},
-        {"DAY", Unit::Week},     {"DY", Unit::Week},      {"D", Unit::Week},          {"HH", Unit::Hour},
-        {"HH12", Unit::Hour},    {"HH24", Unit::Hour},    {"MI", Unit::Minute},
+        {"CC", Unit::Century},    {"SCC", Unit::Century}, {"SYYYY", Unit::Year},    {"YYYY", Unit::Year},
+        {"YEAR", Unit::Year},     {"SYEAR", Unit::Year},  {"YYY", Unit::Year},      {"YY", Unit::Year},
+        {"Y", Unit::Year},        {"Q", Unit::Quarter},   {"MONTH", Unit::Month},   {"MON", Unit::Month},
+        {"MM", Unit::Month},      {"RM", Unit::Month},    {"WW", Unit::WeekOfYear}, {"IW", Unit::IsoWeek},
+        {"W", Unit::WeekOfMonth}, {"DDD", Unit::Day},     {"DD", Unit::Day},        {"J", Unit::Day},
+        {"DAY", Unit::Week},      {"DY", Unit::Week},     {"D", Unit::Week},        {"HH", Unit::Hour},
+        {"HH12", Unit::Hour},     {"HH24", Unit::Hour},   {"MI", Unit::Minute},
     };
     for (const auto &[name, unit] : kUnits)
         if (u == name)
@@ -774,7 +774,8 @@ double daysBetween(TDateTime a, TDateTime b) {
 
 TDateTime addMonths(TDateTime date, double months) {
     DateParts p = decodeToSecond(date);
-    const long long total = p.year * 12LL + (p.month - 1) + static_cast<long long>(std::trunc(std::clamp(months, -1e6, 1e6)));
+    const long long total =
+        p.year * 12LL + (p.month - 1) + static_cast<long long>(std::trunc(std::clamp(months, -1e6, 1e6)));
     const long long year = total >= 0 ? total / 12 : (total - 11) / 12;
     if (year < 1 || year > 9999)
         yearOutOfRange();
@@ -795,7 +796,8 @@ TDateTime lastDayOfMonth(TDateTime date) {
 double monthsBetween(TDateTime a, TDateTime b) {
     const DateParts pa = decodeToSecond(a), pb = decodeToSecond(b);
     const int months = (pa.year - pb.year) * 12 + pa.month - pb.month;
-    const bool bothLast = pa.day == daysInMonth(pa.year, pa.month) && pb.day == daysInMonth(pb.year, pb.month);
+    const bool bothLast =
+        pa.day == daysInMonth(pa.year, pa.month) && pb.day == daysInMonth(pb.year, pb.month);
     if (pa.day == pb.day || bothLast)
         return months;
     const int secondsA = pa.hour * 3600 + pa.minute * 60 + pa.second;
@@ -830,18 +832,32 @@ TDateTime roundDate(TDateTime date, std::string_view unit) {
     const auto [start, next] = unitBounds(p, u);
     bool up = false;
     switch (u) {
-    case Unit::Century: up = (p.year - 1) % 100 >= 50; break;
-    case Unit::Year: up = p.month >= 7; break;
+    case Unit::Century:
+        up = (p.year - 1) % 100 >= 50;
+        break;
+    case Unit::Year:
+        up = p.month >= 7;
+        break;
     case Unit::Quarter: {
         const int inQuarter = (p.month - 1) % 3;
         up = inQuarter == 2 || (inQuarter == 1 && p.day >= 16);
         break;
     }
-    case Unit::Month: up = p.day >= 16; break;
-    case Unit::Day: up = p.hour >= 12; break;
-    case Unit::Hour: up = p.minute >= 30; break;
-    case Unit::Minute: up = p.second >= 30; break;
-    default: up = daysBetween(date, start) >= 3.5; break; // weeks
+    case Unit::Month:
+        up = p.day >= 16;
+        break;
+    case Unit::Day:
+        up = p.hour >= 12;
+        break;
+    case Unit::Hour:
+        up = p.minute >= 30;
+        break;
+    case Unit::Minute:
+        up = p.second >= 30;
+        break;
+    default:
+        up = daysBetween(date, start) >= 3.5;
+        break; // weeks
     }
     if (up && std::isnan(next))
         yearOutOfRange();

@@ -246,7 +246,8 @@ void instr(Call &c) {
             }
     } else if (from < 0) {
         // Backwards: the last possible start is at `from` from the end.
-        for (long long at = std::min(size + from, size - static_cast<long long>(pattern.size())), n = 0; at >= 0; --at)
+        for (long long at = std::min(size + from, size - static_cast<long long>(pattern.size())), n = 0;
+             at >= 0; --at)
             if (text.compare(static_cast<std::size_t>(at), pattern.size(), pattern) == 0 && ++n == nth) {
                 found = at + 1;
                 break;
@@ -426,7 +427,8 @@ void fitNumber(Call &c) {
     const auto value = c.number(0);
     if (!value)
         return c.setNull();
-    const auto fitted = fitOracleNumber(*value, static_cast<int>(*c.number(1)), static_cast<int>(*c.number(2)));
+    const auto fitted =
+        fitOracleNumber(*value, static_cast<int>(*c.number(1)), static_cast<int>(*c.number(2)));
     if (!fitted)
         throw OracleError(errors::kPrecisionExceeded);
     c.setNumber(*fitted);
@@ -484,8 +486,8 @@ void truncateNumber(Call &c) {
     const auto places = c.count() > 1 ? c.number(1) : std::optional<double>(0);
     if (!value || !places)
         return c.setNull();
-    c.setNumber(
-        truncateOracleNumber(*value, static_cast<int>(std::clamp(truncateToInteger(*places), -1000LL, 1000LL))));
+    c.setNumber(truncateOracleNumber(
+        *value, static_cast<int>(std::clamp(truncateToInteger(*places), -1000LL, 1000LL))));
 }
 
 // ---------------------------------------------------------------------------------------------

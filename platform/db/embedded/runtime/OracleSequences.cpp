@@ -16,9 +16,10 @@ using db::embedded::SqliteStatement;
 
 namespace {
 
-constexpr const char *kTableDdl = "CREATE TABLE IF NOT EXISTS \"R08$SEQUENCE\" (NAME TEXT PRIMARY KEY, LAST_VALUE "
-                                  "INTEGER, START_VALUE INTEGER NOT NULL, INCREMENT INTEGER NOT NULL, MIN_VALUE "
-                                  "INTEGER NOT NULL, MAX_VALUE INTEGER NOT NULL, CYCLE INTEGER NOT NULL)";
+constexpr const char *kTableDdl =
+    "CREATE TABLE IF NOT EXISTS \"R08$SEQUENCE\" (NAME TEXT PRIMARY KEY, LAST_VALUE "
+    "INTEGER, START_VALUE INTEGER NOT NULL, INCREMENT INTEGER NOT NULL, MIN_VALUE "
+    "INTEGER NOT NULL, MAX_VALUE INTEGER NOT NULL, CYCLE INTEGER NOT NULL)";
 
 bool hasSequenceTable(sqlite3 *db) {
     SqliteStatement exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'R08$SEQUENCE'");
@@ -26,7 +27,9 @@ bool hasSequenceTable(sqlite3 *db) {
 }
 
 // Messages name a sequence without its schema, as the enterprise database does.
-std::string shortName(const std::string &stored) { return stored.substr(stored.rfind('.') + 1); }
+std::string shortName(const std::string &stored) {
+    return stored.substr(stored.rfind('.') + 1);
+}
 
 // The value after `last`, or the start for the first call.
 std::int64_t following(const SequenceInfo &s, std::int64_t last) {
@@ -55,8 +58,9 @@ void nextval(sqlite3_context *context, int, sqlite3_value **argv) {
         const std::string name = nameArgument(argv[0]);
         if (sqlite3_db_readonly(db, "main") == 1)
             throw OracleError(errors::kReadOnly);
-        SqliteStatement read(db, "SELECT LAST_VALUE, START_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, CYCLE FROM "
-                                 "\"R08$SEQUENCE\" WHERE NAME = ?");
+        SqliteStatement read(db,
+                             "SELECT LAST_VALUE, START_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, CYCLE FROM "
+                             "\"R08$SEQUENCE\" WHERE NAME = ?");
         read.bind(1, name);
         if (!read.step())
             throw OracleError(errors::kSequenceNotFound);
@@ -68,8 +72,8 @@ void nextval(sqlite3_context *context, int, sqlite3_value **argv) {
         s.minValue = sqlite3_column_int64(row, 3);
         s.maxValue = sqlite3_column_int64(row, 4);
         s.cycle = sqlite3_column_int(row, 5) != 0;
-        const std::int64_t value =
-            following(s, sqlite3_column_type(row, 0) == SQLITE_NULL ? kNotCalled : sqlite3_column_int64(row, 0));
+        const std::int64_t value = following(
+            s, sqlite3_column_type(row, 0) == SQLITE_NULL ? kNotCalled : sqlite3_column_int64(row, 0));
         read.reset();
         SqliteStatement store(db, "UPDATE \"R08$SEQUENCE\" SET LAST_VALUE = ? WHERE NAME = ?");
         store.bindInteger(1, value).bind(2, name);
@@ -111,11 +115,13 @@ SequenceInfo fromStoredName(const std::string &stored) {
 
 void createSequence(sqlite3 *db, const SequenceInfo &s) {
     if (s.increment == 0 || s.minValue > s.maxValue || s.start < s.minValue || s.start > s.maxValue)
-        throw core::Exception("Sequence " + s.name + ": the increment must not be 0 and the start must lie within "
+        throw core::Exception("Sequence " + s.name +
+                              ": the increment must not be 0 and the start must lie within "
                               "the least and the greatest value");
     db::embedded::execSqlite(db, kTableDdl);
-    SqliteStatement insert(db, "INSERT INTO \"R08$SEQUENCE\" (NAME, START_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, "
-                               "CYCLE) VALUES (?, ?, ?, ?, ?, ?)");
+    SqliteStatement insert(
+        db, "INSERT INTO \"R08$SEQUENCE\" (NAME, START_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, "
+            "CYCLE) VALUES (?, ?, ?, ?, ?, ?)");
     insert.bind(1, s.schema.empty() ? s.name : s.schema + "." + s.name)
         .bindInteger(2, s.start)
         .bindInteger(3, s.increment)
@@ -129,8 +135,9 @@ std::vector<SequenceState> readSequenceStates(sqlite3 *db) {
     std::vector<SequenceState> out;
     if (!hasSequenceTable(db))
         return out;
-    SqliteStatement rows(db, "SELECT NAME, LAST_VALUE, START_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, CYCLE FROM "
-                             "\"R08$SEQUENCE\" ORDER BY NAME");
+    SqliteStatement rows(db,
+                         "SELECT NAME, LAST_VALUE, START_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, CYCLE FROM "
+                         "\"R08$SEQUENCE\" ORDER BY NAME");
     while (rows.step()) {
         sqlite3_stmt *row = rows.handle();
         SequenceState s{fromStoredName(rows.text(0))};
@@ -157,11 +164,14 @@ void registerSequenceFunctions(sqlite3 *db) {
     // Not deterministic: SQLite must call NEXTVAL for every row, never once for the statement.
     auto *last = new LastValues;
     const auto release = [](void *p) { delete static_cast<LastValues *>(p); };
-    int rc = sqlite3_create_function_v2(db, "ora_nextval", 1, SQLITE_UTF8, last, nextval, nullptr, nullptr, release);
+    int rc = sqlite3_create_function_v2(db, "ora_nextval", 1, SQLITE_UTF8, last, nextval, nullptr, nullptr,
+                                        release);
     if (rc == SQLITE_OK) // the connection now owns the values; ora_currval shares them
-        rc = sqlite3_create_function_v2(db, "ora_currval", 1, SQLITE_UTF8, last, currval, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "ora_currval", 1, SQLITE_UTF8, last, currval, nullptr, nullptr,
+                                        nullptr);
     if (rc != SQLITE_OK)
-        throw core::Exception(std::string("Cannot register the SQL sequence functions: ") + sqlite3_errmsg(db));
+        throw core::Exception(std::string("Cannot register the SQL sequence functions: ") +
+                              sqlite3_errmsg(db));
 }
 
 } // namespace r08::sql

@@ -22,12 +22,15 @@ namespace r08::testing {
 
 enum class Backend { File, Server };
 
-inline const char *backendName(Backend b) { return b == Backend::File ? "embedded" : "server"; }
+inline const char *backendName(Backend b) {
+    return b == Backend::File ? "embedded" : "server";
+}
 
 class BackendPair {
 public:
     // Null, with the reason in `whyNot`, when no server starts; throws when the databases cannot be made.
-    static std::unique_ptr<BackendPair> make(const std::function<void(sqlite3 *)> &fill, std::string &whyNot) {
+    static std::unique_ptr<BackendPair> make(const std::function<void(sqlite3 *)> &fill,
+                                             std::string &whyNot) {
         auto server = PgServer::start(whyNot);
         if (!server)
             return nullptr;

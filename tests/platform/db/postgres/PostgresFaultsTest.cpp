@@ -23,7 +23,8 @@ using ::testing::StartsWith;
 // Runs `act` the first time a statement is found waiting, and counts the calls.
 class ActingWatcher : public db::StatementWatcher {
 public:
-    explicit ActingWatcher(std::function<void(const std::function<void()> &cancel)> act) : act_(std::move(act)) {
+    explicit ActingWatcher(std::function<void(const std::function<void()> &cancel)> act)
+        : act_(std::move(act)) {
         previous_ = db::setStatementWatcher(this);
     }
     ~ActingWatcher() override { db::setStatementWatcher(previous_); }
@@ -41,7 +42,8 @@ private:
     db::StatementWatcher *previous_;
 };
 
-void noRows(sqlite3 *) {}
+void noRows(sqlite3 *) {
+}
 
 class PostgresFaults : public BackendPairSuite<noRows> {
 protected:
@@ -105,7 +107,8 @@ TEST_F(PostgresFaults, ALostSessionFailsOnceAndTheNextStatementConnectsAgain) {
          }},
         {"session ended by the administrator between statements",
          [this] {
-             admin()->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'r08'");
+             admin()->exec(
+                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'r08'");
              company();
          }},
         {"server restarted between statements",
@@ -120,8 +123,9 @@ TEST_F(PostgresFaults, ALostSessionFailsOnceAndTheNextStatementConnectsAgain) {
         setCompany(5);
         ASSERT_EQ(company(), 5);
         const std::string message = errorOf(c.lose);
-        EXPECT_THAT(message, StartsWith("ORA-03113: end-of-file on communication channel (the connection to the "
-                                        "database server was lost: "));
+        EXPECT_THAT(message,
+                    StartsWith("ORA-03113: end-of-file on communication channel (the connection to the "
+                               "database server was lost: "));
         expectOneReadableLine(message);
         EXPECT_FALSE(connection_->connected());
         // While the server is down, each action says so at once; once it is back, the next works.
@@ -143,7 +147,8 @@ TEST_F(PostgresFaults, AWaitingStatementCancelledLeavesTheSessionUsable) {
     lock->exec("BEGIN; LOCK TABLE \"TALVO_PEC\".\"DESTINO_ABATE\" IN ACCESS EXCLUSIVE MODE");
     {
         ActingWatcher canceller([](const std::function<void()> &cancel) { cancel(); });
-        EXPECT_EQ(errorOf([&] { readDestinations(); }), "ORA-01013: user requested cancel of current operation");
+        EXPECT_EQ(errorOf([&] { readDestinations(); }),
+                  "ORA-01013: user requested cancel of current operation");
         EXPECT_EQ(canceller.finishes, 1);
     }
     lock->exec("COMMIT");
@@ -163,10 +168,12 @@ TEST_F(PostgresFaults, AServerDatabaseOfAnotherKindIsRefusedAtConnect) {
     const Case cases[] = {
         {150018, "UTF8", "C", "C.UTF-8", ""},
         {150002, "UTF8", "POSIX", "en_US.utf8", ""},
-        {160002, "UTF8", "C", "C.UTF-8", "the database server runs PostgreSQL 16.2; this program works with PostgreSQL 15 only"},
+        {160002, "UTF8", "C", "C.UTF-8",
+         "the database server runs PostgreSQL 16.2; this program works with PostgreSQL 15 only"},
         {140010, "UTF8", "C", "C.UTF-8", "runs PostgreSQL 14.10;"},
         {150018, "LATIN1", "C", "C.UTF-8", "encoded in LATIN1; it must be created with ENCODING 'UTF8'"},
-        {150018, "UTF8", "en_US.UTF-8", "en_US.UTF-8", "collation 'en_US.UTF-8'; it must be created with LC_COLLATE 'C'"},
+        {150018, "UTF8", "en_US.UTF-8", "en_US.UTF-8",
+         "collation 'en_US.UTF-8'; it must be created with LC_COLLATE 'C'"},
         {150018, "UTF8", "C", "C", "character type 'C'; it must be created with a UTF-8 LC_CTYPE"},
     };
     for (const Case &c : cases) {
@@ -177,7 +184,8 @@ TEST_F(PostgresFaults, AServerDatabaseOfAnotherKindIsRefusedAtConnect) {
             EXPECT_THAT(refusal.value_or("(accepted)"), HasSubstr(c.refusal)) << c.version << " " << c.ctype;
     }
     // The same check on a real database made with an ASCII-only character type.
-    admin("postgres")->exec("CREATE DATABASE ascii_ctype TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+    admin("postgres")
+        ->exec("CREATE DATABASE ascii_ctype TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
     auto c = pair_->connection(Backend::Server);
     c->setDatabase(pair_->server().uri("ascii_ctype"));
     EXPECT_THAT(errorOf([&] { c->open(); }), HasSubstr("character type 'C'"));

@@ -83,48 +83,68 @@ TEST_F(PostgresSession, RefusalsReadAsOnTheEmbeddedDatabase) {
         bool openWithRole;
     };
     const std::vector<Case> cases = {
-        {"wrong user password", [](db::Connection &c) {
+        {"wrong user password",
+         [](db::Connection &c) {
              c.setPassword("not-the-password");
              c.open();
-         }, false},
-        {"unknown user", [](db::Connection &c) {
+         },
+         false},
+        {"unknown user",
+         [](db::Connection &c) {
              c.setUserName("nobody");
              c.open();
-         }, false},
-        {"wrong role password", [](db::Connection &c) {
+         },
+         false},
+        {"wrong role password",
+         [](db::Connection &c) {
              c.open();
              exec(c, "SET ROLE TALVO_USER IDENTIFIED BY WRONGPASSWORD");
-         }, false},
-        {"role not granted", [](db::Connection &c) {
+         },
+         false},
+        {"role not granted",
+         [](db::Connection &c) {
              c.open();
              exec(c, std::string("SET ROLE OTHER_ROLE IDENTIFIED BY ") + kAccounts.rolePassword);
-         }, false},
-        {"table before the role", [](db::Connection &c) {
+         },
+         false},
+        {"table before the role",
+         [](db::Connection &c) {
              c.open();
              column(c, "SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE");
-         }, false},
-        {"routine before the role", [](db::Connection &c) {
+         },
+         false},
+        {"routine before the role",
+         [](db::Connection &c) {
              c.open();
              exec(c, "BEGIN TALVO.SET_NLS_PARAMETERS; END;");
-         }, false},
-        {"unbound parameter", [](db::Connection &c) {
+         },
+         false},
+        {"unbound parameter",
+         [](db::Connection &c) {
              c.open();
              db::Query q(&c);
              q.setSqlText("SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE WHERE ID_DESTINO_ABATE = :ID");
              q.open();
-         }, true},
-        {"too long for the column", [](db::Connection &c) {
+         },
+         true},
+        {"too long for the column",
+         [](db::Connection &c) {
              c.open();
              exec(c, "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (1, RPAD('X', 300, 'X'))");
-         }, true},
-        {"two rows for one", [](db::Connection &c) {
+         },
+         true},
+        {"two rows for one",
+         [](db::Connection &c) {
              c.open();
              column(c, "SELECT (SELECT SIGLA FROM TALVO_PEC.DESTINO_ABATE) FROM DUAL");
-         }, true},
-        {"division by zero", [](db::Connection &c) {
+         },
+         true},
+        {"division by zero",
+         [](db::Connection &c) {
              c.open();
              column(c, "SELECT 1 / (ID_DESTINO_ABATE - 1) FROM TALVO_PEC.DESTINO_ABATE");
-         }, true},
+         },
+         true},
     };
     for (const Case &c : cases) {
         std::string messages[2];
@@ -161,7 +181,8 @@ TEST_F(PostgresSession, SequenceDroppedUnderTheSessionDoesNotExist) {
 TEST_F(PostgresSession, BindsAndDeliveredValuesMatchTheEmbeddedDatabase) {
     // A bare number bind in the select list is left out: the server describes it as the NUMBER it is
     // bound as, the embedded database as text.
-    const char *sql = "SELECT ID_DESTINO_ABATE + :N N, :F * 3 F, :D D, :T T, :E E, ID_DESTINO_ABATE, DESCRICAO, 0.5 * ID_DESTINO_ABATE H "
+    const char *sql = "SELECT ID_DESTINO_ABATE + :N N, :F * 3 F, :D D, :T T, :E E, ID_DESTINO_ABATE, "
+                      "DESCRICAO, 0.5 * ID_DESTINO_ABATE H "
                       "FROM TALVO_PEC.DESTINO_ABATE WHERE SIGLA = :T";
     std::vector<std::vector<std::pair<db::DataType, core::Variant>>> rows[2];
     for (const Backend b : {Backend::File, Backend::Server}) {
@@ -188,7 +209,8 @@ TEST_F(PostgresSession, BindsAndDeliveredValuesMatchTheEmbeddedDatabase) {
         EXPECT_EQ(rows[1][0][i].first, rows[0][0][i].first) << "column " << i;
         EXPECT_EQ(rows[1][0][i].second.isNull(), rows[0][0][i].second.isNull()) << "column " << i;
         if (!rows[0][0][i].second.isNull()) {
-            EXPECT_EQ(db::valueAsString(rows[1][0][i].second), db::valueAsString(rows[0][0][i].second)) << "column " << i;
+            EXPECT_EQ(db::valueAsString(rows[1][0][i].second), db::valueAsString(rows[0][0][i].second))
+                << "column " << i;
         }
     }
     EXPECT_TRUE(rows[1][0][4].second.isNull());
@@ -202,8 +224,10 @@ TEST_F(PostgresSession, StagedRowsStayInTheirSession) {
     second->open();
     exec(*first, "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 42)");
     exec(*second, "INSERT INTO TALVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 7)");
-    EXPECT_EQ(column(*first, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"), std::vector<std::string>{"42"});
-    EXPECT_EQ(column(*second, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"), std::vector<std::string>{"7"});
+    EXPECT_EQ(column(*first, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"),
+              std::vector<std::string>{"42"});
+    EXPECT_EQ(column(*second, "SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 3"),
+              std::vector<std::string>{"7"});
 }
 
 // A certificate authority of the test and a certificate it signed for `name`, in `folder`:
@@ -211,11 +235,14 @@ TEST_F(PostgresSession, StagedRowsStayInTheirSession) {
 void makeCertificates(const std::string &folder, const std::string &name) {
     const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
     const std::string in = "cd '" + folder + "' && ";
-    const Outcome made = runCommand(
-        in + "openssl req -x509 " + ec + "-keyout ca.key -out ca.crt -subj /CN=r08-test-ca -days 2 && "
-             "openssl req " + ec + "-keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name +
-             " && printf 'subjectAltName=DNS:" + name + "' > " + name + ".ext && openssl x509 -req -in " + name +
-             ".csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 -extfile " + name + ".ext -out " + name + ".crt");
+    const Outcome made = runCommand(in + "openssl req -x509 " + ec +
+                                    "-keyout ca.key -out ca.crt -subj /CN=r08-test-ca -days 2 && "
+                                    "openssl req " +
+                                    ec + "-keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name +
+                                    " && printf 'subjectAltName=DNS:" + name + "' > " + name +
+                                    ".ext && openssl x509 -req -in " + name +
+                                    ".csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 -extfile " + name +
+                                    ".ext -out " + name + ".crt");
     ASSERT_EQ(made.status, 0) << made.output;
 }
 
@@ -268,8 +295,11 @@ TEST_F(PostgresSession, TlsSettingsOfTheServerNameReachTheServer) {
     connection->setDatabase(cases[0].uri);
     connection->open();
     db::postgres::PgConnection admin({{"dbname", pair_->serverUri()}, {"user", "postgres"}});
-    EXPECT_EQ(admin.exec("SELECT count(*) FROM pg_stat_ssl JOIN pg_stat_activity USING (pid) "
-                         "WHERE application_name = 'r08' AND ssl").value(0, 0), "1");
+    EXPECT_EQ(admin
+                  .exec("SELECT count(*) FROM pg_stat_ssl JOIN pg_stat_activity USING (pid) "
+                        "WHERE application_name = 'r08' AND ssl")
+                  .value(0, 0),
+              "1");
 }
 
 } // namespace

@@ -39,8 +39,8 @@ std::string lower(std::string text) {
 
 std::string base64(const std::string &bytes) {
     std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char *>(bytes.data()),
+                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
     out.pop_back(); // the terminating zero
     return out;
 }
@@ -49,9 +49,10 @@ class RoleChallenge : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Every statement and every parameter, in full, also of a statement that fails.
-        server_ = PgServer::start(whyNot_, "-c log_statement=all -c log_min_duration_statement=0 "
-                                           "-c log_parameter_max_length=-1 -c log_parameter_max_length_on_error=-1 "
-                                           "-c log_min_error_statement=debug5");
+        server_ =
+            PgServer::start(whyNot_, "-c log_statement=all -c log_min_duration_statement=0 "
+                                     "-c log_parameter_max_length=-1 -c log_parameter_max_length_on_error=-1 "
+                                     "-c log_min_error_statement=debug5");
         if (!server_)
             return;
         try {
@@ -65,8 +66,8 @@ protected:
     void SetUp() override { R08_REQUIRE_PG_SERVER(server_, whyNot_); }
 
     static std::unique_ptr<PgConnection> admin() {
-        return std::make_unique<PgConnection>(
-            std::vector<std::pair<std::string, std::string>>{{"dbname", server_->uri("r08")}, {"user", "postgres"}});
+        return std::make_unique<PgConnection>(std::vector<std::pair<std::string, std::string>>{
+            {"dbname", server_->uri("r08")}, {"user", "postgres"}});
     }
     static std::unique_ptr<PgConnection> login() {
         return std::make_unique<PgConnection>(std::vector<std::pair<std::string, std::string>>{
@@ -77,8 +78,8 @@ protected:
     static std::string roleKey(const std::string &password) {
         const PgResult s =
             admin()->exec("SELECT salt, ops_limit, mem_limit FROM r08.role_secret WHERE role = 'TALVO_USER'");
-        return db::postgres::deriveRoleKey(password, db::postgres::byteaBytes(s.value(0, 0)), std::stoull(s.value(0, 1)),
-                                           std::stoull(s.value(0, 2)));
+        return db::postgres::deriveRoleKey(password, db::postgres::byteaBytes(s.value(0, 0)),
+                                           std::stoull(s.value(0, 1)), std::stoull(s.value(0, 2)));
     }
 
     // A new challenge of the session; its nonce's raw bytes.
@@ -140,7 +141,8 @@ TEST_F(RoleChallenge, TheServerLogHoldsNoPasswordNorKey) {
     for (const std::string &key : {stored, roleKey(kWrongPassword)}) {
         const std::string hex = db::postgres::byteaText(key).substr(2);
         EXPECT_EQ(folded.find(hex), std::string::npos) << "the key " << hex << " is in the server log";
-        EXPECT_EQ(log.find(base64(key)), std::string::npos) << "the key " << hex << " is in the server log as base64";
+        EXPECT_EQ(log.find(base64(key)), std::string::npos)
+            << "the key " << hex << " is in the server log as base64";
     }
 }
 
@@ -158,7 +160,8 @@ TEST_F(RoleChallenge, AnAnswerCountsOnceAndOnlyInItsSession) {
     EXPECT_EQ(errorOf([&] { answer(*login(), right); }), kRefused) << "a replayed answer in a new session";
 
     const std::string nonce = challenge(*session);
-    EXPECT_EQ(errorOf([&] { answer(*session, db::postgres::roleResponse(roleKey(kWrongPassword), nonce)); }), kRefused);
+    EXPECT_EQ(errorOf([&] { answer(*session, db::postgres::roleResponse(roleKey(kWrongPassword), nonce)); }),
+              kRefused);
     EXPECT_EQ(errorOf([&] { answer(*session, db::postgres::roleResponse(key, nonce)); }), kRefused)
         << "the right answer after a wrong one";
 

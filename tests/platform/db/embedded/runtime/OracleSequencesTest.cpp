@@ -29,7 +29,8 @@ public:
         sqlite3_stmt *stmt = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr), SQLITE_OK);
         const bool row = sqlite3_step(stmt) == SQLITE_ROW;
-        std::string out = row ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)) : sqlite3_errmsg(db_);
+        std::string out =
+            row ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)) : sqlite3_errmsg(db_);
         sqlite3_finalize(stmt);
         return out;
     }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/core/DateTime.h"
-#include "platform/sql/Catalog.h"
 #include "platform/db/embedded/runtime/OracleFunctions.h"
+#include "platform/sql/Catalog.h"
 #include "platform/sql/Translator.h"
 
 namespace r08::sql::testing {
