@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libfontconfig-dev zlib1g-dev
   fonts-liberation2 fonts-dejavu-core fonts-symbola poppler-utils qpdf unzip openssl
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: in the normal build and under
+# Installs what is missing, checks that every C++ file is laid out as clang-format 14 lays it out,
+# builds, and runs every test twice: in the normal build and under
 # AddressSanitizer + UndefinedBehaviorSanitizer; then makes the Debian package and checks it
 # unpacked; then builds the fuzz targets (clang 14) and runs each over its corpus plus a fixed
 # number of new inputs. Exits non-zero on the first failure.
@@ -7,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+echo "== format"
+scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 # Paths inside the tree are hashed relative to it, so a fresh clone in another folder reuses the
 # compiler cache of an earlier build on the same machine.
