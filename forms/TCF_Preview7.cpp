@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QEventLoop>
 #include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
@@ -21,6 +20,7 @@
 #include "platform/report/view/TppViewer.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/TSpeedButton.h"
 #include "ui_TCF_Preview7.h"
 
@@ -203,17 +203,8 @@ void TCF_Preview7::ExecuteDocument(report::Document document) {
 // any loop of exec's would be there to end.
 void TCF_Preview7::runModal() {
     setWindowState(windowState() | Qt::WindowMaximized);
-    const bool wasModal = testAttribute(Qt::WA_ShowModal);
-    setAttribute(Qt::WA_ShowModal, true);
     setResult(0);
-    show();
-    if (isVisible()) {
-        QEventLoop loop;
-        modalLoop_ = &loop;
-        loop.exec(QEventLoop::DialogExec);
-        modalLoop_ = nullptr;
-    }
-    setAttribute(Qt::WA_ShowModal, wasModal);
+    ui::showModal(*this);
 }
 
 void TCF_Preview7::hideEvent(QHideEvent *event) {
@@ -221,8 +212,6 @@ void TCF_Preview7::hideEvent(QHideEvent *event) {
     // to come are not wanted; minimising keeps them coming.
     if (!event->spontaneous()) {
         ppViewer1->stopGeneration();
-        if (modalLoop_)
-            modalLoop_->exit();
     }
     QDialog::hideEvent(event);
 }

@@ -6,7 +6,6 @@
 
 class QAction;
 class QComboBox;
-class QEventLoop;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -113,7 +112,6 @@ private:
 
     std::unique_ptr<Ui::TCF_Preview7> ui_;
     bool Executed = false;
-    QEventLoop *modalLoop_ = nullptr; // while Execute waits for the window to close
 };
 
 } // namespace r08::forms

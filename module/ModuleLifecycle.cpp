@@ -12,12 +12,12 @@
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
 #include "module/ConnectionParameterBlock.h"
-#include "module/ModalLoop.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/FormCreation.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/ModuleApplication.h"
 #include "platform/ui/StatementProgress.h"
 #include "reports/camara_resfriamento/TF_RMapeamentoCamaraResfriamentoV6.h"
@@ -174,7 +174,7 @@ void ModuleLifecycle::showReportForm(QWidget *form, bool modal) {
         release();
         return;
     }
-    showModal(*form);
+    ui::showModal(*form);
     release();
 }
 

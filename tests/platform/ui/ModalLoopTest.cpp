@@ -1,5 +1,5 @@
-// The modal wait of the report export: it returns when the window is hidden, also when the window
-// closed while it was being shown.
+// The modal wait of the report window and of the preview: it returns when the window is hidden, also when the
+// window closed while it was being shown, and leaves the window's modality as it was.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "module/ModalLoop.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/ModuleApplication.h"
 
-namespace r08::module {
+namespace r08::ui {
 namespace {
 
 // A window whose show handler closes it, as a form does when its set-up fails.
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST(ModalLoop, AWindowClosedWhileBeingShownEndsTheWaitAtOnce) {
-    ui::ensureApplication();
+    ensureApplication();
     ClosesWhenShown window;
     // Should the loop wait anyway, this ends it and tells.
     bool waited = false;
@@ -42,7 +42,7 @@ TEST(ModalLoop, AWindowClosedWhileBeingShownEndsTheWaitAtOnce) {
 }
 
 TEST(ModalLoop, WaitsUntilTheWindowIsClosed) {
-    ui::ensureApplication();
+    ensureApplication();
     QWidget window;
     bool shownModally = false;
     QTimer::singleShot(0, &window, [&] {
@@ -52,7 +52,8 @@ TEST(ModalLoop, WaitsUntilTheWindowIsClosed) {
     showModal(window);
     EXPECT_TRUE(shownModally);
     EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowModality(), Qt::NonModal);
 }
 
 } // namespace
-} // namespace r08::module
+} // namespace r08::ui
